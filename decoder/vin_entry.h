@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace fendral {
+
+/// The VIN text as the entry field hands it over: any bytes, NUL included, of any length.
+/// The decoder reads positions 1 to 13 only and never past the end of the text.
+class VinEntry {
+ public:
+  /// The number of positions that carry meaning; characters from position 14 on are never read.
+  static constexpr int kDecodedPositions = 13;
+
+  constexpr VinEntry() = default;
+  constexpr explicit VinEntry(std::string_view text) : text_(text) {}
+
+  /// The whole text as given, length included.
+  constexpr std::string_view text() const { return text_; }
+
+  /// True where position `position` (1 to 13) lies within the text.
+  constexpr bool Has(int position) const {
+    return position >= 1 && position <= kDecodedPositions &&
+           static_cast<std::size_t>(position) <= text_.size();
+  }
+
+  /// The byte at `position` (1 to 13); only valid where Has(position).
+  constexpr char At(int position) const { return text_[static_cast<std::size_t>(position) - 1]; }
+
+ private:
+  std::string_view text_;
+};
+
+}  // namespace fendral
