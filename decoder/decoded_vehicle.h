@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace fendral {
@@ -12,13 +13,16 @@ namespace fendral {
 template <std::size_t Capacity>
 class FixedText {
  public:
+  constexpr FixedText() { chars_[0] = '\0'; }
+
   static constexpr std::size_t kMaxLength = Capacity - 1;
 
   /// Replaces the text with `text`, cut to kMaxLength characters (no rule text comes near it).
   constexpr void Assign(std::string_view text) {
-    size_ = text.size() < kMaxLength ? text.size() : kMaxLength;
-    for (std::size_t i = 0; i < size_; ++i) chars_[i] = text[i];
-    chars_[size_] = '\0';
+    const std::size_t size = text.size() < kMaxLength ? text.size() : kMaxLength;
+    std::char_traits<char>::copy(chars_.data(), text.data(), size);
+    chars_[size] = '\0';
+    size_ = static_cast<Size>(size);
   }
 
   /// Appends one character where there is room left.
@@ -38,8 +42,13 @@ class FixedText {
   }
 
  private:
-  std::array<char, Capacity> chars_{};
-  std::size_t size_ = 0;
+  using Size = std::uint8_t;
+  static_assert(Capacity <= 256, "the length is kept in one byte");
+
+  // Only the places up to the terminator are ever written or read, so a fresh text sets just
+  // the first: a record of seven fields then costs seven stores to make, not 350 bytes of zeros.
+  std::array<char, Capacity> chars_;
+  Size size_ = 0;
 };
 
 /// One decoded field: at most 49 characters and the terminator.

@@ -1,5 +1,7 @@
 // The make, body style, year, plant and sequence rules. The rows of each table exclude one
 // another, so their order only matters for reading.
+#include <array>
+#include <cstddef>
 #include <optional>
 
 #include "rule_sets.h"
@@ -105,11 +107,14 @@ void DecodeSequence(const VinEntry& entry, DecodedVehicle& vehicle) {
   if (!entry.Has(kSequenceFirst)) return;
   const char first = entry.At(kSequenceFirst);
   if (first < '1' || first > '6') return;
-  vehicle.sequence.Append(static_cast<char>(first - 1));
+  std::array<char, kSequenceLast - kSequenceFirst + 1> sequence{};
+  sequence[0] = static_cast<char>(first - 1);
+  std::size_t length = 1;
   for (int position = kSequenceFirst + 1; position <= kSequenceLast && entry.Has(position);
        ++position) {
-    vehicle.sequence.Append(entry.At(position));
+    sequence[length++] = entry.At(position);
   }
+  vehicle.sequence.Assign({sequence.data(), length});
 }
 
 }  // namespace fendral

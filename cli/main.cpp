@@ -1,0 +1,195 @@
+// vindecode: decodes VINs given as arguments or read line by line from standard input.
+#include <getopt.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "decode_vin.h"
+#include "entry_reader.h"
+#include "output_buffer.h"
+#include "record_writer.h"
+
+namespace fendral::cli {
+namespace {
+
+enum ExitStatus : int {
+  kExitSuccess = 0,
+  kExitFailure = 1,  // input could not be read or output could not be written
+  kExitUsage = 2,
+};
+
+constexpr std::string_view kVersion = "vindecode 2.01\n";
+constexpr std::string_view kUsage =
+    "Usage: vindecode [OPTION...] [VIN...]\n"
+    "Decode 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars.\n"
+    "With no VIN, or where a VIN is -, read standard input, one VIN per line.\n"
+    "\n"
+    "Each VIN is taken as the window's entry field takes it: blanks and tabs at both ends\n"
+    "are dropped, letters made upper case, and at most 24 characters kept; empty lines\n"
+    "are skipped.\n"
+    "\n"
+    "  -f, --format=FORMAT  output format: text (default), json (JSON Lines) or csv\n"
+    "      --raw            keep each VIN's bytes as they are (only cut to 24)\n"
+    "  -h, --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "\n"
+    "Example:\n"
+    "  $ vindecode --format=csv RM23N0A123456\n"
+    "  vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence\n"
+    "  RM23N0A123456,1970,Belvedere,RoadRunner,2-door Hard Top,\"383 4bbl V8, RoadRunner, "
+    "335HP\",\"Lynch Road, Detroit, MI\",023456\n"
+    "\n"
+    "Exit status: 0 on success, 1 if input could not be read or output written,\n"
+    "2 on a usage error.\n";
+
+struct Options {
+  Format format = Format::kText;
+  EntryMode mode = EntryMode::kNormalised;
+};
+
+void Message(std::string_view text, std::string_view detail = {}) {
+  std::fprintf(stderr, "vindecode: %.*s%.*s\n", static_cast<int>(text.size()), text.data(),
+               static_cast<int>(detail.size()), detail.data());
+}
+
+int UsageError(std::string_view text, std::string_view detail = {}) {
+  Message(text, detail);
+  return kExitUsage;
+}
+
+// The run's output, and what to do when it fails.
+class Run {
+ public:
+  explicit Run(const Options& options)
+      : options_(options), out_(STDOUT_FILENO), writer_(options.format, out_) {
+    writer_.Begin();
+  }
+
+  void Decode(std::string_view entry) { writer_.Write(entry, DecodeVin(VinEntry(entry))); }
+
+  void DecodeArgument(std::string_view argument) {
+    EntryBuilder builder(options_.mode);
+    for (const char c : argument) builder.Add(c);
+    const std::string_view entry = builder.Finish();
+    if (!entry.empty()) Decode(entry);
+  }
+
+  /// Reads standard input to its end, decoding each line as soon as it has arrived.
+  bool DecodeStandardInput() {
+    EntryReader reader(options_.mode);
+    auto decode = [this](std::string_view entry) { Decode(entry); };
+    std::array<char, 64 * 1024> chunk;
+    for (;;) {
+      // Whatever is decoded goes out before waiting for more, so a pipe sees each line's
+      // record as soon as the line has come in.
+      if (!out_.Flush()) return false;
+      const ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        Message("standard input: ", std::strerror(errno));
+        inputFailed_ = true;
+        return false;
+      }
+      if (got == 0) break;
+      reader.Feed({chunk.data(), static_cast<std::size_t>(got)}, decode);
+    }
+    reader.Finish(decode);
+    return true;
+  }
+
+  /// Writes out the rest and gives the exit status.
+  int Finish() {
+    if (out_.Flush() && !inputFailed_) return kExitSuccess;
+    // A reader that went away is no error to report; the status still says the output was cut.
+    if (out_.error() != 0 && out_.error() != EPIPE) {
+      Message("standard output: ", std::strerror(out_.error()));
+    }
+    return kExitFailure;
+  }
+
+ private:
+  Options options_;
+  OutputBuffer out_;
+  RecordWriter writer_;
+  bool inputFailed_ = false;
+};
+
+enum LongOnly { kRaw = 256, kVersionOption };
+constexpr option kLongOptions[] = {
+    {"format", required_argument, nullptr, 'f'},
+    {"raw", no_argument, nullptr, kRaw},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+const char* LongName(int value) {
+  for (const option& o : kLongOptions) {
+    if (o.name != nullptr && o.val == value) return o.name;
+  }
+  return "";
+}
+
+// getopt_long's '?': `argument` is the word it stopped at, `value` what it set optopt to.
+int UnknownOption(std::string_view argument, int value) {
+  if (argument.starts_with("--")) {
+    // A known long option given a value it takes none of comes back with its own value.
+    if (value != 0) return UsageError("option takes no value: --", LongName(value));
+    return UsageError("unknown option: ", argument);
+  }
+  const char shortOption[] = {'-', static_cast<char>(value), '\0'};
+  return UsageError("unknown option: ", shortOption);
+}
+
+int Main(int argc, char** argv) {
+  Options options;
+  opterr = 0;  // our own one-line messages, named as the program whatever argv[0] is
+  for (;;) {
+    const int option = getopt_long(argc, argv, ":f:h", kLongOptions, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'f': {
+        const std::optional<Format> format = ParseFormat(optarg);
+        if (!format) return UsageError("unknown format (choose text, json or csv): ", optarg);
+        options.format = *format;
+        break;
+      }
+      case kRaw: options.mode = EntryMode::kRaw; break;
+      case 'h': std::fwrite(kUsage.data(), 1, kUsage.size(), stdout); return kExitSuccess;
+      case kVersionOption:
+        std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
+        return kExitSuccess;
+      case ':': return UsageError("option needs a value: ", argv[optind - 1]);
+      default: return UnknownOption(argv[optind - 1], optopt);
+    }
+  }
+
+  Run run(options);
+  if (optind == argc) {
+    run.DecodeStandardInput();
+  } else {
+    for (int i = optind; i < argc; ++i) {
+      if (std::string_view(argv[i]) == "-") {
+        if (!run.DecodeStandardInput()) break;
+      } else {
+        run.DecodeArgument(argv[i]);
+      }
+    }
+  }
+  return run.Finish();
+}
+
+}  // namespace
+}  // namespace fendral::cli
+
+int main(int argc, char** argv) {
+  // A reader that goes away ends the run at once, as for any filter in a pipeline.
+  std::signal(SIGPIPE, SIG_DFL);
+  return fendral::cli::Main(argc, argv);
+}

@@ -1,0 +1,24 @@
+#include "output_buffer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace fendral::cli {
+
+bool OutputBuffer::Flush() {
+  std::size_t done = 0;
+  while (error_ == 0 && done < size_) {
+    const ssize_t written = ::write(fd_, buffer_.data() + done, size_ - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+    } else {
+      done += static_cast<std::size_t>(written);
+    }
+  }
+  size_ = 0;
+  return error_ == 0;
+}
+
+}  // namespace fendral::cli

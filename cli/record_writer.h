@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "decoded_vehicle.h"
+#include "output_buffer.h"
+
+namespace fendral::cli {
+
+enum class Format { kText, kJson, kCsv };
+
+/// The format named `name` ("text", "json" or "csv"), or nothing.
+std::optional<Format> ParseFormat(std::string_view name);
+
+/// Writes decoded records in one format: the VIN and the seven fields, in the window's order.
+class RecordWriter {
+ public:
+  RecordWriter(Format format, OutputBuffer& out) : format_(format), out_(out) {}
+
+  /// What comes before the first record: the CSV header row; nothing for the other formats.
+  void Begin();
+  /// One record. Text output escapes every byte outside printable ASCII, JSON is valid UTF-8
+  /// whatever the bytes (0x80 to 0xFF become U+0080 to U+00FF), CSV quotes per RFC 4180.
+  void Write(std::string_view vin, const DecodedVehicle& vehicle);
+
+ private:
+  void WriteText(std::string_view vin, const DecodedVehicle& vehicle);
+  void WriteJson(std::string_view vin, const DecodedVehicle& vehicle);
+  void WriteCsv(std::string_view vin, const DecodedVehicle& vehicle);
+
+  void TextValue(std::string_view value);
+  void JsonString(std::string_view value);
+  void CsvField(std::string_view value);
+
+  Format format_;
+  OutputBuffer& out_;
+  bool first_ = true;
+};
+
+}  // namespace fendral::cli

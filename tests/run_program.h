@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fendral::testing {
+
+struct ProgramResult {
+  int exitStatus = -1;      // the status it exited with, or -1 if it died by a signal
+  int signal = 0;           // the signal that ended it, or 0
+  std::string out;          // what it wrote to standard output
+  std::string err;          // what it wrote to standard error
+  long maxResidentKiB = 0;  // its peak resident memory
+};
+
+/// Runs `argv` (argv[0] a path) with `input` on its standard input, and collects its output.
+/// `stdoutPath`, when given, is opened for writing as its standard output instead of a pipe.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {},
+                         const char* stdoutPath = nullptr);
+
+}  // namespace fendral::testing
