@@ -24,7 +24,13 @@ class EntryBuilder {
 
   explicit EntryBuilder(EntryMode mode) : mode_(mode) {}
 
-  void Add(char c);
+  /// Adds bytes of the line (none of them its line ending).
+  void Add(std::string_view bytes);
+  void Add(char c) { Add(std::string_view(&c, 1)); }
+  /// Takes a whole line at once, where nothing of it has been added yet: the same entry as
+  /// adding its bytes, faster.
+  void AddWholeLine(std::string_view line);
+
   /// The finished entry (empty when nothing is left of the line); valid until the next Add.
   /// The builder is then ready for the next line.
   std::string_view Finish();
@@ -51,15 +57,32 @@ class EntryReader {
   /// whose line ends within it.
   template <typename OnEntry>
   void Feed(std::string_view chunk, OnEntry&& onEntry) {
-    for (const char c : chunk) {
-      if (c == '\n') {
-        pendingCr_ = false;
-        Emit(onEntry);
-        continue;
+    while (!chunk.empty()) {
+      // A CR that ended the previous chunk is part of the line unless this LF follows it.
+      if (pendingCr_ && chunk.front() != '\n') builder_.Add('\r');
+      lineStarted_ = lineStarted_ || pendingCr_;
+      pendingCr_ = false;
+      const std::size_t lf = chunk.find('\n');
+      std::string_view line = chunk.substr(0, lf);
+      if (lf == std::string_view::npos) {
+        // The line goes on in the next chunk; a CR at the end may yet turn out to end it.
+        if (line.ends_with('\r')) {
+          line.remove_suffix(1);
+          pendingCr_ = true;
+        }
+        builder_.Add(line);
+        lineStarted_ = true;
+        return;
       }
-      if (pendingCr_) builder_.Add('\r');
-      pendingCr_ = c == '\r';
-      if (!pendingCr_) builder_.Add(c);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      if (lineStarted_) {
+        builder_.Add(line);
+      } else {
+        builder_.AddWholeLine(line);
+      }
+      lineStarted_ = false;
+      Emit(onEntry);
+      chunk.remove_prefix(lf + 1);
     }
   }
 
@@ -69,6 +92,7 @@ class EntryReader {
   void Finish(OnEntry&& onEntry) {
     if (pendingCr_) builder_.Add('\r');
     pendingCr_ = false;
+    lineStarted_ = false;
     Emit(onEntry);
   }
 
@@ -81,6 +105,7 @@ class EntryReader {
 
   EntryBuilder builder_;
   bool pendingCr_ = false;
+  bool lineStarted_ = false;  // part of the current line came in an earlier chunk
 };
 
 }  // namespace fendral::cli

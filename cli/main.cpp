@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "decode_vin.h"
 #include "entry_reader.h"
@@ -84,7 +85,7 @@ class Run {
   bool DecodeStandardInput() {
     EntryReader reader(options_.mode);
     auto decode = [this](std::string_view entry) { Decode(entry); };
-    std::array<char, 64 * 1024> chunk;
+    std::vector<char> chunk(256 * 1024);
     for (;;) {
       // Whatever is decoded goes out before waiting for more, so a pipe sees each line's
       // record as soon as the line has come in.

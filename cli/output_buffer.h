@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace fendral::cli {
 
@@ -12,7 +12,7 @@ namespace fendral::cli {
 /// the time of a large run, and so that the first write error is kept with its errno.
 class OutputBuffer {
  public:
-  explicit OutputBuffer(int fd) : fd_(fd) {}
+  explicit OutputBuffer(int fd) : fd_(fd), buffer_(kSize) {}
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -30,6 +30,14 @@ class OutputBuffer {
     for (const char c : text) Put(c);
   }
 
+  /// Room for at least `size` bytes (at most 256 KiB) at the end of the buffer, flushing first
+  /// where there is less; fill some of it and hand the end of what was filled to Commit.
+  char* Reserve(std::size_t size) {
+    if (buffer_.size() - size_ < size) Flush();
+    return buffer_.data() + size_;
+  }
+  void Commit(const char* end) { size_ = static_cast<std::size_t>(end - buffer_.data()); }
+
   /// Writes out what is buffered. Returns false once any write has failed; after a failure
   /// further output is dropped.
   bool Flush();
@@ -41,7 +49,8 @@ class OutputBuffer {
   int fd_;
   int error_ = 0;
   std::size_t size_ = 0;
-  std::array<char, 64 * 1024> buffer_{};
+  static constexpr std::size_t kSize = 256 * 1024;
+  std::vector<char> buffer_;
 };
 
 }  // namespace fendral::cli

@@ -20,19 +20,11 @@ class RecordWriter {
 
   /// What comes before the first record: the CSV header row; nothing for the other formats.
   void Begin();
-  /// One record. Text output escapes every byte outside printable ASCII, JSON is valid UTF-8
+  /// One record (a VIN is cut to 49 bytes; entries are never longer than 24). Text output escapes every byte outside printable ASCII, JSON is valid UTF-8
   /// whatever the bytes (0x80 to 0xFF become U+0080 to U+00FF), CSV quotes per RFC 4180.
   void Write(std::string_view vin, const DecodedVehicle& vehicle);
 
  private:
-  void WriteText(std::string_view vin, const DecodedVehicle& vehicle);
-  void WriteJson(std::string_view vin, const DecodedVehicle& vehicle);
-  void WriteCsv(std::string_view vin, const DecodedVehicle& vehicle);
-
-  void TextValue(std::string_view value);
-  void JsonString(std::string_view value);
-  void CsvField(std::string_view value);
-
   Format format_;
   OutputBuffer& out_;
   bool first_ = true;

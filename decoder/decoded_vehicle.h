@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "short_copy.h"
 
 namespace fendral {
 
@@ -20,7 +23,11 @@ class FixedText {
   /// Replaces the text with `text`, cut to kMaxLength characters (no rule text comes near it).
   constexpr void Assign(std::string_view text) {
     const std::size_t size = text.size() < kMaxLength ? text.size() : kMaxLength;
-    std::char_traits<char>::copy(chars_.data(), text.data(), size);
+    if (std::is_constant_evaluated()) {
+      std::char_traits<char>::copy(chars_.data(), text.data(), size);
+    } else {
+      CopyShort(chars_.data(), text.data(), size);
+    }
     chars_[size] = '\0';
     size_ = static_cast<Size>(size);
   }
