@@ -1,0 +1,46 @@
+// The program's start-up, in the place of the platform's run time: it creates the Qt
+// application, hands WinMain its arguments and ends the process with WinMain's result.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <cstdio>
+#include <string>
+
+#include "dialog_api.h"
+#include "resource_module.h"
+
+namespace {
+
+const char* g_programName = "fendral-vin-decoder";
+
+// Qt ends the process with abort() when it can reach no display. Until the application
+// exists, its messages are held back and a fatal one becomes one line and exit status 1.
+void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) return;
+  const QByteArray detail = message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit();
+  std::fprintf(stderr, "%s: cannot open a window (no display?): %s\n", g_programName,
+               detail.constData());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The program uses nothing from its command line: Qt is given the program's name alone.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  const QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
+  QApplication application(qtArgc, qtArgv);
+  qInstallMessageHandler(previous);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  return WinMain(platform::ModuleHandle(platform::kProgramResources), nullptr, commandLine.data(),
+                 SW_SHOWDEFAULT);
+}
