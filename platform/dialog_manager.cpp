@@ -21,6 +21,8 @@ std::unordered_set<HWND__*>& LiveWindows() {
   return windows;
 }
 
+INT_PTR g_lastEndCode = -1;
+
 std::vector<DialogWindow*>& OpenDialogStack() {
   static std::vector<DialogWindow*> dialogs;
   return dialogs;
@@ -99,6 +101,8 @@ QWidget* WidgetOf(HWND window) {
   return live == nullptr ? nullptr : live->widget.data();
 }
 
+INT_PTR LastEndCode() { return g_lastEndCode; }
+
 QMenuBar* MenuBarOf(HWND dialog) {
   HWND__* live = LiveWindow(dialog);
   return live == nullptr ? nullptr : live->dialog->menuBar();
@@ -122,6 +126,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   const INT_PTR result = dialog->RunModal(initParam);
   stack.erase(std::find(stack.begin(), stack.end(), dialog));
   delete dialog;
+  platform::g_lastEndCode = result;
   return result;
 }
 

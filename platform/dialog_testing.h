@@ -17,5 +17,7 @@ std::vector<HWND> OpenDialogs();
 QWidget* WidgetOf(HWND window);
 /// The menu bar of a dialog, or null where it has none.
 QMenuBar* MenuBarOf(HWND dialog);
+/// The end code of the dialog that ended last (-1 before any has).
+INT_PTR LastEndCode();
 
 }  // namespace platform

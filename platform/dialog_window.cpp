@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -54,13 +55,13 @@ INT_PTR DialogWindow::RunModal(LPARAM initParam) {
     if (template_.style & WS_VISIBLE) {
       CentreOnScreen();
       show();
-      raise();
       activateWindow();
     }
     // The procedure returns FALSE where it has placed the focus itself.
-    if (setFocus != FALSE && (first = FirstTabStop()) != nullptr) {
-      first->widget->setFocus(Qt::TabFocusReason);
-    }
+    if (setFocus != FALSE && (first = FirstTabStop()) != nullptr) GiveFocus(*first, true);
+    // Nothing else places the focus: where the procedure has given it to no control, the
+    // dialog keeps it itself, and the keys come to the dialog.
+    if (focusWidget() == nullptr) this->setFocus(Qt::OtherFocusReason);
   }
   if (!ended_) {
     QEventLoop loop;
@@ -155,7 +156,14 @@ void DialogWindow::MoveFocus(bool forward) {
   } else {
     next = (current + (forward ? 1 : stops.size() - 1)) % stops.size();
   }
-  stops[next]->widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  GiveFocus(*stops[next], forward);
+}
+
+void DialogWindow::GiveFocus(HWND__& control, bool forward) {
+  control.widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  // An entry that gets the focus from the dialog manager has its text selected, so that
+  // typing replaces it.
+  if (auto* edit = qobject_cast<QLineEdit*>(control.widget)) edit->selectAll();
 }
 
 HWND DialogWindow::FirstTabStop() {

@@ -47,6 +47,7 @@ class DialogWindow : public QDialog {
   void Command(int id, WORD notification, HWND from);
   bool HandleDialogKey(QKeyEvent* event);
   void MoveFocus(bool forward);
+  void GiveFocus(HWND__& control, bool forward);
   HWND FirstTabStop();
   void CentreOnScreen();
 

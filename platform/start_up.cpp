@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QByteArray>
 #include <cstdio>
 #include <string>
 
@@ -16,11 +15,10 @@ const char* g_programName = "fendral-vin-decoder";
 
 // Qt ends the process with abort() when it can reach no display. Until the application
 // exists, its messages are held back and a fatal one becomes one line and exit status 1.
-void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
   if (type != QtFatalMsg) return;
-  const QByteArray detail = message.section(QLatin1Char('\n'), 0, 0).toLocal8Bit();
-  std::fprintf(stderr, "%s: cannot open a window (no display?): %s\n", g_programName,
-               detail.constData());
+  std::fprintf(stderr, "%s: cannot open the window: no display could be reached\n",
+               g_programName);
   std::fflush(stderr);
   _exit(1);
 }

@@ -1,0 +1,74 @@
+#include "scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "dialog_api.h"
+#include "dialog_testing.h"
+
+namespace guitest {
+namespace {
+constexpr int kPollMilliseconds = 2;
+}
+
+Scenario& Scenario::Do(std::function<void()> action) {
+  steps_.push_back({{}, {}, std::move(action)});
+  return *this;
+}
+
+Scenario& Scenario::WaitFor(std::string what, std::function<bool()> condition) {
+  steps_.push_back({std::move(what), std::move(condition), {}});
+  return *this;
+}
+
+void Scenario::Run(const std::function<void()>& body) {
+  running_ = true;
+  QTimer::singleShot(0, timerContext_.get(), [this] { Tick(); });
+  body();
+  running_ = false;
+  if (!steps_.empty()) ADD_FAILURE() << "the dialogs ended with steps left, next: " << steps_.front().what;
+}
+
+void Scenario::Tick() {
+  if (!running_) return;
+  // The next tick is due before this step runs: a step that opens a modal dialog does not
+  // return until it closes, and the steps after it run inside that dialog's loop.
+  QTimer::singleShot(kPollMilliseconds, timerContext_.get(), [this] { Tick(); });
+  if (steps_.empty()) {
+    if (!waiting_) {
+      waiting_ = true;
+      waitingSince_ = Clock::now();
+    }
+    if (Clock::now() - waitingSince_ > kBound) Abandon("the steps ended with a dialog still open");
+    return;
+  }
+  Step& step = steps_.front();
+  if (step.condition) {
+    if (!waiting_) {
+      waiting_ = true;
+      waitingSince_ = Clock::now();
+    }
+    if (step.condition()) {
+      waiting_ = false;
+      steps_.pop_front();
+    } else if (Clock::now() - waitingSince_ > kBound) {
+      Abandon("timed out waiting for " + step.what);
+    }
+    return;
+  }
+  waiting_ = false;
+  const std::function<void()> action = std::move(step.action);
+  steps_.pop_front();
+  action();
+}
+
+void Scenario::Abandon(const std::string& why) {
+  ADD_FAILURE() << why;
+  steps_.clear();
+  running_ = false;
+  const std::vector<HWND> dialogs = platform::OpenDialogs();
+  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) EndDialog(*it, -2);
+}
+
+}  // namespace guitest
