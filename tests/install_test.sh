@@ -1,0 +1,30 @@
+#!/bin/bash
+# Installs the build into a temporary prefix, runs the installed vindecode on a VIN, and checks
+# the desktop entry, the AppStream metadata, the theme icon and the man pages.
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "install test: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+want="vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence"
+got=$("$prefix/bin/vindecode" --format=csv RM23N0A123456 | head -1 | tr -d '\r')
+[[ $got == "$want" ]] || fail "installed vindecode printed: $got"
+"$prefix/bin/vindecode" RM23N0A123456 | grep -qx 'Make:           Belvedere' ||
+  fail "installed vindecode did not decode RM23N0A123456"
+[[ -x $prefix/bin/fendral-vin-decoder ]] || fail "no fendral-vin-decoder installed"
+
+id=com.example.FendralVINDecoder
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net --explain "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
+  fail "AppStream metadata does not validate"
+file "$prefix/share/icons/hicolor/32x32/apps/$id.png" | grep -q 'PNG image data, 32 x 32' ||
+  fail "no 32 x 32 PNG in the icon theme"
+for page in vindecode fendral-vin-decoder; do
+  warnings=$(groff -man -ww -z "$prefix/share/man/man1/$page.1" 2>&1)
+  [[ -z $warnings ]] || fail "$page.1: $warnings"
+done
+echo "install test: passed"
