@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "vin_entry.h"
@@ -17,7 +18,7 @@ inline constexpr int kSymbolCount = 38;
 namespace detail {
 constexpr std::array<Symbol, 256> MakeSymbolTable() {
   std::array<Symbol, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) {
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
     if (byte >= '0' && byte <= '9') {
       table[byte] = static_cast<Symbol>(byte - '0');
     } else if (byte >= 'A' && byte <= 'Z') {

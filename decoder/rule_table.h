@@ -33,7 +33,7 @@ class RuleTable {
   using Rows = std::array<Row<Columns>, RowCount>;
 
   constexpr RuleTable(Positions positions, Rows rows) : positions_(positions), rows_(rows) {
-    for (int symbol = 0; symbol < kSymbolCount; ++symbol) {
+    for (std::size_t symbol = 0; symbol < index_.size(); ++symbol) {
       Range& range = index_[symbol];
       for (std::size_t i = 0; i < RowCount; ++i) {
         if (!rows_[i].cells[0].Holds(static_cast<Symbol>(symbol))) continue;
