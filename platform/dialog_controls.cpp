@@ -129,6 +129,9 @@ DialogWindow::DialogWindow(const ResourceModule& module, const DialogTemplate& d
     }
     window->widget->setVisible((control.style & WS_VISIBLE) != 0);
     window->widget->installEventFilter(this);
+    if (control.accessibleName != nullptr) {
+      window->widget->setAccessibleName(FromWindows1252(control.accessibleName));
+    }
     RegisterWindow(window.get());
     controls_.push_back(std::move(window));
   }

@@ -55,6 +55,9 @@ struct ControlTemplate {
   const char* text;  // for an SS_ICON static, the name of its icon resource
   DWORD style;
   DialogRect rect;
+  // What a screen reader calls a control that shows no text of its own to name it by (an
+  // entry, a list, an icon); controls with a text are named by it.
+  const char* accessibleName = nullptr;
 };
 
 struct DialogTemplate {

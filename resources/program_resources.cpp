@@ -24,21 +24,21 @@ constexpr DWORD kVinScroll = 0;
 
 constexpr ControlTemplate kMainDialogControls[] = {
     {IDC_VIN, kEdit, "ENTER VIN", kChild | WS_BORDER | WS_TABSTOP | ES_UPPERCASE | kVinScroll,
-     {36, 20, 64, 12}},
+     {36, 20, 64, 12}, "Enter VIN"},
     {IDC_DECODE, kButton, "Decode!", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_CENTER,
      {108, 12, 50, 14}},
     {IDC_FRAME, kStatic, "Frame2", kChild | SS_ETCHEDFRAME, {32, 8, 132, 40}},
     {IDC_VIN_LABEL, kStatic, "Enter VIN", kChild | SS_LEFT, {40, 4, 32, 8}},
     {IDC_EXIT, kButton, "Exit", kChild | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, {108, 28, 50, 14}},
     {IDC_RESULTS, kListBox, "ListBox1", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY,
-     {7, 52, 155, 72}},
-    {IDC_LOGO, kStatic, "ICON1", kChild | SS_ICON, {4, 16, 21, 20}},
+     {7, 52, 155, 72}, "Results"},
+    {IDC_LOGO, kStatic, "ICON1", kChild | SS_ICON, {4, 16, 21, 20}, "Fendral VIN Decoder"},
 };
 
 constexpr ControlTemplate kAboutDialogControls[] = {
     {IDOK, kButton, "OK", kChild | BS_DEFPUSHBUTTON | BS_CENTER, {43, 100, 50, 14}},
     {IDC_ABOUT_VERSION, kStatic, "v2.01", kChild | SS_LEFT, {59, 40, 17, 8}},
-    {IDC_ABOUT_LOGO, kStatic, "ICON1", kChild | SS_ICON, {57, 16, 21, 20}},
+    {IDC_ABOUT_LOGO, kStatic, "ICON1", kChild | SS_ICON, {57, 16, 21, 20}, "Fendral VIN Decoder"},
     {IDC_ABOUT_AUTHOR, kStatic, "Author: Harrowind", kChild | SS_LEFT, {35, 56, 64, 8}},
     {IDC_ABOUT_FRAME, kStatic, "Frame2", kChild | SS_ETCHEDFRAME, {11, 4, 112, 76}},
     {IDC_ABOUT_PRODUCT, kStatic, "Fendral VIN Decoder", kChild | SS_LEFT, {26, 8, 83, 8}},
