@@ -11,6 +11,7 @@
 #include "gui_helpers.h"
 #include "resource_ids.h"
 #include "resource_module.h"
+#include "program_steps.h"
 #include "scenario.h"
 
 namespace {
@@ -21,13 +22,14 @@ using guitest::Lines;
 using guitest::OpenDialogCount;
 using guitest::Press;
 using guitest::Scenario;
+using guitest::MainWindow;
+using guitest::Started;
 using guitest::TopDialog;
 using guitest::Type;
 
-HWND Main() { return platform::OpenDialogs().front(); }
 
 QMenu* MainMenu() {
-  const QList<QAction*> bar = platform::MenuBarOf(Main())->actions();
+  const QList<QAction*> bar = platform::MenuBarOf(MainWindow())->actions();
   return bar.isEmpty() ? nullptr : bar.front()->menu();
 }
 
@@ -38,19 +40,6 @@ QAction* MenuCommand(int id) {
   return nullptr;
 }
 
-void RunProgram(Scenario& steps) {
-  steps.Run([] {
-    WinMain(platform::ModuleHandle(platform::kProgramResources), nullptr, const_cast<char*>(""),
-            SW_SHOWDEFAULT);
-  });
-}
-
-Scenario& Started(Scenario& steps) {
-  return steps.WaitFor("the main window", [] {
-    return OpenDialogCount() == 1 && platform::WidgetOf(Main())->isVisible();
-  });
-}
-
 bool AboutIsOpen() {
   return OpenDialogCount() == 2 && platform::WidgetOf(TopDialog())->isVisible();
 }
@@ -58,7 +47,7 @@ bool AboutIsOpen() {
 TEST(MainMenu, HoldsAboutASeparatorAndQuitWithItsHint) {
   Scenario steps;
   Started(steps).Do([] {
-    EXPECT_EQ(platform::MenuBarOf(Main())->actions().front()->text(), "&Menu");
+    EXPECT_EQ(platform::MenuBarOf(MainWindow())->actions().front()->text(), "&Menu");
     const QList<QAction*> items = MainMenu()->actions();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0]->text(), "&About...");
@@ -67,7 +56,7 @@ TEST(MainMenu, HoldsAboutASeparatorAndQuitWithItsHint) {
     EXPECT_TRUE(items[2]->shortcut().isEmpty());    // and no accelerator behind it
     Press(Qt::Key_Escape);
   });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
 }
 
 TEST(AboutBox, ShowsTheProgramsNameVersionAuthorAndDate) {
@@ -96,7 +85,7 @@ TEST(AboutBox, ShowsTheProgramsNameVersionAuthorAndDate) {
       })
       .WaitFor("the About box to close", [] { return OpenDialogCount() == 1; })
       .Do([] { Press(Qt::Key_Escape); });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
 }
 
 // Escape and the close command leave it open; OK and Enter close it. Each time it is built
@@ -108,7 +97,7 @@ TEST(AboutBox, ClosesByOkAndEnterOnlyAndLeavesTheWindowAsItWas) {
       .Do([&] {
         Type("R");
         Press(Qt::Key_Return);
-        linesBefore = Lines(Control<QListWidget>(Main(), IDC_RESULTS));
+        linesBefore = Lines(Control<QListWidget>(MainWindow(), IDC_RESULTS));
         // Alt+M opens the menu, A takes About.
         Press(Qt::Key_M, Qt::AltModifier);
       })
@@ -130,12 +119,12 @@ TEST(AboutBox, ClosesByOkAndEnterOnlyAndLeavesTheWindowAsItWas) {
       .Do([] { Click(Control(TopDialog(), IDOK)); })
       .WaitFor("the About box to close on OK", [] { return OpenDialogCount() == 1; })
       .Do([&] {
-        EXPECT_EQ(Control<QLineEdit>(Main(), IDC_VIN)->text(), "R");
-        EXPECT_TRUE(Control(Main(), IDC_DECODE)->isEnabled());
-        EXPECT_EQ(Lines(Control<QListWidget>(Main(), IDC_RESULTS)), linesBefore);
+        EXPECT_EQ(Control<QLineEdit>(MainWindow(), IDC_VIN)->text(), "R");
+        EXPECT_TRUE(Control(MainWindow(), IDC_DECODE)->isEnabled());
+        EXPECT_EQ(Lines(Control<QListWidget>(MainWindow(), IDC_RESULTS)), linesBefore);
         MenuCommand(IDM_QUIT)->trigger();
       });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
   EXPECT_EQ(platform::LastEndCode(), 1);
 }
 

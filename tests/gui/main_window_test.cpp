@@ -11,6 +11,7 @@
 #include "gui_helpers.h"
 #include "resource_ids.h"
 #include "resource_module.h"
+#include "program_steps.h"
 #include "scenario.h"
 
 namespace {
@@ -20,38 +21,23 @@ using guitest::Control;
 using guitest::Lines;
 using guitest::Press;
 using guitest::Scenario;
+using guitest::MainWindow;
+using guitest::Started;
 using guitest::TopDialog;
 using guitest::Type;
 
-HWND Main() { return platform::OpenDialogs().empty() ? nullptr : platform::OpenDialogs().front(); }
-QLineEdit* Entry() { return Control<QLineEdit>(Main(), IDC_VIN); }
-QPushButton* DecodeButton() { return Control<QPushButton>(Main(), IDC_DECODE); }
-QListWidget* Results() { return Control<QListWidget>(Main(), IDC_RESULTS); }
+QLineEdit* Entry() { return Control<QLineEdit>(MainWindow(), IDC_VIN); }
+QPushButton* DecodeButton() { return Control<QPushButton>(MainWindow(), IDC_DECODE); }
+QListWidget* Results() { return Control<QListWidget>(MainWindow(), IDC_RESULTS); }
 
 QAction* MenuCommand(int id) {
-  for (QAction* top : platform::MenuBarOf(Main())->actions()) {
+  for (QAction* top : platform::MenuBarOf(MainWindow())->actions()) {
     if (!top->menu()) continue;
     for (QAction* action : top->menu()->actions()) {
       if (action->data().toInt() == id) return action;
     }
   }
   return nullptr;
-}
-
-// Runs the program's WinMain with `steps` driving it, and gives back WinMain's result.
-int RunProgram(Scenario& steps) {
-  int result = -1;
-  steps.Run([&] {
-    result = WinMain(platform::ModuleHandle(platform::kProgramResources), nullptr,
-                     const_cast<char*>(""), SW_SHOWDEFAULT);
-  });
-  return result;
-}
-
-Scenario& Started(Scenario& steps) {
-  return steps.WaitFor("the main window, shown with the focus in the entry", [] {
-    return Main() != nullptr && Entry()->isVisible() && Entry()->hasFocus();
-  });
 }
 
 // Empties the entry with the keyboard, as a user would.
@@ -76,13 +62,13 @@ TEST(MainWindow, StartsWithDecodeDisabledAndEnterDoingNothing) {
         EXPECT_EQ(Entry()->text(), "ENTER VIN");
         EXPECT_EQ(Entry()->selectedText(), "ENTER VIN");  // so that typing replaces it
         EXPECT_FALSE(DecodeButton()->isEnabled());
-        EXPECT_TRUE(Control(Main(), IDC_EXIT)->isEnabled());
+        EXPECT_TRUE(Control(MainWindow(), IDC_EXIT)->isEnabled());
         Press(Qt::Key_Return);
         EXPECT_EQ(Results()->count(), 0);
         EXPECT_EQ(guitest::OpenDialogCount(), 1);
         Press(Qt::Key_Escape);
       });
-  EXPECT_EQ(RunProgram(steps), 1);
+  EXPECT_EQ(guitest::RunWinMain(steps), 1);
 }
 
 TEST(MainWindow, DecodeIsEnabledExactlyWhileTheEntryHoldsText) {
@@ -112,7 +98,7 @@ TEST(MainWindow, DecodeIsEnabledExactlyWhileTheEntryHoldsText) {
     }
     Press(Qt::Key_Escape);
   });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
 }
 
 TEST(MainWindow, DecodesOnEnterAndPutsTheNewestBlockOnTop) {
@@ -139,9 +125,9 @@ TEST(MainWindow, DecodesOnEnterAndPutsTheNewestBlockOnTop) {
                                     "Unknown assembly plant", ""};
     EXPECT_EQ(Lines(Results()), shortBlock + kFullBlock + kFullBlock);
     EXPECT_TRUE(Entry()->hasFocus());
-    Click(Control(Main(), IDC_EXIT));
+    Click(Control(MainWindow(), IDC_EXIT));
   });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
 }
 
 TEST(MainWindow, TakesTwentyFiveCharactersAndDecodesTwentyFour) {
@@ -155,7 +141,7 @@ TEST(MainWindow, TakesTwentyFiveCharactersAndDecodesTwentyFour) {
     EXPECT_EQ(Results()->item(2)->text(), "Belvedere");
     Press(Qt::Key_Escape);
   });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
 }
 
 TEST(MainWindow, ListSelectionDoesNothing) {
@@ -172,7 +158,7 @@ TEST(MainWindow, ListSelectionDoesNothing) {
     EXPECT_EQ(guitest::OpenDialogCount(), 1);
     Press(Qt::Key_Escape);
   });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
 }
 
 TEST(MainWindow, TabMovesAlongTheTabStopsSkippingADisabledOne) {
@@ -186,7 +172,7 @@ TEST(MainWindow, TabMovesAlongTheTabStopsSkippingADisabledOne) {
     const auto expectMoves = [](std::initializer_list<Move> moves) {
       for (const Move& move : moves) {
         Press(move.key, move.modifiers);
-        EXPECT_TRUE(Control(Main(), move.focused)->hasFocus()) << move.focused;
+        EXPECT_TRUE(Control(MainWindow(), move.focused)->hasFocus()) << move.focused;
       }
     };
     ClearEntry();  // "Decode!" is disabled now, and skipped
@@ -205,7 +191,7 @@ TEST(MainWindow, TabMovesAlongTheTabStopsSkippingADisabledOne) {
     Press(Qt::Key_Tab);
     Press(Qt::Key_Return);
   });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
   EXPECT_EQ(platform::LastEndCode(), 0);
 }
 
@@ -217,15 +203,15 @@ TEST(MainWindow, EndsWithItsEndCodeAndTheProgramWithOne) {
     INT_PTR endCode;
   };
   const Ending endings[] = {
-      {"Exit clicked", [] { Click(Control(Main(), IDC_EXIT)); }, 0},
+      {"Exit clicked", [] { Click(Control(MainWindow(), IDC_EXIT)); }, 0},
       {"Escape", [] { Press(Qt::Key_Escape); }, 0},
-      {"close command", [] { platform::WidgetOf(Main())->close(); }, 0},
+      {"close command", [] { platform::WidgetOf(MainWindow())->close(); }, 0},
       {"Quit", [] { MenuCommand(IDM_QUIT)->trigger(); }, 1},
   };
   for (const Ending& ending : endings) {
     Scenario steps;
     Started(steps).Do(ending.act);
-    EXPECT_EQ(RunProgram(steps), 1) << ending.how;
+    EXPECT_EQ(guitest::RunWinMain(steps), 1) << ending.how;
     EXPECT_EQ(platform::LastEndCode(), ending.endCode) << ending.how;
   }
 }

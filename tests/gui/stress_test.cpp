@@ -9,6 +9,7 @@
 #include "gui_helpers.h"
 #include "resource_ids.h"
 #include "resource_module.h"
+#include "program_steps.h"
 #include "scenario.h"
 
 namespace {
@@ -16,23 +17,11 @@ namespace {
 using guitest::Control;
 using guitest::Press;
 using guitest::Scenario;
+using guitest::MainWindow;
+using guitest::Started;
 
-HWND Main() { return platform::OpenDialogs().front(); }
-QLineEdit* Entry() { return Control<QLineEdit>(Main(), IDC_VIN); }
-QListWidget* Results() { return Control<QListWidget>(Main(), IDC_RESULTS); }
-
-void RunProgram(Scenario& steps) {
-  steps.Run([] {
-    WinMain(platform::ModuleHandle(platform::kProgramResources), nullptr, const_cast<char*>(""),
-            SW_SHOWDEFAULT);
-  });
-}
-
-Scenario& Started(Scenario& steps) {
-  return steps.WaitFor("the main window", [] {
-    return !platform::OpenDialogs().empty() && Entry()->hasFocus();
-  });
-}
+QLineEdit* Entry() { return Control<QLineEdit>(MainWindow(), IDC_VIN); }
+QListWidget* Results() { return Control<QListWidget>(MainWindow(), IDC_RESULTS); }
 
 QString VinFor(int i) { return QStringLiteral("RM23N0A1%1").arg(i, 5, 10, QLatin1Char('0')); }
 
@@ -53,7 +42,7 @@ TEST(Stress, TenThousandDecodesInARowKeepEveryLine) {
     }
     Press(Qt::Key_Escape);
   });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
 }
 
 TEST(Stress, AMegabytePastedKeepsTwentyFiveAndDecodesTwentyFour) {
@@ -67,7 +56,7 @@ TEST(Stress, AMegabytePastedKeepsTwentyFiveAndDecodesTwentyFour) {
     EXPECT_EQ(Results()->item(7)->text(), "023456");
     Press(Qt::Key_Escape);
   });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
 }
 
 TEST(Stress, CharactersOutsideWindows1252BecomeQuestionMarks) {
@@ -81,7 +70,7 @@ TEST(Stress, CharactersOutsideWindows1252BecomeQuestionMarks) {
     EXPECT_EQ(Results()->item(1)->text(), "Unknown Year");
     Press(Qt::Key_Escape);
   });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
 }
 
 QString AccessibleName(QObject* object) {
@@ -103,7 +92,7 @@ TEST(Accessibility, ControlsAreNamedAndADecodeCanBeRead) {
                            {IDC_VIN_LABEL, "Enter VIN"},
                            {IDC_LOGO, "Fendral VIN Decoder"}};
     for (const Named& named : names) {
-      EXPECT_EQ(AccessibleName(Control(Main(), named.id)), named.name) << named.id;
+      EXPECT_EQ(AccessibleName(Control(MainWindow(), named.id)), named.name) << named.id;
     }
     guitest::Type("RM23N0A123456");
     Press(Qt::Key_Return);
@@ -116,7 +105,7 @@ TEST(Accessibility, ControlsAreNamedAndADecodeCanBeRead) {
     }
     Press(Qt::Key_Escape);
   });
-  RunProgram(steps);
+  guitest::RunWinMain(steps);
 }
 
 }  // namespace
