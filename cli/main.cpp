@@ -2,6 +2,11 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +19,7 @@
 #include "decode_vin.h"
 #include "entry_reader.h"
 #include "output_buffer.h"
+#include "posix_io.h"
 #include "record_writer.h"
 
 namespace fendral::cli {
@@ -90,7 +96,7 @@ class Run {
       // Whatever is decoded goes out before waiting for more, so a pipe sees each line's
       // record as soon as the line has come in.
       if (!out_.Flush()) return false;
-      const ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+      const auto got = ReadSome(STDIN_FILENO, chunk.data(), chunk.size());
       if (got < 0) {
         if (errno == EINTR) continue;
         Message("standard input: ", std::strerror(errno));
@@ -190,7 +196,14 @@ int Main(int argc, char** argv) {
 }  // namespace fendral::cli
 
 int main(int argc, char** argv) {
+#if defined(SIGPIPE)
   // A reader that goes away ends the run at once, as for any filter in a pipeline.
   std::signal(SIGPIPE, SIG_DFL);
+#endif
+#if defined(_WIN32)
+  // Bytes in and out as they are: no CR added before LF, none taken away.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   return fendral::cli::Main(argc, argv);
 }

@@ -1,6 +1,6 @@
 #include "output_buffer.h"
 
-#include <unistd.h>
+#include "posix_io.h"
 
 #include <cerrno>
 
@@ -9,7 +9,7 @@ namespace fendral::cli {
 bool OutputBuffer::Flush() {
   std::size_t done = 0;
   while (error_ == 0 && done < size_) {
-    const ssize_t written = ::write(fd_, buffer_.data() + done, size_ - done);
+    const auto written = WriteSome(fd_, buffer_.data() + done, size_ - done);
     if (written < 0) {
       if (errno == EINTR) continue;
       error_ = errno;

@@ -16,7 +16,7 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 // The entry scrolls sideways where the platform's own edit control would otherwise refuse
 // characters past its visible width: with another font than the template was drawn for, the
 // last characters of a VIN would be lost. The 25-character limit is what holds.
-#if defined(_WIN32)
+#if defined(_WIN32) || defined(FENDRAL_RESOURCES_FOR_WINDOWS)
 constexpr DWORD kVinScroll = ES_AUTOHSCROLL;
 #else
 constexpr DWORD kVinScroll = 0;
