@@ -88,6 +88,14 @@ HWND__* LiveWindow(HWND window) {
   return window;
 }
 void RegisterWindow(HWND__* window) { LiveWindows().insert(window); }
+
+HWND WindowOf(const QWidget* widget) {
+  if (widget == nullptr) return nullptr;
+  for (HWND__* window : LiveWindows()) {
+    if (window->widget == widget) return window;
+  }
+  return nullptr;
+}
 void UnregisterWindow(HWND__* window) { LiveWindows().erase(window); }
 
 std::vector<HWND> OpenDialogs() {
@@ -176,15 +184,7 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int maxCount) {
 HWND SetFocus(HWND window) {
   HWND__* live = LiveWindow(window);
   if (live == nullptr) return nullptr;
-  HWND previous = nullptr;
-  if (QWidget* focused = QApplication::focusWidget()) {
-    for (HWND dialog : platform::OpenDialogs()) {
-      for (const auto& control : dialog->dialog->dialogTemplate().controls) {
-        HWND candidate = GetDlgItem(dialog, control.id);
-        if (candidate != nullptr && candidate->widget == focused) previous = candidate;
-      }
-    }
-  }
+  HWND previous = platform::WindowOf(QApplication::focusWidget());
   live->widget->setFocus(Qt::OtherFocusReason);
   return previous;
 }

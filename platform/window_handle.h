@@ -22,6 +22,8 @@ namespace platform {
 /// The handle, where `window` is a live one (not yet destroyed); null otherwise.
 HWND__* LiveWindow(HWND window);
 void RegisterWindow(HWND__* window);
+/// The handle of a dialog's or control's widget, or null for any other widget.
+HWND WindowOf(const QWidget* widget);
 void UnregisterWindow(HWND__* window);
 
 }  // namespace platform

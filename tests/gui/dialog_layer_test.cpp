@@ -101,7 +101,8 @@ TEST(DialogLayer, EnterEscapeAndTheFocusedPushButton) {
     EnableWindow(GetDlgItem(TopDialog(), kDefault), FALSE);
     Press(Qt::Key_Enter);                                  // disabled: nothing
     EnableWindow(GetDlgItem(TopDialog(), kDefault), TRUE);
-    SetFocus(GetDlgItem(TopDialog(), kFirst));
+    // SetFocus hands back the control that had the focus.
+    EXPECT_EQ(SetFocus(GetDlgItem(TopDialog(), kFirst)), GetDlgItem(TopDialog(), kEntry));
     Press(Qt::Key_Return);                                 // the focused push button instead
     SetFocus(GetDlgItem(TopDialog(), kList));
     Press(Qt::Key_Return);                                 // a list leaves Enter to the default
