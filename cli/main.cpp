@@ -70,6 +70,15 @@ int UsageError(std::string_view text, std::string_view detail = {}) {
   return kExitUsage;
 }
 
+// --help and --version: the text, and a failure to write it said as any other.
+int PrintText(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    Message("standard output: ", std::strerror(errno));
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
 // The run's output, and what to do when it fails.
 class Run {
  public:
@@ -168,10 +177,8 @@ int Main(int argc, char** argv) {
         break;
       }
       case kRaw: options.mode = EntryMode::kRaw; break;
-      case 'h': std::fwrite(kUsage.data(), 1, kUsage.size(), stdout); return kExitSuccess;
-      case kVersionOption:
-        std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
-        return kExitSuccess;
+      case 'h': return PrintText(kUsage);
+      case kVersionOption: return PrintText(kVersion);
       case ':': return UsageError("option needs a value: ", argv[optind - 1]);
       default: return UnknownOption(argv[optind - 1], optopt);
     }

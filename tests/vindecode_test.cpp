@@ -168,10 +168,11 @@ TEST(Vindecode, HelpShowsAnExample) {
 }
 
 TEST(Vindecode, FailsLoudlyWhenOutputCannotBeWritten) {
-  const ProgramResult result =
-      RunProgram({VINDECODE_PATH, "RM23N0A123456"}, {}, "/dev/full");
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "vindecode: standard output: No space left on device\n");
+  for (const char* argument : {"RM23N0A123456", "--help", "--version"}) {
+    const ProgramResult result = RunProgram({VINDECODE_PATH, argument}, {}, "/dev/full");
+    EXPECT_EQ(result.exitStatus, 1) << argument;
+    EXPECT_EQ(result.err, "vindecode: standard output: No space left on device\n") << argument;
+  }
 }
 
 TEST(Vindecode, FailsLoudlyWhenInputCannotBeRead) {
