@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -15,20 +14,6 @@ class OutputBuffer {
   explicit OutputBuffer(int fd) : fd_(fd), buffer_(kSize) {}
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
-
-  void Put(char c) {
-    if (size_ == buffer_.size()) Flush();
-    buffer_[size_++] = c;
-  }
-
-  void Write(std::string_view text) {
-    if (text.size() <= buffer_.size() - size_) {
-      std::memcpy(buffer_.data() + size_, text.data(), text.size());
-      size_ += text.size();
-      return;
-    }
-    for (const char c : text) Put(c);
-  }
 
   /// Room for at least `size` bytes (at most 256 KiB) at the end of the buffer, flushing first
   /// where there is less; fill some of it and hand the end of what was filled to Commit.

@@ -32,13 +32,6 @@ class FixedText {
     size_ = static_cast<Size>(size);
   }
 
-  /// Appends one character where there is room left.
-  constexpr void Append(char c) {
-    if (size_ == kMaxLength) return;
-    chars_[size_++] = c;
-    chars_[size_] = '\0';
-  }
-
   constexpr std::string_view view() const { return {chars_.data(), size_}; }
   constexpr const char* c_str() const { return chars_.data(); }
   constexpr bool empty() const { return size_ == 0; }

@@ -58,8 +58,6 @@ class RuleTable {
     return std::nullopt;
   }
 
-  constexpr const Rows& rows() const { return rows_; }
-
  private:
   static_assert(RowCount < 256, "the index keeps row numbers in one byte");
 

@@ -15,9 +15,6 @@ class VinEntry {
   constexpr VinEntry() = default;
   constexpr explicit VinEntry(std::string_view text) : text_(text) {}
 
-  /// The whole text as given, length included.
-  constexpr std::string_view text() const { return text_; }
-
   /// True where position `position` (1 to 13) lies within the text.
   constexpr bool Has(int position) const {
     return position >= 1 && position <= kDecodedPositions &&

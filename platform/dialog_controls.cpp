@@ -223,7 +223,7 @@ void DialogWindow::BuildMenu(const MenuTemplate& menu) {
     }
     QMenu* popup = menuBar_->addMenu(MenuText(item.text));
     for (const MenuItemTemplate& entry : item.items) {
-      if (entry.id == 0 && entry.text[0] == '\0' && !(entry.flags & MF_POPUP)) {
+      if (IsSeparator(entry)) {
         popup->addSeparator();
         continue;
       }

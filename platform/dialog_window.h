@@ -24,7 +24,6 @@ class DialogWindow : public QDialog {
   HWND handle() { return &handle_; }
   /// The control `id`, or null.
   HWND Control(int id);
-  const DialogTemplate& dialogTemplate() const { return template_; }
   QMenuBar* menuBar() const { return menuBar_; }
 
   /// Sends WM_INITDIALOG, shows the dialog and runs its modal loop until End; returns the code.

@@ -78,6 +78,11 @@ struct MenuItemTemplate {
   std::span<const MenuItemTemplate> items;  // a popup's items
 };
 
+/// A separator: an item with no flags, identifier 0 and an empty text.
+constexpr bool IsSeparator(const MenuItemTemplate& item) {
+  return item.flags == 0 && item.id == 0 && item.text[0] == '\0';
+}
+
 struct MenuTemplate {
   int id;
   std::span<const MenuItemTemplate> items;

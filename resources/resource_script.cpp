@@ -63,7 +63,7 @@ void WriteMenuItems(std::span<const MenuItemTemplate> items, int depth) {
     if (item.flags & MF_POPUP) {
       std::printf("%s    POPUP %s\n", indent.c_str(), Quoted(item.text).c_str());
       WriteMenuItems(item.items, depth + 1);
-    } else if (item.id == 0 && item.text[0] == '\0') {
+    } else if (IsSeparator(item)) {
       std::printf("%s    MENUITEM SEPARATOR\n", indent.c_str());
     } else {
       std::printf("%s    MENUITEM %s, %d\n", indent.c_str(), Quoted(item.text).c_str(), item.id);

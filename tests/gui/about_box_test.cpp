@@ -16,29 +16,7 @@
 
 namespace {
 
-using guitest::Click;
-using guitest::Control;
-using guitest::Lines;
-using guitest::OpenDialogCount;
-using guitest::Press;
-using guitest::Scenario;
-using guitest::MainWindow;
-using guitest::Started;
-using guitest::TopDialog;
-using guitest::Type;
-
-
-QMenu* MainMenu() {
-  const QList<QAction*> bar = platform::MenuBarOf(MainWindow())->actions();
-  return bar.isEmpty() ? nullptr : bar.front()->menu();
-}
-
-QAction* MenuCommand(int id) {
-  for (QAction* action : MainMenu()->actions()) {
-    if (action->data().toInt() == id) return action;
-  }
-  return nullptr;
-}
+using namespace guitest;
 
 bool AboutIsOpen() {
   return OpenDialogCount() == 2 && platform::WidgetOf(TopDialog())->isVisible();
@@ -56,7 +34,7 @@ TEST(MainMenu, HoldsAboutASeparatorAndQuitWithItsHint) {
     EXPECT_TRUE(items[2]->shortcut().isEmpty());    // and no accelerator behind it
     Press(Qt::Key_Escape);
   });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
 }
 
 TEST(AboutBox, ShowsTheProgramsNameVersionAuthorAndDate) {
@@ -85,7 +63,7 @@ TEST(AboutBox, ShowsTheProgramsNameVersionAuthorAndDate) {
       })
       .WaitFor("the About box to close", [] { return OpenDialogCount() == 1; })
       .Do([] { Press(Qt::Key_Escape); });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
 }
 
 // Escape and the close command leave it open; OK and Enter close it. Each time it is built
@@ -124,7 +102,7 @@ TEST(AboutBox, ClosesByOkAndEnterOnlyAndLeavesTheWindowAsItWas) {
         EXPECT_EQ(Lines(Control<QListWidget>(MainWindow(), IDC_RESULTS)), linesBefore);
         MenuCommand(IDM_QUIT)->trigger();
       });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
   EXPECT_EQ(platform::LastEndCode(), 1);
 }
 

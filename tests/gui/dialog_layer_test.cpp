@@ -16,11 +16,7 @@
 namespace {
 
 using namespace platform;
-using guitest::Control;
-using guitest::Press;
-using guitest::Scenario;
-using guitest::TopDialog;
-using guitest::Type;
+using namespace guitest;
 
 constexpr int kProbe = 10, kEntry = 11, kFirst = 12, kDefault = 13, kList = 14, kText = 15;
 constexpr int kPlain = 20, kPlainEntry = 21;

@@ -16,29 +16,9 @@
 
 namespace {
 
-using guitest::Click;
-using guitest::Control;
-using guitest::Lines;
-using guitest::Press;
-using guitest::Scenario;
-using guitest::MainWindow;
-using guitest::Started;
-using guitest::TopDialog;
-using guitest::Type;
+using namespace guitest;
 
-QLineEdit* Entry() { return Control<QLineEdit>(MainWindow(), IDC_VIN); }
 QPushButton* DecodeButton() { return Control<QPushButton>(MainWindow(), IDC_DECODE); }
-QListWidget* Results() { return Control<QListWidget>(MainWindow(), IDC_RESULTS); }
-
-QAction* MenuCommand(int id) {
-  for (QAction* top : platform::MenuBarOf(MainWindow())->actions()) {
-    if (!top->menu()) continue;
-    for (QAction* action : top->menu()->actions()) {
-      if (action->data().toInt() == id) return action;
-    }
-  }
-  return nullptr;
-}
 
 // Empties the entry with the keyboard, as a user would.
 void ClearEntry() {
@@ -65,10 +45,10 @@ TEST(MainWindow, StartsWithDecodeDisabledAndEnterDoingNothing) {
         EXPECT_TRUE(Control(MainWindow(), IDC_EXIT)->isEnabled());
         Press(Qt::Key_Return);
         EXPECT_EQ(Results()->count(), 0);
-        EXPECT_EQ(guitest::OpenDialogCount(), 1);
+        EXPECT_EQ(OpenDialogCount(), 1);
         Press(Qt::Key_Escape);
       });
-  EXPECT_EQ(guitest::RunWinMain(steps), 1);
+  EXPECT_EQ(RunWinMain(steps), 1);
 }
 
 TEST(MainWindow, DecodeIsEnabledExactlyWhileTheEntryHoldsText) {
@@ -98,7 +78,7 @@ TEST(MainWindow, DecodeIsEnabledExactlyWhileTheEntryHoldsText) {
     }
     Press(Qt::Key_Escape);
   });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
 }
 
 TEST(MainWindow, DecodesOnEnterAndPutsTheNewestBlockOnTop) {
@@ -127,7 +107,7 @@ TEST(MainWindow, DecodesOnEnterAndPutsTheNewestBlockOnTop) {
     EXPECT_TRUE(Entry()->hasFocus());
     Click(Control(MainWindow(), IDC_EXIT));
   });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
 }
 
 TEST(MainWindow, TakesTwentyFiveCharactersAndDecodesTwentyFour) {
@@ -141,7 +121,7 @@ TEST(MainWindow, TakesTwentyFiveCharactersAndDecodesTwentyFour) {
     EXPECT_EQ(Results()->item(2)->text(), "Belvedere");
     Press(Qt::Key_Escape);
   });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
 }
 
 TEST(MainWindow, ListSelectionDoesNothing) {
@@ -155,10 +135,10 @@ TEST(MainWindow, ListSelectionDoesNothing) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line.center());
     EXPECT_EQ(list->count(), 8);
-    EXPECT_EQ(guitest::OpenDialogCount(), 1);
+    EXPECT_EQ(OpenDialogCount(), 1);
     Press(Qt::Key_Escape);
   });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
 }
 
 TEST(MainWindow, TabMovesAlongTheTabStopsSkippingADisabledOne) {
@@ -191,7 +171,7 @@ TEST(MainWindow, TabMovesAlongTheTabStopsSkippingADisabledOne) {
     Press(Qt::Key_Tab);
     Press(Qt::Key_Return);
   });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
   EXPECT_EQ(platform::LastEndCode(), 0);
 }
 
@@ -211,7 +191,7 @@ TEST(MainWindow, EndsWithItsEndCodeAndTheProgramWithOne) {
   for (const Ending& ending : endings) {
     Scenario steps;
     Started(steps).Do(ending.act);
-    EXPECT_EQ(guitest::RunWinMain(steps), 1) << ending.how;
+    EXPECT_EQ(RunWinMain(steps), 1) << ending.how;
     EXPECT_EQ(platform::LastEndCode(), ending.endCode) << ending.how;
   }
 }

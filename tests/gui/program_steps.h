@@ -1,6 +1,10 @@
 #pragma once
 // Running the program's own WinMain under a scenario, and the main window's parts.
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 #include "dialog_api.h"
 #include "gui_helpers.h"
 #include "resource_ids.h"
@@ -13,6 +17,23 @@ namespace guitest {
 inline HWND MainWindow() {
   const std::vector<HWND> dialogs = platform::OpenDialogs();
   return dialogs.empty() ? nullptr : dialogs.front();
+}
+
+inline QLineEdit* Entry() { return Control<QLineEdit>(MainWindow(), IDC_VIN); }
+inline QListWidget* Results() { return Control<QListWidget>(MainWindow(), IDC_RESULTS); }
+
+/// The main window's one popup menu.
+inline QMenu* MainMenu() {
+  const QList<QAction*> bar = platform::MenuBarOf(MainWindow())->actions();
+  return bar.isEmpty() ? nullptr : bar.front()->menu();
+}
+
+/// The main menu's item for command `id`.
+inline QAction* MenuCommand(int id) {
+  for (QAction* action : MainMenu()->actions()) {
+    if (action->data().toInt() == id) return action;
+  }
+  return nullptr;
 }
 
 /// Runs WinMain with `steps` driving it; gives back WinMain's result.

@@ -14,14 +14,7 @@
 
 namespace {
 
-using guitest::Control;
-using guitest::Press;
-using guitest::Scenario;
-using guitest::MainWindow;
-using guitest::Started;
-
-QLineEdit* Entry() { return Control<QLineEdit>(MainWindow(), IDC_VIN); }
-QListWidget* Results() { return Control<QListWidget>(MainWindow(), IDC_RESULTS); }
+using namespace guitest;
 
 QString VinFor(int i) { return QStringLiteral("RM23N0A1%1").arg(i, 5, 10, QLatin1Char('0')); }
 
@@ -42,7 +35,7 @@ TEST(Stress, TenThousandDecodesInARowKeepEveryLine) {
     }
     Press(Qt::Key_Escape);
   });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
 }
 
 TEST(Stress, AMegabytePastedKeepsTwentyFiveAndDecodesTwentyFour) {
@@ -56,7 +49,7 @@ TEST(Stress, AMegabytePastedKeepsTwentyFiveAndDecodesTwentyFour) {
     EXPECT_EQ(Results()->item(7)->text(), "023456");
     Press(Qt::Key_Escape);
   });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
 }
 
 TEST(Stress, CharactersOutsideWindows1252BecomeQuestionMarks) {
@@ -70,7 +63,7 @@ TEST(Stress, CharactersOutsideWindows1252BecomeQuestionMarks) {
     EXPECT_EQ(Results()->item(1)->text(), "Unknown Year");
     Press(Qt::Key_Escape);
   });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
 }
 
 QString AccessibleName(QObject* object) {
@@ -94,7 +87,7 @@ TEST(Accessibility, ControlsAreNamedAndADecodeCanBeRead) {
     for (const Named& named : names) {
       EXPECT_EQ(AccessibleName(Control(MainWindow(), named.id)), named.name) << named.id;
     }
-    guitest::Type("RM23N0A123456");
+    Type("RM23N0A123456");
     Press(Qt::Key_Return);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Results());
     ASSERT_NE(list, nullptr);
@@ -105,7 +98,7 @@ TEST(Accessibility, ControlsAreNamedAndADecodeCanBeRead) {
     }
     Press(Qt::Key_Escape);
   });
-  guitest::RunWinMain(steps);
+  RunWinMain(steps);
 }
 
 }  // namespace
