@@ -93,8 +93,8 @@ TEST(Vindecode, TakesEntriesAsTheWindowDoes) {
       {{}, "\n   \n\t\nR", {"R"}},  // empty lines skipped, last line without LF kept
       {{}, "R M\n", {"R M"}},
       {{}, "abcdefghijklmnopqrstuvwxyz\n", {"ABCDEFGHIJKLMNOPQRSTUVWX"}},
-      {{}, "R\r", {"R\\u000D"}},  // a lone CR is part of the line
-      {{}, "R\rM\n", {"R\\u000DM"}},
+      {{}, "RM23N0A123456\rR\r", {"RM23N0A123456", "R"}},  // classic Mac line endings
+      {{}, "R\rM\n", {"R", "M"}},
       {{}, "ABCDEFGHIJKLMNOPQRSTUVW    \n", {"ABCDEFGHIJKLMNOPQRSTUVW"}},
       {{}, "ABCDEFGHIJKLMNOPQRSTUVW    X\n", {"ABCDEFGHIJKLMNOPQRSTUVW "}},
       {{"--raw"}, " rm23 \r\n", {" rm23 "}},
@@ -119,22 +119,23 @@ TEST(Vindecode, TakesEntriesAsTheWindowDoes) {
   }
 }
 
-// Bytes from the input that a terminal or a JSON or CSV reader would misread.
+// Bytes from the input that a terminal or a JSON or CSV reader would misread (a CR reaches a
+// value only from an argument: in input it ends the line).
 TEST(Vindecode, EscapesWhatTheInputHolds) {
   struct Case {
     std::string format;
-    std::string input;
+    std::string entry;
     std::string wantInOutput;
   };
   const Case cases[] = {
-      {"text", "R\x1b]0;x\x07\n", "VIN:            R\\x1B]0;x\\x07\n"},
-      {"text", "R\\\xe9\n", "VIN:            R\\\\\\xE9\n"},
-      {"json", "R\"\\\x01\x7f\xe9\xff\n", R"("vin":"R\"\\\u0001\u007F)" "\xc3\xa9\xc3\xbf\""},
-      {"csv", "R,\"M\n", "\"R,\"\"M\",Unknown Year,"},
-      {"csv", "RM23N0A1\r3\n", "\"RM23N0A1\r3\",1970,"},
+      {"text", "R\x1b]0;x\x07", "VIN:            R\\x1B]0;x\\x07\n"},
+      {"text", "R\\\xe9", "VIN:            R\\\\\\xE9\n"},
+      {"json", "R\"\\\x01\x7f\xe9\xff", R"("vin":"R\"\\\u0001\u007F)" "\xc3\xa9\xc3\xbf\""},
+      {"csv", "R,\"M", "\"R,\"\"M\",Unknown Year,"},
+      {"csv", "RM23N0A1\r3", "\"RM23N0A1\r3\",1970,"},
   };
   for (const Case& c : cases) {
-    const ProgramResult result = Vindecode({"--raw", "--format=" + c.format}, c.input);
+    const ProgramResult result = Vindecode({"--raw", "--format=" + c.format, c.entry});
     EXPECT_NE(result.out.find(c.wantInOutput), std::string::npos) << result.out;
   }
 }
