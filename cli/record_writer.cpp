@@ -269,12 +269,19 @@ void RecordWriter::Begin() {
 
 namespace {
 
-// Where a rule text lies inside the decoded record with 32 of the record's bytes from its start,
-// it is copied as those 32 bytes whatever its length: a copy of one fixed size, where a copy as
-// long as the text branched on lengths that vary at random from record to record, which cost
-// more than all the rest. What the copy brings past the text's end is overwritten by what
-// follows it. Elsewhere (a longer text, a record laid out otherwise) it is copied as it is long.
+// A rule text is copied as 32 bytes whatever its length where 32 bytes from its start may be
+// read: a copy of one fixed size, where a copy as long as the text branched on lengths that vary
+// at random from record to record, which cost more than all the rest. What the copy brings
+// past the text's end is overwritten by what follows it. The bytes may be read where the field
+// type promises them (FieldText::kReadable) or where the text lies inside the record with 32 of
+// the record's bytes from its start; elsewhere (a longer text) it is copied as it is long.
 constexpr std::size_t kFixedCopy = 32;
+
+template <typename Text>
+constexpr bool PromisesFixedCopy() {
+  if constexpr (requires { Text::kReadable; }) return Text::kReadable >= kFixedCopy;
+  return false;
+}
 
 class RecordBytes {
  public:
@@ -282,8 +289,10 @@ class RecordBytes {
       : begin_(reinterpret_cast<std::uintptr_t>(&vehicle)), end_(begin_ + sizeof vehicle) {}
 
   bool HoldsFixedCopyOf(std::string_view text) const {
+    if (text.size() > kFixedCopy) return false;
+    if constexpr (PromisesFixedCopy<FieldText>()) return true;
     const auto at = reinterpret_cast<std::uintptr_t>(text.data());
-    return at >= begin_ && end_ - at >= kFixedCopy && text.size() <= kFixedCopy;
+    return at >= begin_ && end_ - at >= kFixedCopy;
   }
 
  private:
