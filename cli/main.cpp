@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "output_buffer.h"
 #include "posix_io.h"
 #include "record_writer.h"
+#include "shown_text.h"
 
 namespace fendral::cli {
 namespace {
@@ -60,9 +62,12 @@ struct Options {
   EntryMode mode = EntryMode::kNormalised;
 };
 
+// `detail` may come from an argument: it is shown escaped, so that no byte of it reaches the
+// terminal raw.
 void Message(std::string_view text, std::string_view detail = {}) {
-  std::fprintf(stderr, "vindecode: %.*s%.*s\n", static_cast<int>(text.size()), text.data(),
-               static_cast<int>(detail.size()), detail.data());
+  const std::string shown = ShownText(detail);
+  std::fprintf(stderr, "vindecode: %.*s%s\n", static_cast<int>(text.size()), text.data(),
+               shown.c_str());
 }
 
 int UsageError(std::string_view text, std::string_view detail = {}) {
@@ -152,15 +157,23 @@ const char* LongName(int value) {
   return "";
 }
 
-// getopt_long's '?': `argument` is the word it stopped at, `value` what it set optopt to.
-int UnknownOption(std::string_view argument, int value) {
-  if (argument.starts_with("--")) {
-    // A known long option given a value it takes none of comes back with its own value.
-    if (value != 0) return UsageError("option takes no value: --", LongName(value));
-    return UsageError("unknown option: ", argument);
+// getopt_long's '?': `word` is the argument it stopped in, `value` what it set optopt to: 0 for
+// an unknown long option, a long option's own value where it was given a value it takes none
+// of, and the letter of an unknown short option (whose word may be a cluster such as -xy).
+int UnknownOption(std::string_view word, int value) {
+  if (value == 0) return UsageError("unknown option: ", word);
+  if (const std::string_view name = LongName(value); !name.empty()) {
+    return UsageError("option takes no value: --", name);
   }
-  const char shortOption[] = {'-', static_cast<char>(value), '\0'};
-  return UsageError("unknown option: ", shortOption);
+  const char letter[] = {'-', static_cast<char>(value), '\0'};
+  return UsageError("unknown option: ", letter);
+}
+
+// getopt_long's ':': the option as it was written, a long one by its word.
+int MissingValue(std::string_view word, int value) {
+  if (word.starts_with("--")) return UsageError("option needs a value: ", word);
+  const char letter[] = {'-', static_cast<char>(value), '\0'};
+  return UsageError("option needs a value: ", letter);
 }
 
 int Main(int argc, char** argv) {
@@ -179,7 +192,7 @@ int Main(int argc, char** argv) {
       case kRaw: options.mode = EntryMode::kRaw; break;
       case 'h': return PrintText(kUsage);
       case kVersionOption: return PrintText(kVersion);
-      case ':': return UsageError("option needs a value: ", argv[optind - 1]);
+      case ':': return MissingValue(argv[optind - 1], optopt);
       default: return UnknownOption(argv[optind - 1], optopt);
     }
   }

@@ -152,6 +152,13 @@ TEST(Vindecode, UsageErrorsSayWhatIsWrong) {
       {{"-f"}, "vindecode: option needs a value: -f\n"},
       {{"--format"}, "vindecode: option needs a value: --format\n"},
       {{"--raw=1"}, "vindecode: option takes no value: --raw\n"},
+      {{"--help=1"}, "vindecode: option takes no value: --help\n"},
+      {{"--raw", "-xy"}, "vindecode: unknown option: -x\n"},  // in a cluster, after a long one
+      {{"--raw", "-f"}, "vindecode: option needs a value: -f\n"},
+      // Nothing from an argument reaches the terminal raw.
+      {{"--format=\x1b]0;x\x07\xff\xc3\xa9\\"},
+       "vindecode: unknown format (choose text, json or csv): \\x1B]0;x\\x07\\xFF\xc3\xa9\\\\\n"},
+      {{"--\x1b[2J"}, "vindecode: unknown option: --\\x1B[2J\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Vindecode(c.args);
