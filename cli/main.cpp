@@ -112,7 +112,7 @@ class Run {
       if (!out_.Flush()) return false;
       const auto got = ReadSome(STDIN_FILENO, chunk.data(), chunk.size());
       if (got < 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR || WaitIfNotReady(STDIN_FILENO, errno, false)) continue;
         Message("standard input: ", std::strerror(errno));
         inputFailed_ = true;
         return false;

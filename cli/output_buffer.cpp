@@ -11,7 +11,7 @@ bool OutputBuffer::Flush() {
   while (error_ == 0 && done < size_) {
     const auto written = WriteSome(fd_, buffer_.data() + done, size_ - done);
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || WaitIfNotReady(fd_, errno, true)) continue;
       error_ = errno;
     } else {
       done += static_cast<std::size_t>(written);

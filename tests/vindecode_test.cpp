@@ -190,6 +190,21 @@ TEST(Vindecode, FailsLoudlyWhenInputCannotBeRead) {
   EXPECT_EQ(result.err, "vindecode: standard input: Is a directory\n");
 }
 
+// Standard input and output handed over in non-blocking mode are waited for, not failed on:
+// the reader here is slower than the program both ways.
+TEST(Vindecode, WaitsForNonBlockingInputAndOutput) {
+  std::string input, want;
+  for (int i = 0; i < 20000; ++i) {
+    input += "RM23N0A123456\n";
+    want += kFullJson;
+  }
+  const ProgramResult result =
+      RunProgram({VINDECODE_PATH, "--format=json"}, input, nullptr, /*nonBlocking=*/true);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(result.out == want) << result.out.size() << " bytes of " << want.size();
+}
+
 TEST(Vindecode, StopsQuietlyWhenTheReaderGoesAway) {
   const ProgramResult result = RunProgram(
       {"/bin/sh", "-c",
