@@ -1,5 +1,6 @@
 // vindecode: decodes VINs given as arguments or read line by line from standard input.
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(_WIN32)
@@ -12,10 +13,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "decode_vin.h"
 #include "entry_reader.h"
@@ -88,8 +89,17 @@ int PrintText(std::string_view text) {
 class Run {
  public:
   explicit Run(const Options& options)
-      : options_(options), out_(STDOUT_FILENO), writer_(options.format, out_) {
+      : options_(options),
+        out_(STDOUT_FILENO),
+        writer_(options.format, out_),
+        chunk_(AllocateBuffer(kChunkSize)) {}
+
+  /// False where the memory a run needs could not be had; else writes what precedes the
+  /// records.
+  bool Start() {
+    if (!out_.HasBuffer() || chunk_ == nullptr) return false;
     writer_.Begin();
+    return true;
   }
 
   void Decode(std::string_view entry) { writer_.Write(entry, DecodeVin(VinEntry(entry))); }
@@ -103,14 +113,18 @@ class Run {
 
   /// Reads standard input to its end, decoding each line as soon as it has arrived.
   bool DecodeStandardInput() {
+    if (InputIsOutput()) {
+      Message("standard input: ", "input file is output file");
+      inputFailed_ = true;
+      return false;
+    }
     EntryReader reader(options_.mode);
     auto decode = [this](std::string_view entry) { Decode(entry); };
-    std::vector<char> chunk(256 * 1024);
     for (;;) {
       // Whatever is decoded goes out before waiting for more, so a pipe sees each line's
       // record as soon as the line has come in.
       if (!out_.Flush()) return false;
-      const auto got = ReadSome(STDIN_FILENO, chunk.data(), chunk.size());
+      const auto got = ReadSome(STDIN_FILENO, chunk_.get(), kChunkSize);
       if (got < 0) {
         if (errno == EINTR || WaitIfNotReady(STDIN_FILENO, errno, false)) continue;
         Message("standard input: ", std::strerror(errno));
@@ -118,7 +132,7 @@ class Run {
         return false;
       }
       if (got == 0) break;
-      reader.Feed({chunk.data(), static_cast<std::size_t>(got)}, decode);
+      reader.Feed({chunk_.get(), static_cast<std::size_t>(got)}, decode);
     }
     reader.Finish(decode);
     return true;
@@ -135,9 +149,26 @@ class Run {
   }
 
  private:
+  // Whether standard input is the file that standard output goes to, with more of it still to
+  // read (vindecode <f >>f): decoding it would read back its own records until the disk was
+  // full.
+  static bool InputIsOutput() {
+#if defined(_WIN32)
+    return false;  // Windows' C run time gives files no inode number to compare
+#else
+    struct stat in{}, out{};
+    if (fstat(STDIN_FILENO, &in) != 0 || fstat(STDOUT_FILENO, &out) != 0) return false;
+    if (!S_ISREG(in.st_mode) || in.st_dev != out.st_dev || in.st_ino != out.st_ino) return false;
+    return lseek(STDIN_FILENO, 0, SEEK_CUR) < in.st_size;
+#endif
+  }
+
+  static constexpr std::size_t kChunkSize = 256 * 1024;
+
   Options options_;
   OutputBuffer out_;
   RecordWriter writer_;
+  BufferMemory chunk_;
   bool inputFailed_ = false;
 };
 
@@ -198,6 +229,10 @@ int Main(int argc, char** argv) {
   }
 
   Run run(options);
+  if (!run.Start()) {
+    Message("out of memory");
+    return kExitFailure;
+  }
   if (optind == argc) {
     run.DecodeStandardInput();
   } else {
@@ -225,5 +260,11 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  return fendral::cli::Main(argc, argv);
+  try {
+    return fendral::cli::Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What is left to ask for after the start: the text of a message.
+    fendral::cli::Message("out of memory");
+    return fendral::cli::kExitFailure;
+  }
 }

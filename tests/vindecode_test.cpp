@@ -2,6 +2,9 @@
 // its output, its messages and its exit status.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -203,6 +206,62 @@ TEST(Vindecode, WaitsForNonBlockingInputAndOutput) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(result.out == want) << result.out.size() << " bytes of " << want.size();
+}
+
+// Input that is the output file, with more of it to read, is refused as cat refuses it: it
+// would decode its own records until the disk was full. The same file truncated is no loop.
+TEST(Vindecode, RefusesInputThatIsTheOutputFile) {
+  char path[] = "/tmp/vindecode-test-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "RM23N0A123456\n", 14), 14);
+  close(fd);
+  const std::string program = std::string("exec ") + VINDECODE_PATH;
+  const ProgramResult appended =
+      RunProgram({"/bin/sh", "-c", program + " R - <" + path + " >>" + path});
+  EXPECT_EQ(appended.exitStatus, 1);
+  EXPECT_EQ(appended.err, "vindecode: standard input: input file is output file\n");
+  const ProgramResult truncated =
+      RunProgram({"/bin/sh", "-c", program + " <" + path + " >" + path});
+  EXPECT_EQ(truncated.exitStatus, 0);
+  EXPECT_EQ(truncated.err, "");
+  std::FILE* file = std::fopen(path, "rb");
+  char contents[4096];
+  const std::size_t size = std::fread(contents, 1, sizeof contents, file);
+  std::fclose(file);
+  unlink(path);
+  EXPECT_EQ(std::string(contents, size), "");
+}
+
+// Out of memory is a message and status 1, never an abort. The limit on address space rises
+// from the least at which the program loads at all (below it the loader fails, status 127)
+// through the span where its buffers do not fit.
+TEST(Vindecode, SaysSoWhenOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
+#endif
+  const auto run = [](long kib) {
+    return RunProgram({"/bin/sh", "-c",
+                       "ulimit -v " + std::to_string(kib) + " && exec " VINDECODE_PATH " RM23N0A123456"});
+  };
+  long loads = 1 << 20, fails = 0;  // KiB
+  while (loads - fails > 16) {
+    const long mid = (loads + fails) / 2;
+    (run(mid).exitStatus == 127 ? fails : loads) = mid;
+  }
+  bool saidSo = false;
+  for (long kib = loads; kib < loads + 2048; kib += 32) {
+    const ProgramResult result = run(kib);
+    EXPECT_EQ(result.signal, 0) << kib << " KiB";
+    if (result.exitStatus == 1) {
+      EXPECT_EQ(result.err, "vindecode: out of memory\n") << kib << " KiB";
+      saidSo = true;
+    } else {
+      EXPECT_EQ(result.exitStatus, 0) << kib << " KiB";
+      EXPECT_EQ(result.out, kFullText) << kib << " KiB";
+    }
+  }
+  EXPECT_TRUE(saidSo);
 }
 
 TEST(Vindecode, StopsQuietlyWhenTheReaderGoesAway) {
