@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "vin_entry.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -13,10 +15,11 @@ namespace fendral::cli {
 
 /// How an entry is taken from a line of input.
 enum class EntryMode {
-  /// As the window's entry field takes it: blanks and tabs dropped at both ends, a to z made
-  /// upper case, at most the first 24 characters kept.
+  /// Blanks and tabs dropped at both ends, a to z made upper case (no other byte changes), at
+  /// most the first kVinEntryMaxLength characters kept: what the window reads of a typed VIN
+  /// in the common case, though its entry field trims nothing and upper-cases every letter.
   kNormalised,
-  /// Bytes as they are, only cut to 24 characters.
+  /// Bytes as they are, only cut to kVinEntryMaxLength characters.
   kRaw,
 };
 
@@ -24,8 +27,8 @@ enum class EntryMode {
 /// long the line is.
 class EntryBuilder {
  public:
-  /// The most characters an entry keeps, as the window's field hands over.
-  static constexpr std::size_t kMaxLength = 24;
+  /// The most characters an entry keeps, as many as the window reads of its entry field.
+  static constexpr std::size_t kMaxLength = kVinEntryMaxLength;
 
   explicit EntryBuilder(EntryMode mode) : mode_(mode) {}
 

@@ -24,6 +24,7 @@
 #include "posix_io.h"
 #include "record_writer.h"
 #include "shown_text.h"
+#include "vin_entry.h"
 
 namespace fendral::cli {
 namespace {
@@ -35,28 +36,31 @@ enum ExitStatus : int {
 };
 
 constexpr std::string_view kVersion = "vindecode 2.01\n";
-constexpr std::string_view kUsage =
-    "Usage: vindecode [OPTION...] [VIN...]\n"
-    "Decode 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars.\n"
-    "With no VIN, or where a VIN is -, read standard input, one VIN per line.\n"
-    "\n"
-    "Each VIN is taken as the window's entry field takes it: blanks and tabs at both ends\n"
-    "are dropped, letters made upper case, and at most 24 characters kept; empty lines\n"
-    "are skipped.\n"
-    "\n"
-    "  -f, --format=FORMAT  output format: text (default), json (JSON Lines) or csv\n"
-    "      --raw            keep each VIN's bytes as they are (only cut to 24)\n"
-    "  -h, --help           show this help and exit\n"
-    "      --version        show the version and exit\n"
-    "\n"
-    "Example:\n"
-    "  $ vindecode --format=csv RM23N0A123456\n"
-    "  vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence\n"
-    "  RM23N0A123456,1970,Belvedere,RoadRunner,2-door Hard Top,\"383 4bbl V8, RoadRunner, "
-    "335HP\",\"Lynch Road, Detroit, MI\",023456\n"
-    "\n"
-    "Exit status: 0 on success, 1 if input could not be read or output written,\n"
-    "2 on a usage error.\n";
+std::string Usage() {
+  const std::string maxLength = std::to_string(kVinEntryMaxLength);
+  return "Usage: vindecode [OPTION...] [VIN...]\n"
+         "Decode 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars.\n"
+         "With no VIN, or where a VIN is -, read standard input, one VIN per line.\n"
+         "\n"
+         "Lines end in LF, CR LF or CR. Of each line or VIN argument, blanks and tabs at both\n"
+         "ends are dropped, the letters a to z made upper case (no other byte changes), and\n"
+         "at most the first " + maxLength + " characters kept, as many as the window reads.\n"
+         "Empty lines are skipped.\n"
+         "\n"
+         "  -f, --format=FORMAT  output format: text (default), json (JSON Lines) or csv\n"
+         "      --raw            keep each VIN's bytes as they are (only cut to " + maxLength + ")\n"
+         "  -h, --help           show this help and exit\n"
+         "      --version        show the version and exit\n"
+         "\n"
+         "Example:\n"
+         "  $ vindecode --format=csv RM23N0A123456\n"
+         "  vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence\n"
+         "  RM23N0A123456,1970,Belvedere,RoadRunner,2-door Hard Top,\"383 4bbl V8, RoadRunner, "
+         "335HP\",\"Lynch Road, Detroit, MI\",023456\n"
+         "\n"
+         "Exit status: 0 on success, 1 if input could not be read or output written,\n"
+         "2 on a usage error.\n";
+}
 
 struct Options {
   Format format = Format::kText;
@@ -221,7 +225,7 @@ int Main(int argc, char** argv) {
         break;
       }
       case kRaw: options.mode = EntryMode::kRaw; break;
-      case 'h': return PrintText(kUsage);
+      case 'h': return PrintText(Usage());
       case kVersionOption: return PrintText(kVersion);
       case ':': return MissingValue(argv[optind - 1], optopt);
       default: return UnknownOption(argv[optind - 1], optopt);

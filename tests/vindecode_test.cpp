@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "run_program.h"
+#include "vin_entry.h"
 
 namespace fendral {
 namespace {
@@ -83,8 +86,8 @@ TEST(Vindecode, Formats) {
   }
 }
 
-// What the entry field would do to a line, and --raw, seen through the JSON "vin" value.
-TEST(Vindecode, TakesEntriesAsTheWindowDoes) {
+// What is kept of a line, and --raw, seen through the JSON "vin" value.
+TEST(Vindecode, TakesEntriesFromLines) {
   struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -176,6 +179,18 @@ TEST(Vindecode, HelpShowsAnExample) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out.rfind("Usage: vindecode [OPTION...] [VIN...]\n", 0), 0U);
   EXPECT_NE(result.out.find("$ vindecode --format=csv RM23N0A123456"), std::string::npos);
+}
+
+// The help and the manual give the entry length that the window and the program use.
+TEST(Vindecode, HelpAndManualGiveTheEntryLength) {
+  const std::string length = std::to_string(kVinEntryMaxLength);
+  const std::string help = Vindecode({"--help"}).out;
+  EXPECT_NE(help.find("at most the first " + length + " characters kept"), std::string::npos);
+  EXPECT_NE(help.find("(only cut to " + length + ")"), std::string::npos);
+  std::ifstream file(VINDECODE_MANUAL_PATH);
+  const std::string manual((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(manual.find("at most the first " + length + " characters are kept"), std::string::npos);
+  EXPECT_NE(manual.find("the cut to " + length + "\ncharacters applies"), std::string::npos);
 }
 
 TEST(Vindecode, FailsLoudlyWhenOutputCannotBeWritten) {
