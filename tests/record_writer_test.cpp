@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -71,6 +72,24 @@ std::string Csv(const DecodedVehicle& vehicle) {
   return written;
 }
 
+// Makes `field` hold `text` with the bytes of `earlier` behind its end: in the field itself
+// where it keeps its own text, else in storage readable well past the end, as the rule tables'
+// is.
+template <typename Text>
+void SetText(Text& field, const std::string& earlier, const std::string& text) {
+  if constexpr (requires { field.Assign(text); }) {
+    field.Assign(earlier);
+    field.Assign(text);
+  } else {
+    static std::array<char, 128> storage;
+    storage.fill('\0');
+    earlier.copy(storage.data(), earlier.size());
+    text.copy(storage.data(), text.size());
+    storage[text.size()] = '\0';
+    field = Text(storage.data(), text.size());
+  }
+}
+
 // A rule text is quoted in CSV exactly where it holds a comma, whatever its length, and nothing
 // left in the record behind its end counts.
 TEST(RecordWriter, QuotesARuleTextInCsvWhereItHasAComma) {
@@ -93,8 +112,7 @@ TEST(RecordWriter, QuotesARuleTextInCsvWhereItHasAComma) {
   };
   for (const Case& c : cases) {
     DecodedVehicle vehicle;
-    vehicle.engine.Assign(c.earlier);
-    vehicle.engine.Assign(c.engine);
+    SetText(vehicle.engine, c.earlier, c.engine);
     EXPECT_EQ(Csv(vehicle), "R,,,,," + c.wantField + ",,\r\n") << c.name;
   }
 }
