@@ -47,7 +47,8 @@ const std::string& Written() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const Format format = static_cast<Format>(data[0] % 3);
-  std::vector<std::string> entries;
+  static std::vector<std::string> entries;  // its room kept from input to input
+  entries.clear();
   EntryReader reader(EntryMode::kRaw);
   auto collect = [&](std::string_view entry) { entries.emplace_back(entry); };
   reader.Feed({reinterpret_cast<const char*>(data) + 1, size - 1}, collect);
