@@ -51,6 +51,7 @@ std::string Usage() {
          "      --raw            keep each VIN's bytes as they are (only cut to " + maxLength + ")\n"
          "  -h, --help           show this help and exit\n"
          "      --version        show the version and exit\n"
+         "      --               end the options: every argument after it is a VIN\n"
          "\n"
          "Example:\n"
          "  $ vindecode --format=csv RM23N0A123456\n"
