@@ -1,8 +1,6 @@
 // The model rules: a few series letters that name the model for every car line, then the
 // rows keyed by car line and series letter. Position 6 is compared literally here: the letter O
 // and the digit 5 equal no year, so they fall to a group's *any other* row, or to no text.
-#include <optional>
-
 #include "rule_sets.h"
 #include "rule_table.h"
 
@@ -128,10 +126,9 @@ constexpr RuleTable kModelRules{
 
 }  // namespace
 
-void DecodeModel(const VinEntry& entry, DecodedVehicle& vehicle) {
-  std::optional<std::string_view> model = kSeriesModelRules.Lookup(entry);
-  if (!model) model = kModelRules.Lookup(entry);
-  if (model) vehicle.model.Assign(*model);
+FieldText DecodeModel(const EntrySymbols& symbols) {
+  return Holds<kSeriesModelRules>(symbols) ? Lookup<kSeriesModelRules>(symbols)
+                                           : Lookup<kModelRules>(symbols);
 }
 
 }  // namespace fendral

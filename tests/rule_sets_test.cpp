@@ -14,7 +14,8 @@ struct FieldCase {
   std::string_view want;
 };
 
-void ExpectField(FieldText DecodedVehicle::*field, std::initializer_list<FieldCase> cases) {
+template <typename Text>
+void ExpectField(Text DecodedVehicle::*field, std::initializer_list<FieldCase> cases) {
   for (const FieldCase& c : cases) {
     EXPECT_EQ((DecodeVin(VinEntry(c.entry)).*field).view(), c.want) << "entry \"" << c.entry << '"';
   }
