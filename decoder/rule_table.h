@@ -38,8 +38,14 @@ class RuleTable {
 
   /// `positions` are the entry positions of the columns, `fallback` the text where no row
   /// holds (kNoText: the field stays empty).
+  ///
+  /// A table that could not be meant as written does not compile: a position the rules do not
+  /// read, a text longer than a field holds, a row equal to an earlier one, a row after the
+  /// *any other* row of its group, or a row that one earlier row always shadows (it holds
+  /// wherever that row does, so it could never decide).
   consteval RuleTable(Positions positions, Rows rows, std::string_view fallback = kNoText)
       : positions_(positions) {
+    Check(positions, rows, fallback);
     std::size_t used = 0;
     for (std::size_t i = 0; i <= RowCount; ++i) {
       const std::string_view text = i < RowCount ? rows[i].text : fallback;
@@ -50,10 +56,15 @@ class RuleTable {
       texts_[i] = {static_cast<std::uint16_t>(used), static_cast<std::uint8_t>(text.size())};
       used += text.size() + 1;
     }
-    for (std::size_t key = 0; key < kKeyCount; ++key) {
-      std::size_t first = 0;
-      while (!HoldsKey(cells_[first], key)) ++first;  // the fallback row holds every key
-      firstRow_[key] = static_cast<std::uint8_t>(first);
+    // From the last row up, so that the earliest row holding a key is the one left there.
+    firstRow_.fill(static_cast<std::uint8_t>(RowCount));
+    for (std::size_t row = RowCount; row-- > 0;) {
+      for (std::size_t key = 0; key < kKeyCount; key += kKeyStride) {
+        if (!cells_[row][0].Holds(KeySymbol(key, 0))) continue;
+        for (std::size_t next = key; next < key + kKeyStride; ++next) {
+          if (HoldsKey(cells_[row], next)) firstRow_[next] = static_cast<std::uint8_t>(row);
+        }
+      }
     }
   }
 
@@ -83,6 +94,8 @@ class RuleTable {
   static constexpr std::size_t kKeyColumns = Columns < 2 ? Columns : 2;
   static constexpr std::size_t kKeyCount = kKeyColumns == 1 ? kSymbolCount
                                                             : kSymbolCount * kSymbolCount;
+  // The keys that share a symbol of the first column.
+  static constexpr std::size_t kKeyStride = kKeyColumns == 1 ? 1 : kSymbolCount;
   // Room for every text and its NUL, and the padding that FieldText promises after the last.
   static constexpr std::size_t kPoolSize =
       (RowCount + 1) * (FieldText::kMaxLength + 1) + FieldText::kReadable;
@@ -96,6 +109,45 @@ class RuleTable {
   static constexpr Symbol KeySymbol(std::size_t key, std::size_t column) {
     if (kKeyColumns == 1) return static_cast<Symbol>(key);
     return static_cast<Symbol>(column == 0 ? key / kSymbolCount : key % kSymbolCount);
+  }
+
+  static consteval void Check(const Positions& positions, const Rows& rows,
+                              std::string_view fallback) {
+    for (int position : positions) {
+      if (position < 1 || position > EntrySymbols::kLastPosition) {
+        rule_table_error::PositionNotReadByTheRules();
+      }
+    }
+    if (fallback.size() > FieldText::kMaxLength) rule_table_error::RuleTextLongerThanAField();
+    for (std::size_t later = 0; later < RowCount; ++later) {
+      const Cells& cells = rows[later].cells;
+      if (rows[later].text.size() > FieldText::kMaxLength) {
+        rule_table_error::RuleTextLongerThanAField();
+      }
+      for (std::size_t earlier = 0; earlier < later; ++earlier) {
+        const Cells& before = rows[earlier].cells;
+        if (before == cells) rule_table_error::DuplicateRow();
+        if (ClosesGroupOf(before, cells)) rule_table_error::RowAfterTheAnyOtherRowOfItsGroup();
+        if (Shadows(before, cells)) rule_table_error::RowAlwaysShadowedByAnEarlierRow();
+      }
+    }
+  }
+
+  // True where `closing` is an *any other* row and `row` agrees with it in every column
+  // before its *any other* cell.
+  static constexpr bool ClosesGroupOf(const Cells& closing, const Cells& row) {
+    for (std::size_t c = 0; c < Columns; ++c) {
+      if (closing[c].IsRestOfGroup()) return true;
+      if (!(closing[c] == row[c])) return false;
+    }
+    return false;
+  }
+
+  static constexpr bool Shadows(const Cells& earlier, const Cells& later) {
+    for (std::size_t c = 0; c < Columns; ++c) {
+      if (!earlier[c].Contains(later[c])) return false;
+    }
+    return true;
   }
 
   static constexpr bool HoldsKey(const Cells& cells, std::size_t key) {
