@@ -11,6 +11,7 @@ namespace fendral {
 // its own name in the message.
 namespace rule_table_error {
 inline void LiteralNotADigitOrUpperCaseLetter() {}
+inline void CellThatHoldsNothing() {}
 inline void RuleTextLongerThanAField() {}
 inline void PositionNotReadByTheRules() {}
 inline void DuplicateRow() {}
@@ -56,6 +57,7 @@ class CharSet {
   }
 
   constexpr bool Holds(Symbol symbol) const { return (bits_ >> symbol) & 1U; }
+  constexpr bool IsEmpty() const { return bits_ == 0; }
   constexpr bool Contains(const CharSet& other) const { return (other.bits_ & ~bits_) == 0; }
   constexpr bool IsRestOfGroup() const { return restOfGroup_; }
 

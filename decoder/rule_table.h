@@ -40,9 +40,10 @@ class RuleTable {
   /// holds (kNoText: the field stays empty).
   ///
   /// A table that could not be meant as written does not compile: a position the rules do not
-  /// read, a text longer than a field holds, a row equal to an earlier one, a row after the
-  /// *any other* row of its group, or a row that one earlier row always shadows (it holds
-  /// wherever that row does, so it could never decide).
+  /// read, a text longer than a field holds, a cell that holds nothing (so its row never
+  /// does), a row equal to an earlier one, a row after the *any other* row of its group, or a
+  /// row that one earlier row always shadows (it holds wherever that row does, so it could
+  /// never decide).
   consteval RuleTable(Positions positions, Rows rows, std::string_view fallback = kNoText)
       : positions_(positions) {
     Check(positions, rows, fallback);
@@ -121,6 +122,9 @@ class RuleTable {
     if (fallback.size() > FieldText::kMaxLength) rule_table_error::RuleTextLongerThanAField();
     for (std::size_t later = 0; later < RowCount; ++later) {
       const Cells& cells = rows[later].cells;
+      for (const CharSet& cell : cells) {
+        if (cell.IsEmpty()) rule_table_error::CellThatHoldsNothing();
+      }
       if (rows[later].text.size() > FieldText::kMaxLength) {
         rule_table_error::RuleTextLongerThanAField();
       }

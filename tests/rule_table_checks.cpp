@@ -15,6 +15,8 @@ constexpr RuleTable kTable{
         {"B", "1", "B 1"},
 #if defined(CHECK_LITERAL)
         {"c", "1", "lower case"},
+#elif defined(CHECK_EMPTY_CELL)
+        {"C", "", "no year"},
 #elif defined(CHECK_TEXT_LENGTH)
         {"C", "1", "12345678901234567890123456789012345678901234567890"},  // 50
 #elif defined(CHECK_DUPLICATE)
