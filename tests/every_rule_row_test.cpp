@@ -4,6 +4,8 @@
 // rule set reads; the others are filler (23 for the body, N for an engine no row looks at).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string_view>
 
 #include "decode_vin.h"
@@ -13,16 +15,24 @@ namespace {
 
 enum class Field { kMake, kModel, kBodyStyle, kEngine, kModelYear, kAssemblyPlant };
 
-std::string_view FieldOf(const DecodedVehicle& vehicle, Field field) {
+const FieldText& FieldOf(const DecodedVehicle& vehicle, Field field) {
   switch (field) {
-    case Field::kMake: return vehicle.make.view();
-    case Field::kModel: return vehicle.model.view();
-    case Field::kBodyStyle: return vehicle.bodyStyle.view();
-    case Field::kEngine: return vehicle.engine.view();
-    case Field::kModelYear: return vehicle.modelYear.view();
-    case Field::kAssemblyPlant: return vehicle.assemblyPlant.view();
+    case Field::kMake: return vehicle.make;
+    case Field::kModel: return vehicle.model;
+    case Field::kBodyStyle: return vehicle.bodyStyle;
+    case Field::kEngine: return vehicle.engine;
+    case Field::kModelYear: return vehicle.modelYear;
+    case Field::kAssemblyPlant: return vehicle.assemblyPlant;
   }
-  return {};
+  return vehicle.make;
+}
+
+// The text as a writer may take it: a copy of FieldText::kReadable bytes from c_str(), which
+// AddressSanitizer checks lie in readable storage; the text ends at its NUL.
+std::string_view CopiedWhole(const FieldText& text, std::array<char, FieldText::kReadable>& copy) {
+  std::memcpy(copy.data(), text.c_str(), copy.size());
+  EXPECT_EQ(copy[text.size()], '\0');
+  return {copy.data(), text.size()};
 }
 
 struct RowCase {
@@ -408,7 +418,8 @@ const RuleSetRows kEveryRow[] = {
 TEST(RuleTables, EveryRowGivesItsText) {
   for (const RuleSetRows& ruleSet : kEveryRow) {
     for (const RowCase& c : ruleSet.rows) {
-      EXPECT_EQ(FieldOf(DecodeVin(VinEntry(c.entry)), ruleSet.field), c.want)
+      std::array<char, FieldText::kReadable> copy;
+      EXPECT_EQ(CopiedWhole(FieldOf(DecodeVin(VinEntry(c.entry)), ruleSet.field), copy), c.want)
           << "row \"" << c.row << "\", entry \"" << c.entry << '"';
     }
   }
