@@ -7,22 +7,19 @@
 namespace fendral {
 namespace {
 
-constexpr RuleTable kSeriesModelRules{
-    {2},
-    std::to_array<Row<1>>({
-        // pos 2  model
-        {"G", "Taxi"},
-        {"K", "Police"},
-        {"N", "Taxi"},
-        {"O", "Super Stock"},
-        {"T", "Taxi"},
-    })};
-
-// Rows with the same car line and series letter form a group, tried from the top.
+// One table: the series letters that name the model for every car line stand first, with
+// *any* car line, so that one lookup decides (a second table tried first cost a branch that
+// real VINs take at random). After them, rows with the same car line and series letter form a
+// group, tried from the top.
 constexpr RuleTable kModelRules{
     {1, 2, 6, 5},
     std::to_array<Row<4>>({
         // pos 1  pos 2  pos 6 (years)  pos 5 (engine)  model
+        {kAny, "G", kNotLooked, kNotLooked, "Taxi"},
+        {kAny, "K", kNotLooked, kNotLooked, "Police"},
+        {kAny, "N", kNotLooked, kNotLooked, "Taxi"},
+        {kAny, "O", kNotLooked, kNotLooked, "Super Stock"},
+        {kAny, "T", kNotLooked, kNotLooked, "Taxi"},
         {"B", "H", kAny, kNotLooked, "Barracuda"},
         {"B", "P", kAny, kNotLooked, "Gran Coup"},
         {"B", "S", kAny, "J", "AAR"},
@@ -127,8 +124,7 @@ constexpr RuleTable kModelRules{
 }  // namespace
 
 FieldText DecodeModel(const EntrySymbols& symbols) {
-  return Holds<kSeriesModelRules>(symbols) ? Lookup<kSeriesModelRules>(symbols)
-                                           : Lookup<kModelRules>(symbols);
+  return Lookup<kModelRules>(symbols);
 }
 
 }  // namespace fendral

@@ -34,7 +34,6 @@ class RuleTable {
  public:
   using Positions = std::array<int, Columns>;
   using Rows = std::array<Row<Columns>, RowCount>;
-  static constexpr std::size_t kRowCount = RowCount;
 
   /// `positions` are the entry positions of the columns, `fallback` the text where no row
   /// holds (kNoText: the field stays empty).
@@ -190,12 +189,6 @@ class RuleTable {
 template <const auto& table>
 constexpr FieldText Lookup(const EntrySymbols& symbols) {
   return table.TextOf(table.template RowFor<table.positions()>(symbols));
-}
-
-/// True where some row of `table` holds for `symbols`.
-template <const auto& table>
-constexpr bool Holds(const EntrySymbols& symbols) {
-  return table.template RowFor<table.positions()>(symbols) < table.kRowCount;
 }
 
 }  // namespace fendral

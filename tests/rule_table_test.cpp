@@ -27,33 +27,21 @@ constexpr RuleTable kTable{
 TEST(RuleTable, FirstRowThatHoldsDecides) {
   struct Case {
     std::string_view entry;  // positions 1 to 3
-    std::string_view want;   // the table's text
-    bool holds;              // some row holds, the fallback aside
+    std::string_view want;   // the table's text ("none": no row holds)
   };
   const Case cases[] = {
       // An earlier row wins over a later one that also holds.
-      {"A1", "A 1", true},
-      {"A2", "A 1 2", true},
+      {"A1", "A 1"}, {"A2", "A 1 2"},
       // *any* holds for a missing position too; a named literal does not.
-      {"B", "B any", true},
-      {"B?", "B any", true},
-      {"C", "none", false},
-      {"C1", "C 1", true},
-      {"c1", "none", false},
+      {"B", "B any"}, {"B?", "B any"}, {"C", "none"}, {"C1", "C 1"}, {"c1", "none"},
       // A row that fails on a later column falls through to the group's *any other* row.
-      {"A5X", "A any X", true},
-      {"A5Y", "A other", true},
-      {"A", "A other", true},
-      {"A1Y", "A 1", true},
+      {"A5X", "A any X"}, {"A5Y", "A other"}, {"A", "A other"}, {"A1Y", "A 1"},
       // A row without text still decides, and no row of another group is taken.
-      {"D1", "", true},
-      {"E1X", "none", false},
-      {"", "none", false},
+      {"D1", ""}, {"E1X", "none"}, {"", "none"},
   };
   for (const Case& c : cases) {
-    const EntrySymbols symbols(VinEntry{c.entry});
-    EXPECT_EQ(Lookup<kTable>(symbols).view(), c.want) << "entry \"" << c.entry << '"';
-    EXPECT_EQ(Holds<kTable>(symbols), c.holds) << "entry \"" << c.entry << '"';
+    EXPECT_EQ(Lookup<kTable>(EntrySymbols(VinEntry{c.entry})).view(), c.want)
+        << "entry \"" << c.entry << '"';
   }
 }
 
