@@ -72,30 +72,23 @@ std::string Csv(const DecodedVehicle& vehicle) {
   return written;
 }
 
-// Makes `field` hold `text` with the bytes of `earlier` behind its end: in the field itself
-// where it keeps its own text, else in storage readable well past the end, as the rule tables'
-// is.
-template <typename Text>
-void SetText(Text& field, const std::string& earlier, const std::string& text) {
-  if constexpr (requires { field.Assign(text); }) {
-    field.Assign(earlier);
-    field.Assign(text);
-  } else {
-    static std::array<char, 128> storage;
-    storage.fill('\0');
-    earlier.copy(storage.data(), earlier.size());
-    text.copy(storage.data(), text.size());
-    storage[text.size()] = '\0';
-    field = Text(storage.data(), text.size());
-  }
+// Makes `field` hold `text`, in storage readable well past its end as the rule tables' is,
+// with the bytes of `earlier` behind the end.
+void SetText(FieldText& field, const std::string& earlier, const std::string& text) {
+  static std::array<char, 128> storage;
+  storage.fill('\0');
+  earlier.copy(storage.data(), earlier.size());
+  text.copy(storage.data(), text.size());
+  storage[text.size()] = '\0';
+  field = FieldText(storage.data(), text.size());
 }
 
-// A rule text is quoted in CSV exactly where it holds a comma, whatever its length, and nothing
-// left in the record behind its end counts.
+// A rule text is quoted in CSV exactly where it holds a comma, whatever its length (the test
+// reads it sixteen bytes at a time), and nothing in its storage behind its end counts.
 TEST(RecordWriter, QuotesARuleTextInCsvWhereItHasAComma) {
   struct Case {
     const char* name;
-    std::string earlier;  // a text the field held before, whose bytes may stay behind the end
+    std::string earlier;  // what the storage held before, whose bytes stay behind the end
     std::string engine;
     std::string wantField;
   };
@@ -108,6 +101,7 @@ TEST(RecordWriter, QuotesARuleTextInCsvWhereItHasAComma) {
       {"comma last of 32", "", a31 + ",", "\"" + a31 + ",\""},
       {"comma 33rd", "", a32 + ",", "\"" + a32 + ",\""},
       {"49 plain", "", a48 + "a", a48 + "a"},
+      {"comma 49th", "", a48 + ",", "\"" + a48 + ",\""},
       {"comma left behind the end", a15 + ",,,,", a15, a15},
   };
   for (const Case& c : cases) {

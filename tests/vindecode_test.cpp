@@ -139,6 +139,10 @@ TEST(Vindecode, EscapesWhatTheInputHolds) {
       {"json", "R\"\\\x01\x7f\xe9\xff", R"("vin":"R\"\\\u0001\u007F)" "\xc3\xa9\xc3\xbf\""},
       {"csv", "R,\"M", "\"R,\"\"M\",Unknown Year,"},
       {"csv", "RM23N0A1\r3", "\"RM23N0A1\r3\",1970,"},
+      // The sequence carries the entry's bytes too.
+      {"text", "RM23N0A1\x7f\\", "Sequence:       0\\x7F\\\\\n"},
+      {"json", "RM23N0A1\x1b\"\\", R"("sequence":"0\u001B\"\\"})" "\n"},
+      {"csv", "RM23N0A1,\"", ",\"0,\"\"\"\r\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Vindecode({"--raw", "--format=" + c.format, c.entry});
