@@ -1,0 +1,95 @@
+"""Benchmarks of the page in headless Chromium, each with a floor measured in the same run:
+  - first paint of the page opened from disk, against a blank page opened the same way;
+  - the list view: 1,000,000 VINs of real shape decoded into a CSV ready to save, against
+    vindecode doing the same natively.
+Prints median and minimum of each. Run by scripts/bench-web."""
+
+import pathlib
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests/web"))
+from browser import start_browser, stop_browser  # noqa: E402
+
+from selenium.webdriver.common.by import By  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+PAGE = ROOT / "build/web/fendral-vin-decoder.html"
+VINDECODE = ROOT / "build/release/bin/vindecode"
+PAINT_RUNS = 15
+LIST_RUNS = 5
+LIST_SIZE = 1_000_000
+
+
+def report(name, samples, floor_name, floor):
+    print(f"{name}: median {statistics.median(samples):.1f} ms, min {min(samples):.1f} ms "
+          f"({len(samples)} runs); {floor_name}: median {statistics.median(floor):.1f} ms, "
+          f"min {min(floor):.1f} ms")
+
+
+def first_paint(driver, url):
+    """Milliseconds from the start of navigation to the page's first paint."""
+    driver.get(url)
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        new PerformanceObserver((list, observer) => {
+          const paint = list.getEntries().find(e => e.name === 'first-paint');
+          if (paint) { observer.disconnect(); done(paint.startTime); }
+        }).observe({type: 'paint', buffered: true});""")
+
+
+def realistic_vins(count):
+    """VINs drawn from the codes each position takes, so no short list repeats."""
+    rng = random.Random(1970)
+    lines = []
+    for _ in range(count):
+        lines.append("".join([
+            rng.choice("BCDJLPRVWY"), rng.choice("EHKLMNPSTX"), rng.choice(("21", "23", "27",
+            "29", "41", "45", "46", "65")), rng.choice("ABCDEFGHJKLMNPRTUVZ"),
+            rng.choice("0123456789"), rng.choice("ABCDEFGR"), str(rng.randint(1, 6)),
+            f"{rng.randrange(100000):05d}"]))
+    return ("\n".join(lines) + "\n").encode()
+
+
+def main():
+    work = pathlib.Path(tempfile.mkdtemp(prefix="web-bench-"))
+    blank = work / "blank.html"
+    blank.write_text("<!DOCTYPE html><title>blank</title><p>blank</p>")
+    driver = start_browser(work)
+    try:
+        page, floor = [], []
+        for _ in range(PAINT_RUNS):
+            page.append(first_paint(driver, PAGE.as_uri()))
+            floor.append(first_paint(driver, blank.as_uri()))
+        report("first paint from disk", page, "blank page", floor)
+
+        data = realistic_vins(LIST_SIZE)
+        path = work / "million.txt"
+        path.write_bytes(data)
+        native = []
+        for _ in range(LIST_RUNS):
+            start = time.perf_counter()
+            subprocess.run([str(VINDECODE), "--format=csv"], input=data,
+                           stdout=subprocess.DEVNULL, check=True)
+            native.append(1000 * (time.perf_counter() - start))
+        driver.get(PAGE.as_uri())
+        driver.find_element(By.CSS_SELECTOR, "#show-list").click()
+        decoded = []
+        for _ in range(LIST_RUNS):
+            start = time.perf_counter()
+            driver.find_element(By.CSS_SELECTOR, "#list-file").send_keys(str(path))
+            while driver.find_element(By.CSS_SELECTOR, "#list-save").get_attribute(
+                    "aria-disabled") != "false":
+                time.sleep(0.005)
+            decoded.append(1000 * (time.perf_counter() - start))
+        report(f"list view, {LIST_SIZE:,} VINs to CSV", decoded, "vindecode natively", native)
+    finally:
+        stop_browser(driver)
+
+
+if __name__ == "__main__":
+    main()
