@@ -83,7 +83,7 @@ class VinWasm {
     for (let i = 0; i < count; i++) {
       const at = words.getUint32(iovs + 8 * i, true);
       const size = words.getUint32(iovs + 8 * i + 4, true);
-      if (this.output) this.output(memory.slice(at, at + size));
+      if (this.output) this.output(memory.subarray(at, at + size));
       total += size;
     }
     words.setUint32(written, total, true);
@@ -128,7 +128,8 @@ class VinWasm {
   }
 
   /// Starts a list: its records in `format` ('csv' or 'json', as vindecode's --format) go to
-  /// `onOutput(Uint8Array)` as they are written; the first `tableLimit` rows are kept for
+  /// `onOutput(Uint8Array)` as they are written (a view of the module's memory, valid during
+  /// the call only); the first `tableLimit` rows are kept for
   /// takeRows. CSV's header row goes out at once.
   beginList(format, onOutput, tableLimit = 0, raw = false) {
     if (!(format in LIST_FORMATS)) throw new RangeError(`unknown format: ${format}`);

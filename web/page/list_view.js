@@ -121,8 +121,6 @@ class ListView {
 
   finish({entries, unmapped, blob}, source, format) {
     this.progress.value = 1;
-    this.worker.terminate();
-    this.worker = null;
     const name = `${source.name}-decoded${SAVE_EXTENSIONS[format]}`;
     this.saveUrl = URL.createObjectURL(blob);
     this.save.href = this.saveUrl;

@@ -1,39 +1,61 @@
 // The list view's worker: decodes a pasted text or an opened file through the decoder's
-// WebAssembly, streaming, and gathers the records into a Blob, so that a file of any size costs
-// the page only the rows its table shows. Runs after vin_wasm.js in the same script.
+// WebAssembly, streaming, and gathers the records into a Blob; the page gets only the rows its
+// table shows. Runs after vin_wasm.js in the same script.
 /* global VinWasm, encodeWindows1252 */
 'use strict';
 
 const PROGRESS_INTERVAL_MS = 50;
-// Records wait in memory up to this many bytes before they join the Blob, which the browser
-// may keep on disk.
-const BLOB_STEP = 32 * 1024 * 1024;
 const TEXT_PIECE = 1024 * 1024;
+// Records are gathered in pieces of this size and make one Blob at the end. Chromium turns a
+// large Blob built in steps out of Blobs unreadable once it is paged to disk (seen from some
+// 500 MB on); one Blob of plain pieces stays readable, at the cost of holding them meanwhile.
+const PIECE_SIZE = 8 * 1024 * 1024;
+const BLOB_ATTEMPTS = 5;
 const OUTPUT_TYPES = {csv: 'text/csv', json: 'application/x-ndjson'};
 
 class OutputBlob {
   constructor(type) {
     this.type = type;
-    this.blob = new Blob([], {type});
-    this.parts = [];
-    this.waiting = 0;
+    this.pieces = [];
+    this.piece = new Uint8Array(PIECE_SIZE);
+    this.used = 0;
   }
 
   add(bytes) {
-    this.parts.push(bytes);
-    this.waiting += bytes.length;
-    if (this.waiting >= BLOB_STEP) this.settle();
+    while (bytes.length > 0) {
+      const taken = Math.min(bytes.length, PIECE_SIZE - this.used);
+      this.piece.set(bytes.subarray(0, taken), this.used);
+      this.used += taken;
+      bytes = bytes.subarray(taken);
+      if (this.used === PIECE_SIZE) {
+        this.pieces.push(this.piece);
+        this.piece = new Uint8Array(PIECE_SIZE);
+        this.used = 0;
+      }
+    }
   }
 
-  settle() {
-    this.blob = new Blob([this.blob, ...this.parts], {type: this.type});
-    this.parts = [];
-    this.waiting = 0;
+  async finish() {
+    const pieces = [...this.pieces, this.piece.subarray(0, this.used)];
+    this.pieces = [];
+    this.piece = null;
+    // Chromium may fail to page the first large Blob of a fresh profile out to disk, leaving
+    // it unreadable for good; a Blob made again from the same pieces then reads.
+    for (let attempt = 0; attempt < BLOB_ATTEMPTS; attempt++) {
+      const blob = new Blob(pieces, {type: this.type});
+      if (await readable(blob)) return blob;
+    }
+    throw new Error('the browser could not keep the records; try a shorter list');
   }
+}
 
-  finish() {
-    this.settle();
-    return this.blob;
+async function readable(blob) {
+  try {
+    await blob.slice(0, 1).arrayBuffer();
+    await blob.slice(blob.size - 1).arrayBuffer();
+    return true;
+  } catch {
+    return false;
   }
 }
 
@@ -80,7 +102,7 @@ async function decodeList({module, file, text, format, tableLimit}) {
     type: 'done',
     entries: decoder.listEntries(),
     unmapped: unmapped.count,
-    blob: output.finish(),
+    blob: await output.finish(),
   });
 }
 
