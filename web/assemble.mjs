@@ -1,17 +1,22 @@
 // Makes the web build's two products from the decoder's WebAssembly and the scripts beside this
 // file: the one-file page, with everything inside it, and the npm package's folder.
-//   node assemble.mjs WASM ICON VERSION OUT
+//   node assemble.mjs DECODER_WASM PROGRAM_WASM ICON VERSION OUT
 import {mkdirSync, readFileSync, writeFileSync, copyFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {gzipSync} from 'node:zlib';
 
-const [wasmPath, iconPath, version, out] = process.argv.slice(2);
+const [wasmPath, programPath, iconPath, version, out] = process.argv.slice(2);
 if (!out) {
-  console.error('usage: node assemble.mjs WASM ICON VERSION OUT');
+  console.error('usage: node assemble.mjs DECODER_WASM PROGRAM_WASM ICON VERSION OUT');
   process.exit(2);
 }
 const here = dirname(fileURLToPath(import.meta.url));
 const source = (name) => readFileSync(join(here, name), 'utf8');
+const backend = (name) => readFileSync(join(here, '../platform/web', name), 'utf8');
+// The WebAssembly goes into the page gzipped, which the page undoes with the browser's own
+// DecompressionStream: half the size.
+const embedded = (path) => gzipSync(readFileSync(path), {level: 9}).toString('base64');
 
 // Text that goes inside a <script> element must not end it early.
 function scriptText(name, text) {
@@ -30,10 +35,12 @@ function fill(template, values) {
 const binding = source('vin_wasm.js');
 const page = fill(source('page/page.html'), {
   ICON: `data:image/x-icon;base64,${readFileSync(iconPath).toString('base64')}`,
-  STYLE: source('page/page.css'),
-  WASM: readFileSync(wasmPath).toString('base64'),
+  STYLE: source('page/page.css') + backend('web_backend.css'),
+  DECODER: embedded(wasmPath),
+  PROGRAM: embedded(programPath),
   WORKER: scriptText('the worker', binding + source('page/list_worker.js')),
-  SCRIPT: scriptText('the page script', source('page/list_view.js') + source('page/page.js')),
+  SCRIPT: scriptText('the page script',
+      backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
 });
 mkdirSync(out, {recursive: true});
 writeFileSync(join(out, 'fendral-vin-decoder.html'), page);
