@@ -549,8 +549,9 @@ class WebDialogs {
     if (!item || item.text === null) return;
     const dialog = m.window.handle;
     this.closeMenu(false);
-    this.deliver({type: EVENT.menuCommand, dialog, key: item.id});
+    // The menu closes before its command arrives, as the platform's menu loop ends first.
     this.deliver({type: EVENT.menuModeEnded, dialog});
+    this.deliver({type: EVENT.menuCommand, dialog, key: item.id});
   }
 
   closeMenu(tell) {

@@ -15,7 +15,13 @@ import sys
 import tempfile
 import unittest
 
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from browser import start_browser, stop_browser
@@ -25,6 +31,8 @@ PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 VINDECODE = ROOT / "build/release/bin/vindecode"
 SCREENSHOT = ROOT / "build/web/web-page.png"
 WAIT_SECONDS = 30
+FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
+              "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", "023456"]
 
 # A list as people keep them: a header line, blanks, CR LF, lower case, a tab, an over-long
 # line, a quote and a comma that CSV must quote, control bytes, bytes of no text encoding.
@@ -47,13 +55,15 @@ def vindecode(data, *options):
                           check=True).stdout
 
 
-class PageTest(unittest.TestCase):
+class BrowserTest(unittest.TestCase):
+    SIZE = (800, 700)
+
     @classmethod
     def setUpClass(cls):
         cls.work = pathlib.Path(tempfile.mkdtemp(prefix="web-test-"))
         cls.downloads = cls.work / "downloads"
         cls.downloads.mkdir()
-        cls.driver = start_browser(cls.downloads)
+        cls.driver = start_browser(cls.downloads, cls.SIZE)
 
     @classmethod
     def tearDownClass(cls):
@@ -78,6 +88,9 @@ class PageTest(unittest.TestCase):
 
     def element(self, selector):
         return self.driver.find_element(By.CSS_SELECTOR, selector)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
 
     def open_list_view(self):
         self.element("#show-list").click()
@@ -109,7 +122,9 @@ class PageTest(unittest.TestCase):
     def status(self):
         return self.element("#list-status").text
 
-    # The list view.
+
+
+class ListViewTest(BrowserTest):
     def test_saved_files_equal_vindecode_for_a_list_with_junk(self):
         self.open_list_view()
         self.open_file("junk.csv", JUNK_LIST)
@@ -156,6 +171,185 @@ class PageTest(unittest.TestCase):
         self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#list-table tbody tr")), 1000)
         self.assertIn("The first 1,000 VINs of 200,000", self.element("#list-caption").text)
 
+
+class WindowTest(BrowserTest):
+    """The same scenarios as the desktop window's: keys typed to the page, clicks at points."""
+
+    def setUp(self):
+        super().setUp()
+        self.wait_for(lambda: self.entry_or_none() is not None, "the window to open")
+
+    def window(self, title):
+        found = self.driver.find_elements(By.CSS_SELECTOR, f'[role="dialog"][aria-label="{title}"]')
+        return found[0] if found and found[0].is_displayed() else None
+
+    def entry_or_none(self):
+        found = self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] input[aria-label="Enter VIN"]')
+        return found[0] if found else None
+
+    def control(self, name):
+        return self.driver.find_element(
+            By.XPATH, f'//*[@role="button" and normalize-space(.)="{name}"]')
+
+    def type(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def click(self, target):
+        ActionChains(self.driver).move_to_element(target).click().perform()
+
+    def focused_id(self):
+        return self.js("return document.activeElement.dataset.id || null")
+
+    def entry_state(self):
+        return self.js("const e = arguments[0]; return [e.value, e.selectionStart, e.selectionEnd]",
+                       self.entry_or_none())
+
+    def list_lines(self):
+        return [line.text for line in self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="listbox"] [role="option"]')]
+
+    def list_count(self):
+        lines = self.driver.find_elements(By.CSS_SELECTOR, '[role="listbox"] [role="option"]')
+        return int(lines[0].get_attribute("aria-setsize")) if lines else 0
+
+    def clear_entry(self):
+        self.type(Keys.END, *([Keys.BACKSPACE] * 30))
+
+    def test_opens_with_the_prompt_selected_and_decode_disabled(self):
+        self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
+        self.assertEqual(self.focused_id(), "102")
+        self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "true")
+        self.type(Keys.ENTER)  # Enter decodes nothing while "Decode!" is disabled
+        self.assertEqual(self.list_lines(), [])
+
+    def test_lower_case_shows_upper_case_and_enter_and_a_click_decode(self):
+        self.type("rm23n0a123456")
+        self.assertEqual(self.entry_state()[0], "RM23N0A123456")
+        self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "false")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the eight lines")
+        self.clear_entry()
+        self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "true")
+        self.type("rm23n0")
+        self.click(self.control("Decode!"))
+        newer = ["RM23N0", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
+                 "383 4bbl V8, RoadRunner, 335HP", "Unknown assembly plant", ""]
+        self.wait_for(lambda: self.list_lines() == newer, "the newer block on top")
+        self.assertEqual(self.list_count(), 16)
+        # The older block lies below: the wheel over the list shows it.
+        listbox = self.driver.find_element(By.CSS_SELECTOR, '[role="listbox"]')
+        ActionChains(self.driver).scroll_from_origin(
+            ScrollOrigin.from_element(listbox), 0, 300).perform()
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the older block below")
+        # The entry kept its text and the focus: Enter decodes it again.
+        self.assertEqual(self.focused_id(), "102")
+
+    def test_takes_twenty_five_characters_and_decodes_twenty_four(self):
+        self.type("RM23N0A123456ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+        self.assertEqual(self.entry_state()[0], "RM23N0A123456ABCDEFGHIJKL")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.list_lines()[:1] == ["RM23N0A123456ABCDEFGHIJK"], "the VIN line")
+        self.assertEqual(self.list_lines()[1:], FULL_BLOCK[1:])
+
+    def test_tab_moves_along_the_tab_stops_skipping_a_disabled_one(self):
+        order = []
+        for _ in range(3):
+            self.type(Keys.TAB)
+            order.append(self.focused_id())
+        self.assertEqual(order, ["105", "106", "102"])  # "Decode!" is disabled: skipped
+        self.type("R")
+        order = []
+        for _ in range(4):
+            self.type(Keys.TAB)
+            order.append(self.focused_id())
+        self.assertEqual(order, ["103", "105", "106", "102"])
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        self.assertEqual(self.focused_id(), "106")
+
+    def alt(self, letter):
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
+
+    def test_about_from_the_menu_closes_only_by_ok(self):
+        self.type("rm23")
+        self.click(self.driver.find_element(By.CSS_SELECTOR, '[role="menubar"] [role="menuitem"]'))
+        items = self.driver.find_elements(By.CSS_SELECTOR, '[role="menu"] [role="menuitem"]')
+        self.assertEqual(items[0].text, "About...")
+        self.assertEqual(items[1].text.split(), ["Quit", "ALT+F4"])
+        self.click(items[0])
+        about = self.wait_for(lambda: self.window("About"), "the About box")
+        self.assertEqual(about.get_attribute("aria-modal"), "true")
+        for text in ["Fendral VIN Decoder", "v2.01", "Author: Harrowind", "12/28/1998"]:
+            self.assertIn(text, about.text)
+        self.type(Keys.ESCAPE)
+        self.click(self.control("Exit"))  # the main window takes no input meanwhile
+        self.assertIsNotNone(self.window("About"))
+        self.click(self.control("OK"))
+        self.wait_for(lambda: self.window("About") is None, "the About box to close")
+        self.assertEqual(self.entry_state(), ["RM23", 4, 4])
+        self.assertEqual(self.focused_id(), "102")
+        # By the keyboard: Alt+M opens the menu, A chooses About, Enter is OK.
+        self.alt("m")
+        self.type("a")
+        self.wait_for(lambda: self.window("About"), "the About box by the keyboard")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.window("About") is None, "Enter to close it")
+
+    def ended_text(self):
+        ended = self.element("#ended")
+        return ended.text if ended.is_displayed() else None
+
+    def test_escape_and_quit_end_the_program_with_status_one(self):
+        self.type(Keys.ESCAPE)
+        self.wait_for(lambda: self.ended_text(), "the page to say the program ended")
+        self.assertIn("ended, with exit status 1", self.ended_text())
+        self.assertIsNone(self.window("Fendral VIN Decoder!"))
+        self.click(self.element("#start-again"))
+        self.wait_for(lambda: self.window("Fendral VIN Decoder!"), "the program to start again")
+        self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
+        self.alt("m")
+        self.type("q")
+        self.wait_for(lambda: self.ended_text(), "Quit to end the program")
+        self.assertIn("ended, with exit status 1", self.ended_text())
+
+    def test_screen_readers_find_roles_and_names(self):
+        window = self.window("Fendral VIN Decoder!")
+        self.assertEqual(window.get_attribute("role"), "dialog")
+        self.assertEqual(self.element('[role="menubar"] [role="menuitem"]').text, "Menu")
+        self.assertEqual(self.entry_or_none().get_attribute("aria-label"), "Enter VIN")
+        for name in ["Decode!", "Exit"]:
+            self.assertEqual(self.control(name).get_attribute("role"), "button")
+        self.assertEqual(self.element('[role="listbox"]').get_attribute("aria-label"), "Results")
+        self.assertEqual(self.element('img.icon').get_attribute("alt"), "Fendral VIN Decoder")
+
+    def test_a_screenshot_for_the_readme(self):
+        self.type("rm23n0a123456", Keys.ENTER)
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the eight lines")
+        self.driver.save_screenshot(str(SCREENSHOT))
+
+
+class PhoneTest(BrowserTest):
+    """A phone's width: the window scaled to fit it, and a tap as the touch screen gives it."""
+    SIZE = (390, 800)
+
+    def test_fits_the_width_and_works_by_touch(self):
+        window = self.wait_for(lambda: (lambda w: w if w and w.is_displayed() else None)(
+            (self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"]') or [None])[0]),
+            "the window")
+        width = self.js("return document.documentElement.clientWidth")
+        box = self.js("return arguments[0].getBoundingClientRect().toJSON()", window)
+        self.assertLessEqual(box["right"], width)
+        self.assertGreater(box["width"], 0.8 * width, "scaled up to the phone's width")
+        touch = PointerInput(interaction.POINTER_TOUCH, "finger")
+        ActionChains(self.driver).send_keys("rm23n0a123456").perform()
+        button = self.driver.find_element(By.XPATH, '//*[@role="button" and normalize-space(.)="Decode!"]')
+        actions = ActionBuilder(self.driver, mouse=touch)
+        actions.pointer_action.move_to(button).pointer_down().pointer_up()
+        actions.perform()
+        self.wait_for(lambda: [e.text for e in self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="option"]')] == FULL_BLOCK, "the lines after a tap")
+
+
+class PageTest(BrowserTest):
     def test_the_page_loads_nothing_from_a_network(self):
         resources = self.driver.execute_script(
             "return performance.getEntriesByType('resource').map(e => e.name)")
