@@ -1,5 +1,7 @@
 """Benchmarks of the page in headless Chromium, each with a floor measured in the same run:
   - first paint of the page opened from disk, against a blank page opened the same way;
+  - one decode in the window: Enter pressed in the entry until the eight lines are in the page
+    and until the next frame, against the next frame after pressing nothing;
   - the list view: 1,000,000 VINs of real shape decoded into a CSV ready to save, against
     vindecode doing the same natively.
 Prints median and minimum of each. Run by scripts/bench-web."""
@@ -21,6 +23,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[1]
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 VINDECODE = ROOT / "build/release/bin/vindecode"
 PAINT_RUNS = 15
+DECODE_RUNS = 50
 LIST_RUNS = 5
 LIST_SIZE = 1_000_000
 
@@ -40,6 +43,51 @@ def first_paint(driver, url):
           const paint = list.getEntries().find(e => e.name === 'first-paint');
           if (paint) { observer.disconnect(); done(paint.startTime); }
         }).observe({type: 'paint', buffered: true});""")
+
+
+# Enter goes to the page as the browser hands a key press to it; the lines are in the page when
+# the handler returns, painted at the next frame.
+DECODE_SCRIPT = """
+const [runs, done] = arguments;
+const entry = document.querySelector('[role="dialog"] input');
+const key = (type) => entry.dispatchEvent(new KeyboardEvent(type,
+    {key: 'Enter', code: 'Enter', keyCode: 13, bubbles: true, cancelable: true}));
+const handled = [], painted = [], floor = [];
+const frame = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+let i = 0;
+function step() {
+  const start = performance.now();
+  key('keydown');
+  key('keyup');
+  handled.push(performance.now() - start);
+  frame(() => {
+    painted.push(performance.now() - start);
+    const idle = performance.now();
+    frame(() => {
+      floor.push(performance.now() - idle);
+      if (++i < runs) step(); else done({handled, painted, floor});
+    });
+  });
+}
+step();
+"""
+
+
+def decode_in_window(driver):
+    driver.get(PAGE.as_uri())
+    entry = None
+    while entry is None:
+        found = driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] input')
+        entry = found[0] if found else time.sleep(0.01)
+    entry.send_keys("RM23N0A123456")
+    lines = driver.execute_async_script(DECODE_SCRIPT, DECODE_RUNS)
+    count = driver.execute_script(
+        "return document.querySelector('[role=option]').getAttribute('aria-setsize')")
+    assert int(count) == 8 * DECODE_RUNS, f"{count} lines after {DECODE_RUNS} decodes"
+    report("one decode, lines in the page", lines["handled"], "next frame, nothing pressed",
+           lines["floor"])
+    report("one decode, to the next frame", lines["painted"], "next frame, nothing pressed",
+           lines["floor"])
 
 
 def realistic_vins(count):
@@ -66,6 +114,8 @@ def main():
             page.append(first_paint(driver, PAGE.as_uri()))
             floor.append(first_paint(driver, blank.as_uri()))
         report("first paint from disk", page, "blank page", floor)
+
+        decode_in_window(driver)
 
         data = realistic_vins(LIST_SIZE)
         path = work / "million.txt"

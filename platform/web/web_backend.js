@@ -712,6 +712,15 @@ class WebDialogs {
     this.paintControl(c, c.state, c.text);
   }
 
+  /// Gives the page's focus back to the control that holds the core's, as when the program's
+  /// view is shown again.
+  restoreFocus() {
+    if (!this.running) return;
+    for (const c of this.controls.values()) {
+      if (c.state && c.state.focused) c.focusElement.focus({preventScroll: true});
+    }
+  }
+
   /// Whether keys go to the program: it runs and its view is the one shown.
   takesKeys() {
     return this.running && this.desktop.offsetParent !== null;

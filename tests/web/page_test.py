@@ -212,6 +212,10 @@ class WindowTest(BrowserTest):
         lines = self.driver.find_elements(By.CSS_SELECTOR, '[role="listbox"] [role="option"]')
         return int(lines[0].get_attribute("aria-setsize")) if lines else 0
 
+    def ended_text(self):
+        ended = self.element("#ended")
+        return ended.text if ended.is_displayed() else None
+
     def clear_entry(self):
         self.type(Keys.END, *([Keys.BACKSPACE] * 30))
 
@@ -243,6 +247,17 @@ class WindowTest(BrowserTest):
         self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the older block below")
         # The entry kept its text and the focus: Enter decodes it again.
         self.assertEqual(self.focused_id(), "102")
+
+    def test_clicking_or_double_clicking_a_line_does_nothing(self):
+        self.type("rm23n0a123456", Keys.ENTER)
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the eight lines")
+        line = self.driver.find_elements(By.CSS_SELECTOR, '[role="option"]')[2]
+        ActionChains(self.driver).move_to_element(line).click().double_click().perform()
+        self.wait_for(lambda: self.element('[role="option"][aria-selected="true"]').text == "Belvedere",
+                      "the line to be selected")
+        self.assertEqual(self.list_lines(), FULL_BLOCK)
+        self.assertEqual(self.list_count(), 8)
+        self.assertIsNone(self.ended_text())
 
     def test_takes_twenty_five_characters_and_decodes_twenty_four(self):
         self.type("RM23N0A123456ABCDEFGHIJKLMNOPQRSTUVWXYZ")
@@ -294,10 +309,6 @@ class WindowTest(BrowserTest):
         self.type(Keys.ENTER)
         self.wait_for(lambda: self.window("About") is None, "Enter to close it")
 
-    def ended_text(self):
-        ended = self.element("#ended")
-        return ended.text if ended.is_displayed() else None
-
     def test_escape_and_quit_end_the_program_with_status_one(self):
         self.type(Keys.ESCAPE)
         self.wait_for(lambda: self.ended_text(), "the page to say the program ended")
@@ -309,6 +320,11 @@ class WindowTest(BrowserTest):
         self.alt("m")
         self.type("q")
         self.wait_for(lambda: self.ended_text(), "Quit to end the program")
+        self.assertIn("ended, with exit status 1", self.ended_text())
+        self.click(self.element("#start-again"))
+        self.wait_for(lambda: self.window("Fendral VIN Decoder!"), "the program to start again")
+        self.click(self.element('[role="dialog"] [aria-label="Close"]'))
+        self.wait_for(lambda: self.ended_text(), "the close box to end the program")
         self.assertIn("ended, with exit status 1", self.ended_text())
 
     def test_screen_readers_find_roles_and_names(self):
@@ -340,7 +356,8 @@ class PhoneTest(BrowserTest):
         self.assertLessEqual(box["right"], width)
         self.assertGreater(box["width"], 0.8 * width, "scaled up to the phone's width")
         touch = PointerInput(interaction.POINTER_TOUCH, "finger")
-        ActionChains(self.driver).send_keys("rm23n0a123456").perform()
+        # A phone's keyboard sends text, not keys: as an input method commits it.
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": "rm23n0a123456"})
         button = self.driver.find_element(By.XPATH, '//*[@role="button" and normalize-space(.)="Decode!"]')
         actions = ActionBuilder(self.driver, mouse=touch)
         actions.pointer_action.move_to(button).pointer_down().pointer_up()

@@ -43,7 +43,10 @@ function show(name) {
     view.hidden = key !== name;
     button.setAttribute('aria-pressed', String(key === name));
   }
-  if (name === 'window') program.layout();
+  if (name === 'window') {
+    program.layout();
+    program.restoreFocus();
+  }
 }
 views.window.button.addEventListener('pointerdown', (event) => event.preventDefault());
 views.list.button.addEventListener('pointerdown', (event) => event.preventDefault());
