@@ -3,7 +3,7 @@
   - one decode in the window: Enter pressed in the entry until the eight lines are in the page
     and until the next frame, against the next frame after pressing nothing;
   - the list view: 1,000,000 VINs of real shape decoded into a CSV ready to save, against
-    vindecode doing the same natively.
+    vindecode doing the same natively; and once, a file of 100 MB, the same way.
 Prints median and minimum of each. Run by scripts/bench-web."""
 
 import pathlib
@@ -26,6 +26,7 @@ PAINT_RUNS = 15
 DECODE_RUNS = 50
 LIST_RUNS = 5
 LIST_SIZE = 1_000_000
+LARGE_FILE_VINS = 7_200_000  # 100 MB of lines
 
 
 def report(name, samples, floor_name, floor):
@@ -90,6 +91,13 @@ def decode_in_window(driver):
            lines["floor"])
 
 
+def list_decode(driver, path):
+    """Opens `path` in the list view and waits until its records are ready to save."""
+    driver.find_element(By.CSS_SELECTOR, "#list-file").send_keys(str(path))
+    while driver.find_element(By.CSS_SELECTOR, "#list-save").get_attribute("aria-disabled") != "false":
+        time.sleep(0.005)
+
+
 def realistic_vins(count):
     """VINs drawn from the codes each position takes, so no short list repeats."""
     rng = random.Random(1970)
@@ -131,12 +139,17 @@ def main():
         decoded = []
         for _ in range(LIST_RUNS):
             start = time.perf_counter()
-            driver.find_element(By.CSS_SELECTOR, "#list-file").send_keys(str(path))
-            while driver.find_element(By.CSS_SELECTOR, "#list-save").get_attribute(
-                    "aria-disabled") != "false":
-                time.sleep(0.005)
+            list_decode(driver, path)
             decoded.append(1000 * (time.perf_counter() - start))
         report(f"list view, {LIST_SIZE:,} VINs to CSV", decoded, "vindecode natively", native)
+
+        large = work / "large.txt"
+        large.write_bytes(realistic_vins(LARGE_FILE_VINS))
+        start = time.perf_counter()
+        list_decode(driver, large)
+        print(f"list view, a file of {large.stat().st_size / 1e6:.0f} MB "
+              f"({LARGE_FILE_VINS:,} VINs) to CSV: {time.perf_counter() - start:.1f} s, once; "
+              f"{driver.find_element(By.CSS_SELECTOR, '#list-save').text}")
     finally:
         stop_browser(driver)
 

@@ -259,6 +259,13 @@ class WindowTest(BrowserTest):
         self.assertEqual(self.list_count(), 8)
         self.assertIsNone(self.ended_text())
 
+    def test_characters_outside_windows_1252_are_taken_as_the_desktop_window_takes_them(self):
+        self.type("rm23n0a1234é\u2603")  # é has a Windows-1252 byte, the snowman none
+        self.assertEqual(self.entry_state()[0], "RM23N0A1234É?")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.list_lines()[:1] == ["RM23N0A1234É?"], "the VIN line")
+        self.assertEqual(self.list_lines()[7], "0234É?")
+
     def test_takes_twenty_five_characters_and_decodes_twenty_four(self):
         self.type("RM23N0A123456ABCDEFGHIJKLMNOPQRSTUVWXYZ")
         self.assertEqual(self.entry_state()[0], "RM23N0A123456ABCDEFGHIJKL")
