@@ -1,53 +1,17 @@
 // The decoder's WebAssembly (web/wasm_exports.cpp) as JavaScript calls: one VIN at a time, or a
 // whole list streamed through vindecode's reader and record writer. A plain script, shared as it
 // is by the page, its list worker and the npm module (web/assemble.mjs puts it into each).
-/* exported VinWasm, encodeWindows1252, decodeWindows1252, ROW_FIELDS */
+/* exported VinWasm, ROW_FIELDS */
 'use strict';
-
-// Windows-1252 from 0x80 to 0x9F (the rest is Latin-1); the five places that name no character
-// keep the C1 control of the same number, as the desktop window does (platform/win1252.cpp).
-const WINDOWS_1252_HIGH = [
-  0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
-  0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008d, 0x017d, 0x008f,
-  0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
-  0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178,
-];
-const WINDOWS_1252_BYTE = new Map(WINDOWS_1252_HIGH.map((c, i) => [c, 0x80 + i]));
-
-/// The text as Windows-1252 bytes, as the desktop window's entry field takes it: a character
-/// with no Windows-1252 form (a surrogate pair counting as one) becomes '?'. `unmapped`, if
-/// given, gets how many did.
-function encodeWindows1252(text, unmapped) {
-  const bytes = new Uint8Array(text.length);
-  let size = 0;
-  let lost = 0;
-  for (const character of text) {
-    const c = character.codePointAt(0);
-    let byte = c < 0x80 || (c >= 0xa0 && c <= 0xff) ? c : WINDOWS_1252_BYTE.get(c);
-    if (byte === undefined) {
-      byte = 0x3f;
-      lost++;
-    }
-    bytes[size++] = byte;
-  }
-  if (unmapped) unmapped.count = (unmapped.count || 0) + lost;
-  return bytes.subarray(0, size);
-}
-
-/// Windows-1252 bytes as text.
-function decodeWindows1252(bytes) {
-  let text = '';
-  for (const b of bytes) {
-    text += String.fromCharCode(b >= 0x80 && b <= 0x9f ? WINDOWS_1252_HIGH[b - 0x80] : b);
-  }
-  return text;
-}
 
 /// The names of a row's texts, in vindecode's order and with its JSON names.
 const ROW_FIELDS = ['vin', 'modelYear', 'make', 'model', 'bodyStyle', 'engine',
   'assemblyPlant', 'sequence'];
 
 const LIST_FORMATS = {json: 1, csv: 2};
+// Text goes into the input area as UTF-8 in pieces of at most this many UTF-16 units, three
+// bytes each at most, so that a piece always fits.
+const TEXT_PIECE = 256 * 1024;
 
 class VinWasm {
   /// Instantiates the module from its bytes or a compiled WebAssembly.Module.
@@ -68,6 +32,8 @@ class VinWasm {
     self.input = self.exports.fv_input();
     self.inputSize = self.exports.fv_input_size();
     self.output = null;
+    self.utf8 = new TextEncoder();
+    self.text = new TextDecoder();
     return self;
   }
 
@@ -99,6 +65,23 @@ class VinWasm {
     }
   }
 
+  // Calls `step(size, done)` for each piece of `text` put into the input area as Windows-1252
+  // (`done`: how much of the text is in so far), the way the window takes typed text (the
+  // conversion is the dialog manager's own). Returns how many characters had no Windows-1252
+  // form and became '?'.
+  passText(text, step) {
+    for (let at = 0; at < text.length;) {
+      let end = Math.min(at + TEXT_PIECE, text.length);
+      const last = text.charCodeAt(end - 1);
+      if (end < text.length && last >= 0xd800 && last <= 0xdbff) end++;  // a pair stays whole
+      const area = this.bytes().subarray(this.input, this.input + this.inputSize);
+      const {written} = this.utf8.encodeInto(text.slice(at, end), area);
+      at = end;
+      step(this.exports.fv_from_utf8(written), at);
+    }
+    return this.exports.fv_take_unmapped();
+  }
+
   readRows(at, size) {
     const memory = this.bytes();
     const rows = [];
@@ -107,7 +90,7 @@ class VinWasm {
       const row = {};
       for (const name of ROW_FIELDS) {
         const length = memory[at++];
-        row[name] = decodeWindows1252(memory.subarray(at, at + length));
+        row[name] = this.text.decode(memory.subarray(at, at + length));
         at += length;
       }
       rows.push(row);
@@ -120,9 +103,10 @@ class VinWasm {
   /// the cut). A string is taken as Windows-1252, a Uint8Array as its bytes. Returns the record
   /// with vindecode's JSON names, or null where nothing is left of the text.
   decode(text, raw = false) {
-    const bytes = typeof text === 'string' ? encodeWindows1252(text) : text;
     this.exports.fv_entry_begin(raw ? 1 : 0);
-    this.pass(bytes, (size) => this.exports.fv_entry_add(size));
+    const add = (size) => this.exports.fv_entry_add(size);
+    if (typeof text === 'string') this.passText(text, add);
+    else this.pass(text, add);
     const size = this.exports.fv_entry_decode();
     return size === 0 ? null : this.readRows(this.exports.fv_row(), size)[0];
   }
@@ -141,6 +125,16 @@ class VinWasm {
   /// Feeds the next bytes of the list; a line may go on in the next call.
   feedList(bytes) {
     this.pass(bytes, (size) => this.exports.fv_list_feed(size));
+  }
+
+  /// Feeds the next text of the list, taken as the window takes typed text, calling
+  /// `onProgress(done)` after each piece; returns how many characters had no Windows-1252 form
+  /// and became '?'.
+  feedListText(text, onProgress = () => {}) {
+    return this.passText(text, (size, done) => {
+      this.exports.fv_list_feed(size);
+      onProgress(done);
+    });
   }
 
   /// Ends the list: a last line without LF counts too; every record is written out.

@@ -5,9 +5,12 @@
 //
 // A row, as it is handed to JavaScript, is the entry and the seven decoded texts in vindecode's
 // order (vin, modelYear, make, model, bodyStyle, engine, assemblyPlant, sequence), each as one
-// length byte and its bytes: an entry may hold any byte, NUL included.
+// length byte and its text in UTF-8, read from Windows-1252 as the window shows it: an entry
+// may hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
+// dialog manager's own conversion, as typed text does in the window.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include "entry_reader.h"
 #include "output_buffer.h"
 #include "record_writer.h"
+#include "windows1252.h"
 
 namespace {
 
@@ -34,7 +38,8 @@ constexpr std::size_t kInputSize = 1 << 20;
 alignas(16) char g_input[kInputSize];
 
 constexpr std::size_t kRowFields = 8;
-constexpr std::size_t kRowRoom = kRowFields * (1 + fendral::FieldText::kMaxLength);
+constexpr std::size_t kUtf8PerByte = 3;  // the most a Windows-1252 character takes in UTF-8
+constexpr std::size_t kRowRoom = kRowFields * (1 + kUtf8PerByte * fendral::FieldText::kMaxLength);
 alignas(16) char g_row[kRowRoom];
 
 EntryMode ModeOf(int raw) { return raw != 0 ? EntryMode::kRaw : EntryMode::kNormalised; }
@@ -46,8 +51,9 @@ char* PutRow(char* out, std::string_view vin, const DecodedVehicle& v) {
       v.bodyStyle.view(), v.engine.view(), v.assemblyPlant.view(), v.sequence.view()};
   for (std::string_view value : values) {
     if (value.size() > fendral::FieldText::kMaxLength) value = value.substr(0, fendral::FieldText::kMaxLength);
-    *out++ = static_cast<char>(value.size());
-    out = std::copy(value.begin(), value.end(), out);
+    const std::string utf8 = platform::core::Windows1252ToUtf8(value);
+    *out++ = static_cast<char>(utf8.size());
+    out = std::copy(utf8.begin(), utf8.end(), out);
   }
   return out;
 }
@@ -79,6 +85,11 @@ struct ListRun {
 };
 
 std::unique_ptr<ListRun> g_list;
+std::uint32_t g_unmapped = 0;
+
+std::uint32_t QuestionMarks(std::string_view text) {
+  return static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '?'));
+}
 
 }  // namespace
 
@@ -87,6 +98,24 @@ extern "C" {
 /// The input area, kInputSize bytes.
 EMSCRIPTEN_KEEPALIVE char* fv_input() { return g_input; }
 EMSCRIPTEN_KEEPALIVE std::uint32_t fv_input_size() { return kInputSize; }
+
+/// Turns the first `length` input bytes, UTF-8, into Windows-1252 in place, as the window takes
+/// typed text: a character with no Windows-1252 form becomes '?'. Returns the new length, never
+/// more than `length`; fv_take_unmapped tells how many characters became '?'.
+EMSCRIPTEN_KEEPALIVE std::uint32_t fv_from_utf8(std::uint32_t length) {
+  const std::string_view utf8(g_input, length < kInputSize ? length : kInputSize);
+  const std::string bytes = platform::core::Utf8ToWindows1252(utf8);
+  g_unmapped += QuestionMarks(bytes) - QuestionMarks(utf8);
+  std::copy(bytes.begin(), bytes.end(), g_input);
+  return static_cast<std::uint32_t>(bytes.size());
+}
+
+/// How many characters fv_from_utf8 made '?' since the last call.
+EMSCRIPTEN_KEEPALIVE std::uint32_t fv_take_unmapped() {
+  const std::uint32_t unmapped = g_unmapped;
+  g_unmapped = 0;
+  return unmapped;
+}
 
 /// The row area that fv_entry_decode fills.
 EMSCRIPTEN_KEEPALIVE const char* fv_row() { return g_row; }

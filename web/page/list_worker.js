@@ -1,11 +1,10 @@
 // The list view's worker: decodes a pasted text or an opened file through the decoder's
 // WebAssembly, streaming, and gathers the records into a Blob; the page gets only the rows its
 // table shows. Runs after vin_wasm.js in the same script.
-/* global VinWasm, encodeWindows1252 */
+/* global VinWasm */
 'use strict';
 
 const PROGRESS_INTERVAL_MS = 50;
-const TEXT_PIECE = 1024 * 1024;
 // Records are gathered in pieces of this size and make one Blob at the end. Chromium turns a
 // large Blob built in steps out of Blobs unreadable once it is paged to disk (seen from some
 // 500 MB on); one Blob of plain pieces stays readable, at the cost of holding them meanwhile.
@@ -63,7 +62,7 @@ async function decodeList({module, file, text, format, tableLimit}) {
   const decoder = await VinWasm.instantiate(module);
   const output = new OutputBlob(OUTPUT_TYPES[format]);
   decoder.beginList(format, (bytes) => output.add(bytes), tableLimit);
-  const unmapped = {count: 0};
+  let unmapped = 0;
   const total = file ? file.size : text.length;
   let done = 0;
   let reported = -Infinity;
@@ -85,23 +84,17 @@ async function decodeList({module, file, text, format, tableLimit}) {
     }
   } else {
     // Pasted text is Windows-1252, as the window's entry field would take it.
-    for (let at = 0; at < text.length; at += TEXT_PIECE) {
-      let end = Math.min(at + TEXT_PIECE, text.length);
-      // A surrogate pair stays whole, so that it counts as one character.
-      const last = text.charCodeAt(end - 1);
-      if (end < text.length && last >= 0xd800 && last <= 0xdbff) end++;
-      decoder.feedList(encodeWindows1252(text.slice(at, end), unmapped));
-      done = end;
-      at = end - TEXT_PIECE;
+    unmapped = decoder.feedListText(text, (now) => {
+      done = now;
       report(false);
-    }
+    });
   }
   decoder.finishList();
   report(true);
   postMessage({
     type: 'done',
     entries: decoder.listEntries(),
-    unmapped: unmapped.count,
+    unmapped,
     blob: await output.finish(),
   });
 }
