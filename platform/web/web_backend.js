@@ -721,9 +721,12 @@ class WebDialogs {
     }
   }
 
-  /// Whether keys go to the program: it runs and its view is the one shown.
+  /// Whether keys go to the program: it runs, its view is the one shown, and the page's focus
+  /// is in it (or nowhere), so that the page's own controls keep their keys.
   takesKeys() {
-    return this.running && this.desktop.offsetParent !== null;
+    const focused = document.activeElement;
+    return this.running && this.desktop.offsetParent !== null &&
+      (focused === null || focused === document.body || this.desktop.contains(focused));
   }
 
   listenToKeys() {
