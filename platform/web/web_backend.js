@@ -83,7 +83,8 @@ function element(tag, className, attributes = {}) {
 
 class WebDialogs {
   /// Runs the program's WebAssembly in `desktop`, its windows showing `iconUrl` for the
-  /// program's icon; `onEnded(status)` when WinMain has returned.
+  /// program's icon; `onEnded(status)` when WinMain has returned, `onEnded(null, error)` where
+  /// the program failed.
   constructor(desktop, iconUrl, onEnded) {
     this.desktop = desktop;
     this.iconUrl = iconUrl;
@@ -121,7 +122,19 @@ class WebDialogs {
   // ---- Asyncify ----
 
   run() {
-    const status = this.exports.web_main();
+    let status;
+    try {
+      status = this.exports.web_main();
+    } catch (error) {
+      // A fault in the program (a trap) ends it as a crash would; the page can start it again.
+      this.running = false;
+      this.waiting = false;
+      this.queue = [];
+      this.closeMenu(false);
+      this.stage.replaceChildren();
+      this.onEnded(null, error);
+      return;
+    }
     if (this.exports.asyncify_get_state() === ASYNCIFY_UNWINDING) {
       this.exports.asyncify_stop_unwind();
       this.waiting = true;

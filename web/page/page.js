@@ -22,8 +22,9 @@ const listView = new ListView(decoderModule, workerUrl);
 
 // The program: a page cannot close its tab, so when WinMain returns the page says so.
 const ended = document.getElementById('ended');
-const program = new WebDialogs(document.getElementById('desktop'), iconUrl, (status) => {
-  document.getElementById('ended-text').textContent =
+const program = new WebDialogs(document.getElementById('desktop'), iconUrl, (status, error) => {
+  document.getElementById('ended-text').textContent = error ?
+    `Fendral VIN Decoder has stopped on an error: ${error.message}` :
     `Fendral VIN Decoder has ended, with exit status ${status}.`;
   ended.hidden = false;
   document.getElementById('start-again').focus();
