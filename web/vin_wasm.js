@@ -1,7 +1,7 @@
 // The decoder's WebAssembly (web/wasm_exports.cpp) as JavaScript calls: one VIN at a time, or a
 // whole list streamed through vindecode's reader and record writer. A plain script, shared as it
-// is by the page, its list worker and the npm module (web/assemble.mjs puts it into each).
-/* exported VinWasm, ROW_FIELDS */
+// is by the page's list worker and the npm module (web/assemble.mjs puts it into each).
+/* exported VinWasm */
 'use strict';
 
 /// The names of a row's texts, in vindecode's order and with its JSON names.
@@ -99,11 +99,10 @@ class VinWasm {
   }
 
   /// Decodes one VIN, taken as vindecode takes one given as an argument: blanks and tabs
-  /// dropped at both ends, a to z made upper case, at most 24 characters kept (with `raw`, only
-  /// the cut). A string is taken as Windows-1252, a Uint8Array as its bytes. Returns the record
+  /// dropped at both ends, a to z made upper case, at most 24 characters kept. A string is taken as Windows-1252, a Uint8Array as its bytes. Returns the record
   /// with vindecode's JSON names, or null where nothing is left of the text.
-  decode(text, raw = false) {
-    this.exports.fv_entry_begin(raw ? 1 : 0);
+  decode(text) {
+    this.exports.fv_entry_begin();
     const add = (size) => this.exports.fv_entry_add(size);
     if (typeof text === 'string') this.passText(text, add);
     else this.pass(text, add);
@@ -115,10 +114,10 @@ class VinWasm {
   /// `onOutput(Uint8Array)` as they are written (a view of the module's memory, valid during
   /// the call only); the first `tableLimit` rows are kept for
   /// takeRows. CSV's header row goes out at once.
-  beginList(format, onOutput, tableLimit = 0, raw = false) {
+  beginList(format, onOutput, tableLimit = 0) {
     if (!(format in LIST_FORMATS)) throw new RangeError(`unknown format: ${format}`);
     this.output = onOutput;
-    this.exports.fv_list_begin(LIST_FORMATS[format], raw ? 1 : 0, tableLimit);
+    this.exports.fv_list_begin(LIST_FORMATS[format], tableLimit);
     this.exports.fv_list_flush();
   }
 

@@ -42,8 +42,6 @@ constexpr std::size_t kUtf8PerByte = 3;  // the most a Windows-1252 character ta
 constexpr std::size_t kRowRoom = kRowFields * (1 + kUtf8PerByte * fendral::FieldText::kMaxLength);
 alignas(16) char g_row[kRowRoom];
 
-EntryMode ModeOf(int raw) { return raw != 0 ? EntryMode::kRaw : EntryMode::kNormalised; }
-
 // Appends one row to `out` (which has room for kRowRoom bytes); returns its end.
 char* PutRow(char* out, std::string_view vin, const DecodedVehicle& v) {
   const std::array<std::string_view, kRowFields> values = {
@@ -122,8 +120,8 @@ EMSCRIPTEN_KEEPALIVE const char* fv_row() { return g_row; }
 
 fendral::cli::EntryBuilder g_entry(EntryMode::kNormalised);
 
-/// Starts an entry taken as vindecode takes a VIN given as an argument (`raw`: as --raw does).
-EMSCRIPTEN_KEEPALIVE void fv_entry_begin(int raw) { g_entry = fendral::cli::EntryBuilder(ModeOf(raw)); }
+/// Starts an entry taken as vindecode takes a VIN given as an argument.
+EMSCRIPTEN_KEEPALIVE void fv_entry_begin() { g_entry = fendral::cli::EntryBuilder(EntryMode::kNormalised); }
 
 /// Adds the first `length` bytes of the input area to the entry.
 EMSCRIPTEN_KEEPALIVE void fv_entry_add(std::uint32_t length) {
@@ -142,10 +140,10 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t fv_entry_decode() {
 /// Starts a list: records in `format` (1 JSON Lines, 2 CSV, else text), lines taken as
 /// vindecode takes them from standard input, the first `tableLimit` rows kept for the table.
 /// CSV's header row is written at once.
-EMSCRIPTEN_KEEPALIVE void fv_list_begin(int format, int raw, std::uint32_t tableLimit) {
+EMSCRIPTEN_KEEPALIVE void fv_list_begin(int format, std::uint32_t tableLimit) {
   using fendral::cli::Format;
   const Format f = format == 1 ? Format::kJson : format == 2 ? Format::kCsv : Format::kText;
-  g_list = std::make_unique<ListRun>(f, ModeOf(raw), tableLimit);
+  g_list = std::make_unique<ListRun>(f, EntryMode::kNormalised, tableLimit);
 }
 
 /// Feeds the next `length` bytes of the list from the input area; a line may go on in the
