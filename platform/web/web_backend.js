@@ -26,6 +26,7 @@ const WS_MINIMIZEBOX = 0x00020000;
 const SCROLL_BAR_WIDTH = 16;
 const DOUBLE_CLICK_MS = 500;
 const DOUBLE_CLICK_DISTANCE = 4;
+const BEEP_SECONDS = 0.08;
 // The dialog font where the system has it, else a close sans-serif, as the desktop build does.
 const FONT_FAMILIES = '"Liberation Sans", Arial, Helvetica, sans-serif';
 
@@ -261,7 +262,7 @@ class WebDialogs {
         c.contextItems.push({text: length > 0 ? this.string(text, length) : null, id: command, enabled});
       },
       context_menu_show: (control, x, y) => this.showContextMenu(this.controls.get(control), x, y),
-      beep: () => {},
+      beep: () => this.beep(),
       next_event: (pointer) => this.nextEvent(pointer),
       event_done: (used) => {
         this.used = used !== 0;
@@ -277,6 +278,22 @@ class WebDialogs {
       },
       env: {emscripten_notify_memory_growth: () => {}},
     };
+  }
+
+  // The platform's warning sound, for input turned away: a short tone.
+  beep() {
+    try {
+      this.audio = this.audio || new AudioContext();
+      const tone = this.audio.createOscillator();
+      const volume = this.audio.createGain();
+      tone.frequency.value = 880;
+      volume.gain.value = 0.1;
+      tone.connect(volume).connect(this.audio.destination);
+      tone.start();
+      tone.stop(this.audio.currentTime + BEEP_SECONDS);
+    } catch {
+      // A page without sound stays silent.
+    }
   }
 
   // ---- Windows ----
