@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <poll.h>
 #endif
 
@@ -39,9 +39,10 @@ inline auto WriteSome(int fd, const char* buffer, std::size_t size) {
 
 /// After a read or write failed with `error`: where that only means a descriptor in
 /// non-blocking mode (set by whoever passed it on) is not ready, waits until it is and returns
-/// true, so that the call may be made again. Windows' C run time has no such mode.
+/// true, so that the call may be made again. Windows' C run time has no such mode, nor has the
+/// web build's output.
 inline bool WaitIfNotReady(int fd, int error, bool forWriting) {
-#if defined(_WIN32)
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
   (void)fd, (void)error, (void)forWriting;
   return false;
 #else
