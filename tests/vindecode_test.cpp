@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -239,26 +239,27 @@ TEST(Vindecode, WaitsForNonBlockingInputAndOutput) {
 // Input that is the output file, with more of it to read, is refused as cat refuses it: it
 // would decode its own records until the disk was full. The same file truncated is no loop.
 TEST(Vindecode, RefusesInputThatIsTheOutputFile) {
-  char path[] = "/tmp/vindecode-test-XXXXXX";
-  const int fd = mkstemp(path);
+  std::string path = (std::filesystem::temp_directory_path() / "vindecode-test-XXXXXX").string();
+  const int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "RM23N0A123456\n", 14), 14);
   close(fd);
+  const auto contents = [&] {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
   const std::string program = std::string("exec ") + VINDECODE_PATH;
   const ProgramResult appended =
       RunProgram({"/bin/sh", "-c", program + " R - <" + path + " >>" + path});
   EXPECT_EQ(appended.exitStatus, 1);
   EXPECT_EQ(appended.err, "vindecode: standard input: input file is output file\n");
+  EXPECT_EQ(contents(), "RM23N0A123456\n" + kShortText);  // the argument's record, no more
   const ProgramResult truncated =
       RunProgram({"/bin/sh", "-c", program + " <" + path + " >" + path});
   EXPECT_EQ(truncated.exitStatus, 0);
   EXPECT_EQ(truncated.err, "");
-  std::FILE* file = std::fopen(path, "rb");
-  char contents[4096];
-  const std::size_t size = std::fread(contents, 1, sizeof contents, file);
-  std::fclose(file);
-  unlink(path);
-  EXPECT_EQ(std::string(contents, size), "");
+  EXPECT_EQ(contents(), "");
+  unlink(path.c_str());
 }
 
 // Out of memory is a message and status 1, never an abort. The limit on address space rises
