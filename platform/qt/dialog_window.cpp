@@ -123,11 +123,17 @@ void DialogWindow::EnterMenuMode(int popup) {
     }
     return;
   }
-  // The toolkit's Alt press and release, handed to the menu bar's own Alt handling.
-  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-  static_cast<QObject*>(menuBar_)->eventFilter(this, &press);
+  // The toolkit's own way in is an Alt press and release that reaches the menu bar's Alt
+  // handling; they go the way real keys go, past the dialog manager this once.
+  QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+  forwarding_ = true;
+  QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(target, &override);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-  static_cast<QObject*>(menuBar_)->eventFilter(this, &release);
+  QCoreApplication::sendEvent(target, &release);
+  forwarding_ = false;
 }
 
 void DialogWindow::CheckMenuModeEnded() {
@@ -198,6 +204,7 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (forwarding_) return false;
   if (watched == menuBar_) {
     if (event->type() == QEvent::FocusOut) {
       QTimer::singleShot(0, this, [this] { CheckMenuModeEnded(); });

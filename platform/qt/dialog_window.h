@@ -45,6 +45,7 @@ class DialogWindow : public QDialog {
   std::vector<QWidget*> controls_;
   QEventLoop* loop_ = nullptr;
   bool endRequested_ = false;
+  bool forwarding_ = false;  // an event made for the menu bar passes the dialog manager
 };
 
 }  // namespace platform::qt
