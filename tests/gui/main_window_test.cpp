@@ -152,6 +152,9 @@ TEST(MainWindow, TabMovesAlongTheTabStopsSkippingADisabledOne) {
       for (const Move& move : moves) {
         Press(move.key, move.modifiers);
         EXPECT_EQ(FocusedId(MainWindow()), move.focused);
+        // The toolkit's focus follows, for screen readers and input methods.
+        EXPECT_EQ(QApplication::focusWidget(),
+                  QtBackend::WidgetOf(GetDlgItem(MainWindow(), move.focused)));
       }
     };
     ClearEntry();  // "Decode!" is disabled now, and skipped
