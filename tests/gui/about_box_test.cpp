@@ -109,12 +109,14 @@ TEST(AboutBox, ClosesByOkEnterAndSpaceOnlyAndLeavesTheWindowAsItWas) {
         .Do([] { QTest::keyClick(WindowOf(MainWindow()), Qt::Key_A); })
         .WaitFor("the About box", AboutIsOpen);
   };
-  Started(steps).Do([&] {
-    Type("R");
-    Press(Qt::Key_Return);
-    Press(Qt::Key_Home, Qt::ShiftModifier);  // "R" selected, the caret at the start
-    linesBefore = Lines(MainWindow(), IDC_RESULTS);
-  });
+  Started(steps)
+      .Do([&] {
+        Type("R");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Home, Qt::ShiftModifier);  // "R" selected, the caret at the start
+        linesBefore = Lines(MainWindow(), IDC_RESULTS);
+      })
+      .WaitFor("\"R\" selected", [] { return SelectedText(MainWindow(), IDC_VIN) == "R"; });
   openAbout(steps)
       .Do([] {
         Press(Qt::Key_Escape);
