@@ -66,8 +66,10 @@ class Bench {
     main_ = main;
     window_ = platform::qt::QtBackend::WidgetOf(main)->windowHandle();
     Fill(lines);
-    Time(decodes, [this] { QTest::keyClick(window_, Qt::Key_Return); }, lines == 0 ? empty_ : full_);
-    Time(decodes, [this] { QTest::keyClick(window_, Qt::Key_Shift); }, floor_);
+    Time(
+        decodes, [this] { QTest::keyClick(window_, Qt::Key_Return); }, lines == 0 ? empty_ : full_);
+    Time(
+        decodes, [this] { QTest::keyClick(window_, Qt::Key_Shift); }, floor_);
   }
 
   void Report() const {
@@ -75,10 +77,11 @@ class Bench {
       return Timing{Median(ms), *std::min_element(ms.begin(), ms.end())};
     };
     const Timing empty = line(empty_), full = line(full_), floor = line(floor_);
-    std::printf("one decode, %zu at each size: empty list median %.3f ms (min %.3f); at 80,000 "
-                "lines median %.3f ms (min %.3f); ratio of medians %.2f\n",
-                empty_.size(), empty.median, empty.minimum, full.median, full.minimum,
-                full.median / empty.median);
+    std::printf(
+        "one decode, %zu at each size: empty list median %.3f ms (min %.3f); at 80,000 "
+        "lines median %.3f ms (min %.3f); ratio of medians %.2f\n",
+        empty_.size(), empty.median, empty.minimum, full.median, full.minimum,
+        full.median / empty.median);
     std::printf("floor, a key that does nothing: median %.3f ms (min %.3f)\n", floor.median,
                 floor.minimum);
   }
@@ -109,9 +112,9 @@ class Bench {
     for (int n = 0; n < lines; n += 8) {
       const std::string& vin = vins_[next_++ % vins_.size()];
       const fendral::DecodedVehicle v = fendral::DecodeVin(fendral::VinEntry(vin.c_str()));
-      for (const char* line : {v.sequence.c_str(), v.assemblyPlant.c_str(), v.engine.c_str(),
-                               v.bodyStyle.c_str(), v.model.c_str(), v.make.c_str(),
-                               v.modelYear.c_str(), vin.c_str()}) {
+      for (const char* line :
+           {v.sequence.c_str(), v.assemblyPlant.c_str(), v.engine.c_str(), v.bodyStyle.c_str(),
+            v.model.c_str(), v.make.c_str(), v.modelYear.c_str(), vin.c_str()}) {
         SendDlgItemMessageA(main_, IDC_RESULTS, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(line));
       }
     }

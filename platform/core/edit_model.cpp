@@ -11,8 +11,7 @@ bool IsWordCharacter(char c) { return c != ' ' && c != '\t'; }
 
 }  // namespace
 
-EditModel::EditModel(std::string_view text, DWORD style, const TextMeasure& measure,
-                     int innerWidth)
+EditModel::EditModel(std::string_view text, DWORD style, const TextMeasure& measure, int innerWidth)
     : style_(style), measure_(measure), innerWidth_(innerWidth) {
   SetText(text);
 }
@@ -143,12 +142,18 @@ EditResult EditModel::Key(int key, Modifiers modifiers, Clipboard& clipboard) {
   }
   if (!control || shift || (modifiers & kAltHeld)) return {};
   switch (key) {
-    case 'A': return Command(EditCommand::kSelectAll, clipboard);
-    case 'C': return Command(EditCommand::kCopy, clipboard);
-    case 'V': return Command(EditCommand::kPaste, clipboard);
-    case 'X': return Command(EditCommand::kCut, clipboard);
-    case 'Z': return Command(EditCommand::kUndo, clipboard);
-    default: return {};
+    case 'A':
+      return Command(EditCommand::kSelectAll, clipboard);
+    case 'C':
+      return Command(EditCommand::kCopy, clipboard);
+    case 'V':
+      return Command(EditCommand::kPaste, clipboard);
+    case 'X':
+      return Command(EditCommand::kCut, clipboard);
+    case 'Z':
+      return Command(EditCommand::kUndo, clipboard);
+    default:
+      return {};
   }
 }
 
@@ -187,12 +192,16 @@ EditResult EditModel::Command(EditCommand command, Clipboard& clipboard) {
 
 bool EditModel::CommandEnabled(EditCommand command, bool clipboardHasText) const {
   switch (command) {
-    case EditCommand::kUndo: return canUndo_;
+    case EditCommand::kUndo:
+      return canUndo_;
     case EditCommand::kCut:
     case EditCommand::kCopy:
-    case EditCommand::kDelete: return HasSelection();
-    case EditCommand::kPaste: return clipboardHasText;
-    case EditCommand::kSelectAll: return SelectionStart() != 0 || SelectionEnd() != text_.size();
+    case EditCommand::kDelete:
+      return HasSelection();
+    case EditCommand::kPaste:
+      return clipboardHasText;
+    case EditCommand::kSelectAll:
+      return SelectionStart() != 0 || SelectionEnd() != text_.size();
   }
   return false;
 }

@@ -68,7 +68,8 @@ DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* own
   // The widgets only paint: a later one paints over an earlier one (a caption across a
   // frame's edge hides the edge), while the core's hit test, with the first control on top,
   // decides where a click goes.
-  for (const auto& control : dialog.Controls()) controls_.push_back(MakeControlWidget(*control, client_));
+  for (const auto& control : dialog.Controls())
+    controls_.push_back(MakeControlWidget(*control, client_));
   for (QWidget* widget : controls_) widget->installEventFilter(this);
   client_->installEventFilter(this);
   installEventFilter(this);
@@ -174,9 +175,10 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      const core::MouseButton button = mouse->button() == Qt::RightButton ? core::MouseButton::kRight
-                                       : mouse->button() == Qt::MiddleButton ? core::MouseButton::kMiddle
-                                                                              : core::MouseButton::kLeft;
+      const core::MouseButton button =
+          mouse->button() == Qt::RightButton    ? core::MouseButton::kRight
+          : mouse->button() == Qt::MiddleButton ? core::MouseButton::kMiddle
+                                                : core::MouseButton::kLeft;
       dialog_.MouseDown(ClientPoint(mouse->position()), button, ModifiersOf(mouse->modifiers()),
                         event->type() == QEvent::MouseButtonDblClick);
       return true;

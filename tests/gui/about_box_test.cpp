@@ -54,7 +54,7 @@ TEST(MainMenu, HoldsAboutASeparatorAndQuitWithItsHint) {
     EXPECT_EQ(items[0]->text(), "&About...");
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[2]->text(), "&Quit\tALT+F4");  // the hint shown flush right
-    EXPECT_TRUE(items[2]->shortcut().isEmpty());    // and no accelerator behind it
+    EXPECT_TRUE(items[2]->shortcut().isEmpty());   // and no accelerator behind it
     Press(Qt::Key_Escape);
   });
   RunWinMain(steps);
@@ -131,10 +131,12 @@ TEST(AboutBox, ClosesByOkEnterAndSpaceOnlyAndLeavesTheWindowAsItWas) {
         Press(Qt::Key_Return);
       })
       .WaitFor("the About box to close on Enter", [] { return OpenDialogCount() == 1; });
-  openAbout(steps)
-      .Do([] { Press(Qt::Key_Space); })
-      .WaitFor("the About box to close on Space", [] { return OpenDialogCount() == 1; });
-  steps.Do(ClickMenuBar).WaitFor("the menu", MenuIsOpen).Do([] { ClickMenuItem(IDM_ABOUT); })
+  openAbout(steps).Do([] { Press(Qt::Key_Space); }).WaitFor("the About box to close on Space", [] {
+    return OpenDialogCount() == 1;
+  });
+  steps.Do(ClickMenuBar)
+      .WaitFor("the menu", MenuIsOpen)
+      .Do([] { ClickMenuItem(IDM_ABOUT); })
       .WaitFor("the About box, again", AboutIsOpen)
       .Do([] { Click(IDOK); })
       .WaitFor("the About box to close on OK", [] { return OpenDialogCount() == 1; })

@@ -15,7 +15,9 @@ namespace {
 
 using namespace guitest;
 
-QImage Painted(int id) { return QtBackend::WidgetOf(GetDlgItem(MainWindow(), id))->grab().toImage(); }
+QImage Painted(int id) {
+  return QtBackend::WidgetOf(GetDlgItem(MainWindow(), id))->grab().toImage();
+}
 
 bool IsDark(const QColor& c) { return c.lightness() < 60; }
 
@@ -51,12 +53,24 @@ TEST(FocusCues, TheDefaultBorderAndTheFocusRectangleOfPushButtons) {
   // Columns: the state reached, the keys from the start, then what "Decode!" and "Exit" show:
   // the default border and the focus rectangle.
   const Case cases[] = {
-      {"the entry focused, Decode! disabled: it keeps its border", [] {}, true, false, false, false},
-      {"Exit focused: the border moves to it", [] { Press(Qt::Key_Tab); }, false, false, true, true},
-      {"Decode! focused: border and focus rectangle", [] { Type("r"); Press(Qt::Key_Tab); }, true,
-       true, false, false},
+      {"the entry focused, Decode! disabled: it keeps its border", [] {}, true, false, false,
+       false},
+      {"Exit focused: the border moves to it", [] { Press(Qt::Key_Tab); }, false, false, true,
+       true},
+      {"Decode! focused: border and focus rectangle",
+       [] {
+         Type("r");
+         Press(Qt::Key_Tab);
+       },
+       true, true, false, false},
       {"back in the entry: the border back on Decode!",
-       [] { Type("r"); Press(Qt::Key_Tab); Press(Qt::Key_Tab); Press(Qt::Key_Tab); Press(Qt::Key_Tab); },
+       [] {
+         Type("r");
+         Press(Qt::Key_Tab);
+         Press(Qt::Key_Tab);
+         Press(Qt::Key_Tab);
+         Press(Qt::Key_Tab);
+       },
        true, false, false, false},
   };
   for (const Case& c : cases) {

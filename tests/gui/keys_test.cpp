@@ -56,13 +56,15 @@ TEST(Keys, TheMenuFromTheKeyboardKeepsTheEntrysSelection) {
     Scenario steps;
     Started(steps)
         .Do([&] { Press(way.key, way.modifiers); })
-        .WaitFor(way.name, [&] {
-          // The bar's item is highlighted; with Alt+M its popup is open too.
-          return InMenuMode() && Bar()->activeAction() != nullptr &&
-                 MainMenu()->isVisible() == way.popupOpens;
-        })
+        .WaitFor(way.name,
+                 [&] {
+                   // The bar's item is highlighted; with Alt+M its popup is open too.
+                   return InMenuMode() && Bar()->activeAction() != nullptr &&
+                          MainMenu()->isVisible() == way.popupOpens;
+                 })
         .Do([] { QTest::keyClick(WindowOf(MainWindow()), Qt::Key_Escape); })
-        .WaitFor("the popup closed, the bar still highlighted", [] { return !MainMenu()->isVisible(); })
+        .WaitFor("the popup closed, the bar still highlighted",
+                 [] { return !MainMenu()->isVisible(); })
         .Do([] {
           if (InMenuMode()) QTest::keyClick(WindowOf(MainWindow()), Qt::Key_Escape);
         })
