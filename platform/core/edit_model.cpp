@@ -50,17 +50,23 @@ EditResult EditModel::Replace(std::string_view insert, bool typing) {
   const std::size_t room = limit_ > kept ? limit_ - kept : 0;
   bool refused = piece.size() > room;
   piece.resize(std::min(piece.size(), room));
-  std::string text = text_;
-  text.replace(start, SelectionEnd() - start, piece);
-  if (!(style_ & ES_AUTOHSCROLL)) {
-    // Without sideways scrolling the text must fit the control: what would run past its
-    // width is not taken.
-    while (!piece.empty() && measure_.TextWidth(text) > innerWidth_) {
-      piece.pop_back();
-      text.erase(start + piece.size(), 1);
-      refused = true;
+  const auto with = [&](std::size_t count) {
+    std::string text = text_;
+    text.replace(start, SelectionEnd() - start, std::string_view(piece).substr(0, count));
+    return text;
+  };
+  if (!(style_ & ES_AUTOHSCROLL) && measure_.TextWidth(with(piece.size())) > innerWidth_) {
+    // Without sideways scrolling the text must fit the control: what would run past its width
+    // is not taken. The most that fits is found by halving, as a paste may be long.
+    std::size_t fits = 0, over = piece.size();
+    while (over - fits > 1) {
+      const std::size_t middle = (fits + over) / 2;
+      (measure_.TextWidth(with(middle)) <= innerWidth_ ? fits : over) = middle;
     }
+    piece.resize(fits);
+    refused = true;
   }
+  std::string text = with(piece.size());
   if (piece.empty() && !HasSelection()) return {false, refused};
   if (!(typing && typing_)) {
     undoText_ = text_;

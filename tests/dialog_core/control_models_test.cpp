@@ -57,6 +57,8 @@ TEST(EditModel, EditsAsThePlatformsEntry) {
        key(vk::kInsert, kShiftHeld), "RM23", 4, 4, 4, false},
       {"without ES_AUTOHSCROLL nothing past the width (10 characters) is taken", ES_UPPERCASE,
        "123456789", 25, "", type("ab"), "123456789A", 10, 10, 10, true},
+      {"a long paste without ES_AUTOHSCROLL takes what fits, and quickly", ES_UPPERCASE, "", 0,
+       std::string(100000, 'x'), key('V', kControlHeld), "XXXXXXXXXX", 10, 10, 10, true},
       {"Left moves from the caret, not from the selection's start", upper, "ABCD", 25, "",
        [](EditModel& e, Clipboard& c) {
          e.SelectAll();
