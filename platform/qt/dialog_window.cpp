@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,13 +20,26 @@ namespace platform::qt {
 namespace {
 
 // The menu bar enters menu mode when the core says so (Alt or F10 alone): the toolkit's way
-// in is its own Alt handling, which this style turns on for the menu bar only.
+// in is its own Alt handling, which this style turns on for the menu bar only. In menu mode
+// the platform shows the item highlighted, open or not; some styles highlight an open one only.
 class MenuBarStyle : public QProxyStyle {
  public:
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* data) const override {
     if (hint == SH_MenuBar_AltKeyNavigation) return 1;
     return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && (option->state & State_Selected)) {
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem highlighted = *item;
+        highlighted.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &highlighted, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
   }
 };
 
@@ -122,6 +136,7 @@ void DialogWindow::EnterMenuMode(int popup) {
         }
       }
     }
+    CheckMenuModeEnded();  // where the toolkit would not open it
     return;
   }
   // The toolkit's own way in is an Alt press and release that reaches the menu bar's Alt
@@ -135,13 +150,18 @@ void DialogWindow::EnterMenuMode(int popup) {
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &release);
   forwarding_ = false;
+  // Where the toolkit did not take it up, there is no menu mode: better than a window that
+  // no longer hears the keyboard.
+  CheckMenuModeEnded();
+}
+
+bool DialogWindow::MenuIsActive() const {
+  return QApplication::activePopupWidget() != nullptr ||
+         (menuBar_ != nullptr && menuBar_->hasFocus() && menuBar_->activeAction() != nullptr);
 }
 
 void DialogWindow::CheckMenuModeEnded() {
-  if (!dialog_.InMenuMode()) return;
-  if (QApplication::activePopupWidget() != nullptr) return;
-  if (menuBar_ != nullptr && menuBar_->hasFocus()) return;
-  dialog_.MenuModeEnded();
+  if (dialog_.InMenuMode() && !MenuIsActive()) dialog_.MenuModeEnded();
 }
 
 void DialogWindow::RunLoop() {
@@ -158,6 +178,9 @@ void DialogWindow::EndLoop() {
 }
 
 bool DialogWindow::Key(QKeyEvent* event) {
+  // In menu mode the keys go to the menu bar or its popup; one that comes here instead means
+  // the toolkit has left menu mode without saying so.
+  CheckMenuModeEnded();
   const int key = VirtualKeyOf(*event);
   const core::Modifiers modifiers = ModifiersOf(event->modifiers());
   if (event->type() == QEvent::KeyRelease) {

@@ -37,6 +37,7 @@ class DialogWindow : public QDialog {
   void BuildMenu(const MenuTemplate& menu);
   bool Key(QKeyEvent* event);
   bool Mouse(QObject* watched, QEvent* event);
+  bool MenuIsActive() const;
   void CheckMenuModeEnded();
 
   core::Dialog& dialog_;
