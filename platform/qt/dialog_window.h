@@ -37,6 +37,7 @@ class DialogWindow : public QDialog {
   void BuildMenu(const MenuTemplate& menu);
   bool Key(QKeyEvent* event);
   bool Mouse(QObject* watched, QEvent* event);
+  bool MenuIsActive() const;
   void CheckMenuModeEnded();
 
   core::Dialog& dialog_;
@@ -45,6 +46,7 @@ class DialogWindow : public QDialog {
   std::vector<QWidget*> controls_;
   QEventLoop* loop_ = nullptr;
   bool endRequested_ = false;
+  bool forwarding_ = false;  // an event made for the menu bar passes the dialog manager
 };
 
 }  // namespace platform::qt
