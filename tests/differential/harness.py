@@ -136,25 +136,22 @@ def run_row(steps, known, linux_session, wine_session, wine_env, verbose):
             side.close()
 
 
-def report(name, known, found):
-    """Prints the row's outcome; returns 1 where a difference is not explained, else 0."""
+def report(name, known, found, verbose):
+    """Prints the row's outcome; returns 1 where a difference is not explained, else 0. Verbose,
+    it prints the explained differences as well."""
     explained = {why for _, diff in found for *_, why in diff if why is not None}
-    open_ = [(step, field, linux, wine) for step, diff in found
-             for field, linux, wine, why in diff if why is None]
-    if open_:
-        print(f"DIFFER   {name}")
-        for step, field, linux, wine in open_:
-            print(f"           after {step}: {field}: linux {show(linux)}, wine {show(wine)}")
-    elif explained:
-        print(f"known    {name}")
-    else:
-        print(f"agree    {name}")
+    unexplained = any(why is None for _, diff in found for *_, why in diff)
+    print(f"{'DIFFER' if unexplained else 'known' if explained else 'agree':8} {name}")
+    for step, diff in found:
+        for field, linux, wine, why in diff:
+            if why is None or verbose:
+                print(f"           after {step}: {field}: linux {show(linux)}, wine {show(wine)}")
     for why in sorted(explained, key=lambda entry: entry.reason):
         print(f"           known ({why.kind}): {why.reason}")
     for why in known:
         if why not in explained:
             print(f"           listed as known but not seen: {why.reason}")
-    return 1 if open_ else 0
+    return 1 if unexplained else 0
 
 
 def main():
@@ -183,7 +180,7 @@ def main():
                 print(f"FAILED   {name}: {failure}")
                 unexplained += 1
                 continue
-            unexplained += report(name, known, found)
+            unexplained += report(name, known, found, args.verbose)
     finally:
         if wine_env is not None:
             stop_wine(wine_env)

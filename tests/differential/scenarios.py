@@ -114,7 +114,9 @@ SCENARIOS = [
     ("F10 and Alt alone enter menu mode",
      ["key F10", "key Escape", "key alt", "key Escape", "type a"], [MENU_MODE]),
     ("Ctrl+Enter presses the default button", ["type rm23n0", "key ctrl+Return"], [CTRL_ENTER]),
-    ("the arrow keys from Exit", ["key Tab", "key Down", "key Down", "key Up"], [ARROWS]),
+    ("the arrow keys from Exit", ["key Tab", "key Down", "key Down", "key Up"], []),
+    ("the arrow keys from Decode!", ["type x", "key Tab", "key Down", "key Down", "key Up"],
+     [ARROWS]),
     ("twenty decodes and a click on a list line",
      [f"decode {vin}" for vin in TWENTY_VINS] + ["click line 2"], []),
 ]
