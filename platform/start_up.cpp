@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "accessible_interfaces.h"
 #include "dialog_api.h"
 #include "resource_module.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, qtArgv);
   qInstallMessageHandler(previous);
   QApplication::setQuitOnLastWindowClosed(false);
+  platform::InstallAccessibleInterfaces();
 
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
