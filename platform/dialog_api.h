@@ -53,12 +53,23 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 
 // Edit control messages and notifications.
+inline constexpr UINT EM_GETSEL = 0x00B0;
+inline constexpr UINT EM_SETSEL = 0x00B1;
 inline constexpr UINT EM_LINELENGTH = 0x00C1;
 inline constexpr UINT EM_LIMITTEXT = 0x00C5;
+inline constexpr WORD EN_CHANGE = 0x0300;
 inline constexpr WORD EN_UPDATE = 0x0400;
 
 // List box messages and results.
 inline constexpr UINT LB_INSERTSTRING = 0x0181;
+inline constexpr UINT LB_GETCURSEL = 0x0188;
+inline constexpr UINT LB_GETTEXT = 0x0189;
+inline constexpr UINT LB_GETTEXTLEN = 0x018A;
+inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr UINT LB_GETTOPINDEX = 0x018E;
+inline constexpr UINT LB_SETTOPINDEX = 0x0197;
+inline constexpr WORD LBN_SELCHANGE = 1;
+inline constexpr WORD LBN_DBLCLK = 2;
 inline constexpr LRESULT LB_ERR = -1;
 
 // Button notifications.
@@ -85,7 +96,8 @@ HWND GetDlgItem(HWND dialog, int id);
 /// Enables (`enable` not zero) or disables a control; a disabled control is greyed and takes
 /// no input. Returns nonzero where the control was disabled before.
 BOOL EnableWindow(HWND window, BOOL enable);
-/// Sends a control message (EM_LIMITTEXT, EM_LINELENGTH, LB_INSERTSTRING) to control `id` of
+/// Sends a control message (EM_LIMITTEXT, EM_LINELENGTH, EM_GETSEL, EM_SETSEL, LB_INSERTSTRING,
+/// LB_GETCOUNT, LB_GETTEXT, LB_GETTEXTLEN, LB_GETTOPINDEX, LB_SETTOPINDEX, LB_GETCURSEL) to control `id` of
 /// `dialog` and returns its result; 0 for a message the control does not know.
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 /// Copies at most `maxCount` - 1 single-byte (Windows-1252) characters of control `id`'s text

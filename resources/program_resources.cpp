@@ -13,14 +13,10 @@ constexpr ControlClass kStatic = ControlClass::kStatic;
 constexpr ControlClass kListBox = ControlClass::kListBox;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
-// The entry scrolls sideways where the platform's own edit control would otherwise refuse
-// characters past its visible width: with another font than the template was drawn for, the
-// last characters of a VIN would be lost. The 25-character limit is what holds.
-#if defined(_WIN32) || defined(FENDRAL_RESOURCES_FOR_WINDOWS)
+// The entry scrolls sideways where an edit control would otherwise refuse characters past its
+// visible width: with another font than the template was drawn for, the last characters of a
+// VIN would be lost. The 25-character limit is what holds, on every build alike.
 constexpr DWORD kVinScroll = ES_AUTOHSCROLL;
-#else
-constexpr DWORD kVinScroll = 0;
-#endif
 
 constexpr ControlTemplate kMainDialogControls[] = {
     {IDC_VIN, kEdit, "ENTER VIN", kChild | WS_BORDER | WS_TABSTOP | ES_UPPERCASE | kVinScroll,

@@ -1,5 +1,6 @@
-// The menu and the About box: opened from the main window's menu, modal over it, closed by OK
-// (clicked or by Enter) and by nothing else, built anew each time, leaving the window as it was.
+// The menu and the About box: opened from the main window's menu by keyboard and by mouse,
+// modal over it, closed by OK (clicked, Enter or Space) and by nothing else, built anew each
+// time, leaving the window as it was.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,9 +10,8 @@
 
 #include "dialog_api.h"
 #include "gui_helpers.h"
-#include "resource_ids.h"
-#include "resource_module.h"
 #include "program_steps.h"
+#include "resource_ids.h"
 #include "scenario.h"
 
 namespace {
@@ -19,13 +19,36 @@ namespace {
 using namespace guitest;
 
 bool AboutIsOpen() {
-  return OpenDialogCount() == 2 && platform::WidgetOf(TopDialog())->isVisible();
+  return OpenDialogCount() == 2 && QtBackend::WidgetOf(TopDialog())->isVisible() &&
+         QtBackend::WidgetOf(TopDialog())->isActiveWindow();
+}
+
+bool MenuIsOpen() { return MainMenu()->isVisible(); }
+
+// Opens the menu with a click on the menu bar, at a point of the window.
+void ClickMenuBar() {
+  QMenuBar* bar = QtBackend::MenuBarOf(MainWindow());
+  const QPoint item = bar->actionGeometry(bar->actions().front()).center();
+  ClickAt(MainWindow(), bar->mapTo(bar->window(), item));
+}
+
+// Chooses the open menu's item for command `id` with a click at a point of the menu's window.
+void ClickMenuItem(int id) {
+  QMenu* menu = MainMenu();
+  for (QAction* action : menu->actions()) {
+    if (action->data().toInt() == id) {
+      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                        menu->actionGeometry(action).center());
+      return;
+    }
+  }
+  ADD_FAILURE() << "no menu item " << id;
 }
 
 TEST(MainMenu, HoldsAboutASeparatorAndQuitWithItsHint) {
   Scenario steps;
   Started(steps).Do([] {
-    EXPECT_EQ(platform::MenuBarOf(MainWindow())->actions().front()->text(), "&Menu");
+    EXPECT_EQ(QtBackend::MenuBarOf(MainWindow())->actions().front()->text(), "&Menu");
     const QList<QAction*> items = MainMenu()->actions();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0]->text(), "&About...");
@@ -40,70 +63,92 @@ TEST(MainMenu, HoldsAboutASeparatorAndQuitWithItsHint) {
 TEST(AboutBox, ShowsTheProgramsNameVersionAuthorAndDate) {
   Scenario steps;
   Started(steps)
-      .Do([] { MenuCommand(IDM_ABOUT)->trigger(); })
+      .Do(ClickMenuBar)
+      .WaitFor("the menu", MenuIsOpen)
+      .Do([] { ClickMenuItem(IDM_ABOUT); })
       .WaitFor("the About box", AboutIsOpen)
       .Do([] {
         HWND about = TopDialog();
-        EXPECT_EQ(platform::WidgetOf(about)->windowTitle(), "About");
-        struct Text {
+        EXPECT_EQ(QtBackend::WidgetOf(about)->windowTitle(), "About");
+        struct Shown {
           int id;
           const char* text;
         };
-        const Text texts[] = {{IDC_ABOUT_PRODUCT, "Fendral VIN Decoder"},
-                              {IDC_ABOUT_VERSION, "v2.01"},
-                              {IDC_ABOUT_AUTHOR, "Author: Harrowind"},
-                              {IDC_ABOUT_DATE, "12/28/1998"},
-                              {IDC_ABOUT_COMMENTS, "Send comments to vin@example.com"}};
-        for (const Text& text : texts) {
-          EXPECT_EQ(Control<QLabel>(about, text.id)->text(), text.text);
+        const Shown texts[] = {{IDC_ABOUT_PRODUCT, "Fendral VIN Decoder"},
+                               {IDC_ABOUT_VERSION, "v2.01"},
+                               {IDC_ABOUT_AUTHOR, "Author: Harrowind"},
+                               {IDC_ABOUT_DATE, "12/28/1998"},
+                               {IDC_ABOUT_COMMENTS, "Send comments to vin@example.com"}};
+        for (const Shown& text : texts) {
+          EXPECT_EQ(qobject_cast<QLabel*>(QtBackend::WidgetOf(GetDlgItem(about, text.id)))->text(),
+                    text.text);
         }
-        EXPECT_EQ(Control<QLabel>(about, IDC_ABOUT_LOGO)->pixmap().size(), QSize(32, 32));
-        EXPECT_EQ(QApplication::activeModalWidget(), platform::WidgetOf(about));
-        Click(Control(about, IDOK));
+        EXPECT_EQ(qobject_cast<QLabel*>(QtBackend::WidgetOf(GetDlgItem(about, IDC_ABOUT_LOGO)))
+                      ->pixmap()
+                      .size(),
+                  QSize(32, 32));
+        // No control is a tab stop, so the first that can take the focus has it: OK.
+        EXPECT_EQ(FocusedId(about), IDOK);
+        ExpectNoControlCovered(about);
+        Click(IDOK);
       })
       .WaitFor("the About box to close", [] { return OpenDialogCount() == 1; })
       .Do([] { Press(Qt::Key_Escape); });
   RunWinMain(steps);
 }
 
-// Escape and the close command leave it open; OK and Enter close it. Each time it is built
-// anew, and the main window is as it was before.
-TEST(AboutBox, ClosesByOkAndEnterOnlyAndLeavesTheWindowAsItWas) {
+// Escape, Alt+F4 and a click on the main window leave it open; OK, Enter and Space close it.
+// Each time it is built anew, and the main window is as it was before, its entry's selection
+// included.
+TEST(AboutBox, ClosesByOkEnterAndSpaceOnlyAndLeavesTheWindowAsItWas) {
   Scenario steps;
   QStringList linesBefore;
-  Started(steps)
-      .Do([&] {
-        Type("R");
-        Press(Qt::Key_Return);
-        linesBefore = Lines(Control<QListWidget>(MainWindow(), IDC_RESULTS));
-        // Alt+M opens the menu, A takes About.
-        Press(Qt::Key_M, Qt::AltModifier);
-      })
-      .WaitFor("the menu", [] { return MainMenu()->isVisible(); })
-      .Do([] { QTest::keyClick(MainMenu(), Qt::Key_A); })
-      .WaitFor("the About box", AboutIsOpen)
+  const auto openAbout = [](Scenario& s) -> Scenario& {
+    return s.Do([] { Press(Qt::Key_M, Qt::AltModifier); })
+        .WaitFor("the menu", MenuIsOpen)
+        .Do([] { QTest::keyClick(WindowOf(MainWindow()), Qt::Key_A); })
+        .WaitFor("the About box", AboutIsOpen);
+  };
+  Started(steps).Do([&] {
+    Type("R");
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Home, Qt::ShiftModifier);  // "R" selected, the caret at the start
+    linesBefore = Lines(MainWindow(), IDC_RESULTS);
+  });
+  openAbout(steps)
       .Do([] {
         Press(Qt::Key_Escape);
-        platform::WidgetOf(TopDialog())->close();
+        Press(Qt::Key_F4, Qt::AltModifier);
+        // A click on the owner leaves the keyboard with the About box.
+        ClickAt(MainWindow(), CentreOf(MainWindow(), IDC_EXIT));
+        Press(Qt::Key_Tab);
       })
-      .WaitFor("the About box, still open after Escape and close", [] {
-        QApplication::processEvents();
-        return AboutIsOpen();
+      .WaitFor("the About box, still open and active", AboutIsOpen)
+      .Do([] {
+        EXPECT_EQ(FocusedId(TopDialog()), IDOK);
+        Press(Qt::Key_Return);
       })
-      .Do([] { Press(Qt::Key_Return); })
-      .WaitFor("the About box to close on Enter", [] { return OpenDialogCount() == 1; })
-      .Do([] { MenuCommand(IDM_ABOUT)->trigger(); })
+      .WaitFor("the About box to close on Enter", [] { return OpenDialogCount() == 1; });
+  openAbout(steps)
+      .Do([] { Press(Qt::Key_Space); })
+      .WaitFor("the About box to close on Space", [] { return OpenDialogCount() == 1; });
+  steps.Do(ClickMenuBar).WaitFor("the menu", MenuIsOpen).Do([] { ClickMenuItem(IDM_ABOUT); })
       .WaitFor("the About box, again", AboutIsOpen)
-      .Do([] { Click(Control(TopDialog(), IDOK)); })
+      .Do([] { Click(IDOK); })
       .WaitFor("the About box to close on OK", [] { return OpenDialogCount() == 1; })
       .Do([&] {
-        EXPECT_EQ(Control<QLineEdit>(MainWindow(), IDC_VIN)->text(), "R");
-        EXPECT_TRUE(Control(MainWindow(), IDC_DECODE)->isEnabled());
-        EXPECT_EQ(Lines(Control<QListWidget>(MainWindow(), IDC_RESULTS)), linesBefore);
-        MenuCommand(IDM_QUIT)->trigger();
-      });
-  RunWinMain(steps);
-  EXPECT_EQ(platform::LastEndCode(), 1);
+        EXPECT_EQ(Text(MainWindow(), IDC_VIN), "R");
+        EXPECT_EQ(SelectedText(MainWindow(), IDC_VIN), "R");
+        EXPECT_EQ(FocusedId(MainWindow()), IDC_VIN);
+        EXPECT_TRUE(IsEnabled(MainWindow(), IDC_DECODE));
+        EXPECT_EQ(Lines(MainWindow(), IDC_RESULTS), linesBefore);
+        Type("x");  // replaces the selection, as it would have before
+        EXPECT_EQ(Text(MainWindow(), IDC_VIN), "X");
+        Press(Qt::Key_M, Qt::AltModifier);
+      })
+      .WaitFor("the menu", MenuIsOpen)
+      .Do([] { QTest::keyClick(WindowOf(MainWindow()), Qt::Key_Q); });
+  EXPECT_EQ(RunWinMain(steps), 1);
 }
 
 }  // namespace

@@ -1,30 +1,29 @@
-// The main window as a user meets it: real keys and clicks on the real widgets, through the
-// program's own WinMain, on Qt's offscreen platform.
+// The main window as a user meets it: clicks at points of the window and keys to the window,
+// through the program's own WinMain, on Qt's offscreen platform.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QClipboard>
 #include <QMenu>
-#include <QMenuBar>
 
 #include "dialog_api.h"
 #include "gui_helpers.h"
-#include "resource_ids.h"
-#include "resource_module.h"
 #include "program_steps.h"
+#include "resource_ids.h"
 #include "scenario.h"
 
 namespace {
 
 using namespace guitest;
 
-QPushButton* DecodeButton() { return Control<QPushButton>(MainWindow(), IDC_DECODE); }
-
 // Empties the entry with the keyboard, as a user would.
 void ClearEntry() {
-  Entry()->selectAll();
+  Press(Qt::Key_Home);
+  Press(Qt::Key_End, Qt::ShiftModifier);
   Press(Qt::Key_Backspace);
 }
+
+QString EntryText() { return Text(MainWindow(), IDC_VIN); }
+QStringList Results() { return Lines(MainWindow(), IDC_RESULTS); }
 
 const QStringList kFullBlock = {"RM23N0A123456",
                                 "1970",
@@ -37,17 +36,16 @@ const QStringList kFullBlock = {"RM23N0A123456",
 
 TEST(MainWindow, StartsWithDecodeDisabledAndEnterDoingNothing) {
   Scenario steps;
-  Started(steps)
-      .Do([] {
-        EXPECT_EQ(Entry()->text(), "ENTER VIN");
-        EXPECT_EQ(Entry()->selectedText(), "ENTER VIN");  // so that typing replaces it
-        EXPECT_FALSE(DecodeButton()->isEnabled());
-        EXPECT_TRUE(Control(MainWindow(), IDC_EXIT)->isEnabled());
-        Press(Qt::Key_Return);
-        EXPECT_EQ(Results()->count(), 0);
-        EXPECT_EQ(OpenDialogCount(), 1);
-        Press(Qt::Key_Escape);
-      });
+  Started(steps).Do([] {
+    EXPECT_EQ(EntryText(), "ENTER VIN");
+    EXPECT_EQ(SelectedText(MainWindow(), IDC_VIN), "ENTER VIN");  // so that typing replaces it
+    EXPECT_FALSE(IsEnabled(MainWindow(), IDC_DECODE));
+    EXPECT_TRUE(IsEnabled(MainWindow(), IDC_EXIT));
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(Results().isEmpty());
+    EXPECT_EQ(OpenDialogCount(), 1);
+    Press(Qt::Key_Escape);
+  });
   EXPECT_EQ(RunWinMain(steps), 1);
 }
 
@@ -65,7 +63,10 @@ TEST(MainWindow, DecodeIsEnabledExactlyWhileTheEntryHoldsText) {
         {"one character typed", [] { Type("r"); }, true},
         {"that one deleted", [] { Press(Qt::Key_Backspace); }, false},
         {"pasted", [] { Press(Qt::Key_V, Qt::ControlModifier); }, true},
-        {"cut", [] { Entry()->selectAll(); Press(Qt::Key_X, Qt::ControlModifier); }, false},
+        {"cut", [] {
+           Press(Qt::Key_Home, Qt::ShiftModifier);
+           Press(Qt::Key_X, Qt::ControlModifier);
+         }, false},
         {"typed again", [] { Type("RM23N0"); }, true},
         {"deleted forward from the start", [] {
            Press(Qt::Key_Home);
@@ -74,38 +75,37 @@ TEST(MainWindow, DecodeIsEnabledExactlyWhileTheEntryHoldsText) {
     };
     for (const Edit& edit : edits) {
       edit.apply();
-      EXPECT_EQ(DecodeButton()->isEnabled(), edit.enabled) << edit.what;
+      EXPECT_EQ(IsEnabled(MainWindow(), IDC_DECODE), edit.enabled) << edit.what;
     }
     Press(Qt::Key_Escape);
   });
   RunWinMain(steps);
 }
 
-TEST(MainWindow, DecodesOnEnterAndPutsTheNewestBlockOnTop) {
+TEST(MainWindow, DecodesOnEnterAndOnAClickAndPutsTheNewestBlockOnTop) {
   Scenario steps;
   Started(steps).Do([] {
-    ClearEntry();
-    Type("RM23N0A123456");
+    Type("RM23N0A123456");  // replaces the selected prompt
     Press(Qt::Key_Return);
-    EXPECT_EQ(Lines(Results()), kFullBlock);
+    EXPECT_EQ(Results(), kFullBlock);
     // The entry keeps its text and the focus, so Enter decodes the same text again.
-    EXPECT_EQ(Entry()->text(), "RM23N0A123456");
-    EXPECT_TRUE(Entry()->hasFocus());
-    EXPECT_TRUE(DecodeButton()->isEnabled());
+    EXPECT_EQ(EntryText(), "RM23N0A123456");
+    EXPECT_EQ(FocusedId(MainWindow()), IDC_VIN);
+    EXPECT_TRUE(IsEnabled(MainWindow(), IDC_DECODE));
     Press(Qt::Key_Return);
-    EXPECT_EQ(Lines(Results()), kFullBlock + kFullBlock);
+    EXPECT_EQ(Results(), kFullBlock + kFullBlock);
 
     // A shorter entry shows nothing of the longer one before it.
     Press(Qt::Key_End);
     for (int i = 0; i < 7; ++i) Press(Qt::Key_Backspace);
-    Click(DecodeButton());
+    Click(IDC_DECODE);
     const QStringList shortBlock = {"RM23N0",          "1970",
                                     "Belvedere",       "RoadRunner",
                                     "2-door Hard Top", "383 4bbl V8, RoadRunner, 335HP",
                                     "Unknown assembly plant", ""};
-    EXPECT_EQ(Lines(Results()), shortBlock + kFullBlock + kFullBlock);
-    EXPECT_TRUE(Entry()->hasFocus());
-    Click(Control(MainWindow(), IDC_EXIT));
+    EXPECT_EQ(Results(), shortBlock + kFullBlock + kFullBlock);
+    EXPECT_EQ(FocusedId(MainWindow()), IDC_VIN);
+    Click(IDC_EXIT);
   });
   RunWinMain(steps);
 }
@@ -113,28 +113,27 @@ TEST(MainWindow, DecodesOnEnterAndPutsTheNewestBlockOnTop) {
 TEST(MainWindow, TakesTwentyFiveCharactersAndDecodesTwentyFour) {
   Scenario steps;
   Started(steps).Do([] {
-    ClearEntry();
     Type("rm23n0a123456789012345678901234");  // lower case, 31 characters
-    EXPECT_EQ(Entry()->text(), "RM23N0A123456789012345678");
+    EXPECT_EQ(EntryText(), "RM23N0A123456789012345678");
     Press(Qt::Key_Return);
-    EXPECT_EQ(Results()->item(0)->text(), "RM23N0A12345678901234567");
-    EXPECT_EQ(Results()->item(2)->text(), "Belvedere");
+    EXPECT_EQ(Results().at(0), "RM23N0A12345678901234567");
+    EXPECT_EQ(Results().at(2), "Belvedere");
     Press(Qt::Key_Escape);
   });
   RunWinMain(steps);
 }
 
-TEST(MainWindow, ListSelectionDoesNothing) {
+TEST(MainWindow, ClickingOrDoubleClickingALineDoesNothing) {
   Scenario steps;
   Started(steps).Do([] {
-    ClearEntry();
     Type("R");
     Press(Qt::Key_Return);
-    QListWidget* list = Results();
-    const QRect line = list->visualItemRect(list->item(1));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line.center());
-    EXPECT_EQ(list->count(), 8);
+    const int lineHeight = ControlOf(MainWindow(), IDC_RESULTS).List()->ItemHeight();
+    const QPoint second = PointIn(MainWindow(), IDC_RESULTS, QPoint(20, 2 + lineHeight + lineHeight / 2));
+    ClickAt(MainWindow(), second);
+    EXPECT_EQ(ControlOf(MainWindow(), IDC_RESULTS).List()->Selected(), 1);
+    QTest::mouseDClick(WindowOf(MainWindow()), Qt::LeftButton, {}, second);
+    EXPECT_EQ(Results().size(), 8);
     EXPECT_EQ(OpenDialogCount(), 1);
     Press(Qt::Key_Escape);
   });
@@ -152,7 +151,7 @@ TEST(MainWindow, TabMovesAlongTheTabStopsSkippingADisabledOne) {
     const auto expectMoves = [](std::initializer_list<Move> moves) {
       for (const Move& move : moves) {
         Press(move.key, move.modifiers);
-        EXPECT_TRUE(Control(MainWindow(), move.focused)->hasFocus()) << move.focused;
+        EXPECT_EQ(FocusedId(MainWindow()), move.focused);
       }
     };
     ClearEntry();  // "Decode!" is disabled now, and skipped
@@ -164,15 +163,14 @@ TEST(MainWindow, TabMovesAlongTheTabStopsSkippingADisabledOne) {
     Type("R");
     expectMoves({{Qt::Key_Tab, {}, IDC_DECODE},
                  {Qt::Key_Tab, {}, IDC_EXIT},
-                 {Qt::Key_Backtab, {}, IDC_DECODE},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, IDC_DECODE},
                  {Qt::Key_Tab, Qt::ShiftModifier, IDC_VIN}});
     // Enter on a focused push button is that button's command: here Exit.
     Press(Qt::Key_Tab);
     Press(Qt::Key_Tab);
     Press(Qt::Key_Return);
   });
-  RunWinMain(steps);
-  EXPECT_EQ(platform::LastEndCode(), 0);
+  EXPECT_EQ(RunMainDialog(steps), 0);
 }
 
 // Every way to end the window, with the end code it gives; the program's result is 1 always.
@@ -183,16 +181,28 @@ TEST(MainWindow, EndsWithItsEndCodeAndTheProgramWithOne) {
     INT_PTR endCode;
   };
   const Ending endings[] = {
-      {"Exit clicked", [] { Click(Control(MainWindow(), IDC_EXIT)); }, 0},
+      {"Exit clicked", [] { Click(IDC_EXIT); }, 0},
       {"Escape", [] { Press(Qt::Key_Escape); }, 0},
-      {"close command", [] { platform::WidgetOf(MainWindow())->close(); }, 0},
-      {"Quit", [] { MenuCommand(IDM_QUIT)->trigger(); }, 1},
+      // The close box: the window manager's request to close the top-level window.
+      {"close box", [] { WindowOf(MainWindow())->close(); }, 0},
+      {"Alt+F4", [] { Press(Qt::Key_F4, Qt::AltModifier); }, 0},
+      {"Quit from the menu by keyboard", [] { Press(Qt::Key_M, Qt::AltModifier); }, 1},
   };
   for (const Ending& ending : endings) {
     Scenario steps;
     Started(steps).Do(ending.act);
-    EXPECT_EQ(RunWinMain(steps), 1) << ending.how;
-    EXPECT_EQ(platform::LastEndCode(), ending.endCode) << ending.how;
+    if (ending.endCode == 1) {
+      steps.WaitFor("the menu", [] { return MainMenu()->isVisible(); })
+          .Do([] { QTest::keyClick(WindowOf(MainWindow()), Qt::Key_Q); });
+    }
+    EXPECT_EQ(RunMainDialog(steps), ending.endCode) << ending.how;
+    Scenario again;
+    Started(again).Do(ending.act);
+    if (ending.endCode == 1) {
+      again.WaitFor("the menu", [] { return MainMenu()->isVisible(); })
+          .Do([] { QTest::keyClick(WindowOf(MainWindow()), Qt::Key_Q); });
+    }
+    EXPECT_EQ(RunWinMain(again), 1) << ending.how;
   }
 }
 

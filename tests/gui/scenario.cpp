@@ -5,7 +5,8 @@
 #include <QTimer>
 
 #include "dialog_api.h"
-#include "dialog_testing.h"
+#include "window_registry.h"
+#include "dialog.h"
 
 namespace guitest {
 namespace {
@@ -67,8 +68,8 @@ void Scenario::Abandon(const std::string& why) {
   ADD_FAILURE() << why;
   steps_.clear();
   running_ = false;
-  const std::vector<HWND> dialogs = platform::OpenDialogs();
-  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) EndDialog(*it, -2);
+  const auto dialogs = platform::core::OpenDialogs();
+  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) EndDialog((*it)->handle(), -2);
 }
 
 }  // namespace guitest

@@ -8,7 +8,6 @@
 #include "dialog_api.h"
 #include "gui_helpers.h"
 #include "resource_ids.h"
-#include "resource_module.h"
 #include "program_steps.h"
 #include "scenario.h"
 
@@ -18,20 +17,30 @@ using namespace guitest;
 
 QString VinFor(int i) { return QStringLiteral("RM23N0A1%1").arg(i, 5, 10, QLatin1Char('0')); }
 
+// Replaces the entry's text with the clipboard's, by the keyboard.
+void PasteOver(const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  Press(Qt::Key_Home);
+  Press(Qt::Key_End, Qt::ShiftModifier);
+  Press(Qt::Key_V, Qt::ControlModifier);
+}
+
+QStringList Results() { return Lines(MainWindow(), IDC_RESULTS); }
+
 TEST(Stress, TenThousandDecodesInARowKeepEveryLine) {
   constexpr int kDecodes = 10000;
   Scenario steps;
   Started(steps).Do([] {
     for (int i = 0; i < kDecodes; ++i) {
-      Entry()->setText(VinFor(i));
+      PasteOver(VinFor(i));
       Press(Qt::Key_Return);
     }
-    QListWidget* list = Results();
-    ASSERT_EQ(list->count(), 8 * kDecodes);
+    const QStringList lines = Results();
+    ASSERT_EQ(lines.size(), 8 * kDecodes);
     for (int block = 0; block < kDecodes; ++block) {
       const int i = kDecodes - 1 - block;  // the newest block on top
-      ASSERT_EQ(list->item(8 * block)->text(), VinFor(i)) << block;
-      ASSERT_EQ(list->item(8 * block + 7)->text(), QStringLiteral("0%1").arg(i, 5, 10, QLatin1Char('0')));
+      ASSERT_EQ(lines[8 * block], VinFor(i)) << block;
+      ASSERT_EQ(lines[8 * block + 7], QStringLiteral("0%1").arg(i, 5, 10, QLatin1Char('0')));
     }
     Press(Qt::Key_Escape);
   });
@@ -43,10 +52,10 @@ TEST(Stress, AMegabytePastedKeepsTwentyFiveAndDecodesTwentyFour) {
   Started(steps).Do([] {
     QGuiApplication::clipboard()->setText("rm23n0a123456" + QString(1 << 20, QLatin1Char('x')));
     Press(Qt::Key_V, Qt::ControlModifier);  // replaces the selected prompt
-    EXPECT_EQ(Entry()->text(), "RM23N0A123456XXXXXXXXXXXX");
+    EXPECT_EQ(Text(MainWindow(), IDC_VIN), "RM23N0A123456XXXXXXXXXXXX");
     Press(Qt::Key_Return);
-    EXPECT_EQ(Results()->item(0)->text(), "RM23N0A123456XXXXXXXXXXX");
-    EXPECT_EQ(Results()->item(7)->text(), "023456");
+    EXPECT_EQ(Results().at(0), "RM23N0A123456XXXXXXXXXXX");
+    EXPECT_EQ(Results().at(7), "023456");
     Press(Qt::Key_Escape);
   });
   RunWinMain(steps);
@@ -58,9 +67,11 @@ TEST(Stress, CharactersOutsideWindows1252BecomeQuestionMarks) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8("r\u0416\U0001F697\u20AC\u00E9\u4E2D"));
     Press(Qt::Key_V, Qt::ControlModifier);
     Press(Qt::Key_Return);
-    EXPECT_EQ(Results()->item(0)->text(), QString::fromUtf8("R??\u20AC\u00C9?"));
-    EXPECT_EQ(Results()->item(2)->text(), "Belvedere");
-    EXPECT_EQ(Results()->item(1)->text(), "Unknown Year");
+    // Each character is one of the code page's: an emoji is one '?', never half of one.
+    EXPECT_EQ(Text(MainWindow(), IDC_VIN), QString::fromUtf8("R??\u20AC\u00C9?"));
+    EXPECT_EQ(Results().at(0), QString::fromUtf8("R??\u20AC\u00C9?"));
+    EXPECT_EQ(Results().at(2), "Belvedere");
+    EXPECT_EQ(Results().at(1), "Unknown Year");
     Press(Qt::Key_Escape);
   });
   RunWinMain(steps);
@@ -85,11 +96,13 @@ TEST(Accessibility, ControlsAreNamedAndADecodeCanBeRead) {
                            {IDC_VIN_LABEL, "Enter VIN"},
                            {IDC_LOGO, "Fendral VIN Decoder"}};
     for (const Named& named : names) {
-      EXPECT_EQ(AccessibleName(Control(MainWindow(), named.id)), named.name) << named.id;
+      EXPECT_EQ(AccessibleName(QtBackend::WidgetOf(GetDlgItem(MainWindow(), named.id))), named.name)
+          << named.id;
     }
     Type("RM23N0A123456");
     Press(Qt::Key_Return);
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Results());
+    QAccessibleInterface* list =
+        QAccessible::queryAccessibleInterface(QtBackend::WidgetOf(GetDlgItem(MainWindow(), IDC_RESULTS)));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->childCount(), 8);
     const QStringList want = {"RM23N0A123456", "1970", "Belvedere", "RoadRunner"};

@@ -14,11 +14,13 @@ namespace platform {
 inline constexpr DWORD WS_POPUP = 0x80000000;
 inline constexpr DWORD WS_CHILD = 0x40000000;
 inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
 inline constexpr DWORD WS_CAPTION = 0x00C00000;
 inline constexpr DWORD WS_BORDER = 0x00800000;
 inline constexpr DWORD WS_VSCROLL = 0x00200000;
 inline constexpr DWORD WS_SYSMENU = 0x00080000;
-inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;  // on a dialog
+inline constexpr DWORD WS_GROUP = 0x00020000;        // on a control: a group starts here
 inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr DWORD DS_ABSALIGN = 0x0001;
 inline constexpr DWORD DS_3DLOOK = 0x0004;
@@ -35,7 +37,9 @@ inline constexpr DWORD SS_LEFT = 0x0000;
 inline constexpr DWORD SS_ICON = 0x0003;
 inline constexpr DWORD SS_ETCHEDFRAME = 0x0012;
 inline constexpr DWORD SS_TYPEMASK = 0x001F;
+inline constexpr DWORD SS_NOTIFY = 0x0100;
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
+inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
 
 // Menu item flags.
 inline constexpr WORD MF_POPUP = 0x0010;

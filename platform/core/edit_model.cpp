@@ -1,0 +1,242 @@
+#include "edit_model.h"
+
+#include <algorithm>
+
+#include "windows1252.h"
+
+namespace platform::core {
+namespace {
+
+bool IsWordCharacter(char c) { return c != ' ' && c != '\t'; }
+
+}  // namespace
+
+EditModel::EditModel(std::string_view text, DWORD style, const TextMeasure& measure,
+                     int innerWidth)
+    : style_(style), measure_(measure), innerWidth_(innerWidth) {
+  SetText(text);
+}
+
+int EditModel::CaretX() const {
+  return measure_.TextWidth(std::string_view(text_).substr(0, caret_)) - scrollX_;
+}
+
+void EditModel::SetLimit(std::size_t limit) {
+  limit_ = limit == 0 ? kLargestLimit : std::min(limit, kLargestLimit);
+}
+
+EditResult EditModel::SetText(std::string_view windows1252) {
+  std::string text(windows1252);
+  if (style_ & ES_UPPERCASE) std::ranges::transform(text, text.begin(), UpperCaseWindows1252);
+  const bool changed = text != text_;
+  text_ = std::move(text);
+  anchor_ = caret_ = 0;
+  scrollX_ = 0;
+  canUndo_ = typing_ = false;
+  return {changed, false};
+}
+
+void EditModel::SetSelection(std::size_t anchor, std::size_t caret) {
+  anchor_ = std::min(anchor, text_.size());
+  caret_ = std::min(caret, text_.size());
+  typing_ = false;
+  KeepCaretVisible();
+}
+
+EditResult EditModel::Replace(std::string_view insert, bool typing) {
+  std::string piece(insert.substr(0, insert.find_first_of("\r\n")));  // one line only
+  if (style_ & ES_UPPERCASE) std::ranges::transform(piece, piece.begin(), UpperCaseWindows1252);
+  const std::size_t start = SelectionStart();
+  const std::size_t kept = text_.size() - (SelectionEnd() - start);
+  const std::size_t room = limit_ > kept ? limit_ - kept : 0;
+  bool refused = piece.size() > room;
+  piece.resize(std::min(piece.size(), room));
+  std::string text = text_;
+  text.replace(start, SelectionEnd() - start, piece);
+  if (!(style_ & ES_AUTOHSCROLL)) {
+    // Without sideways scrolling the text must fit the control: what would run past its
+    // width is not taken.
+    while (!piece.empty() && measure_.TextWidth(text) > innerWidth_) {
+      piece.pop_back();
+      text.erase(start + piece.size(), 1);
+      refused = true;
+    }
+  }
+  if (piece.empty() && !HasSelection()) return {false, refused};
+  if (!(typing && typing_)) {
+    undoText_ = text_;
+    undoAnchor_ = anchor_;
+    undoCaret_ = caret_;
+  }
+  canUndo_ = true;
+  text_ = std::move(text);
+  anchor_ = caret_ = start + piece.size();
+  typing_ = typing;
+  KeepCaretVisible();
+  return {true, refused};
+}
+
+EditResult EditModel::Type(std::string_view windows1252) {
+  std::string printable;
+  for (const char c : windows1252) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) printable.push_back(c);
+  }
+  if (printable.empty()) return {};
+  return Replace(printable, true);
+}
+
+void EditModel::Move(std::size_t caret, bool extend) {
+  caret_ = std::min(caret, text_.size());
+  if (!extend) anchor_ = caret_;
+  typing_ = false;
+  KeepCaretVisible();
+}
+
+std::size_t EditModel::WordStart(std::size_t from) const {
+  while (from > 0 && !IsWordCharacter(text_[from - 1])) --from;
+  while (from > 0 && IsWordCharacter(text_[from - 1])) --from;
+  return from;
+}
+
+std::size_t EditModel::WordEnd(std::size_t from) const {
+  while (from < text_.size() && IsWordCharacter(text_[from])) ++from;
+  while (from < text_.size() && !IsWordCharacter(text_[from])) ++from;
+  return from;
+}
+
+EditResult EditModel::Key(int key, Modifiers modifiers, Clipboard& clipboard) {
+  const bool shift = (modifiers & kShiftHeld) != 0;
+  const bool control = (modifiers & kControlHeld) != 0;
+  switch (key) {
+    case vk::kLeft:
+      // From the caret, not from the selection's start, as the platform's edit control does.
+      Move(control ? WordStart(caret_) : (caret_ > 0 ? caret_ - 1 : 0), shift);
+      return {};
+    case vk::kRight:
+      Move(control ? WordEnd(caret_) : caret_ + 1, shift);
+      return {};
+    case vk::kHome:
+      Move(0, shift);
+      return {};
+    case vk::kEnd:
+      Move(text_.size(), shift);
+      return {};
+    case vk::kBack:
+      if (!HasSelection()) {
+        if (caret_ == 0) return {};
+        anchor_ = control ? WordStart(caret_) : caret_ - 1;
+      }
+      return Replace({}, false);
+    case vk::kDelete:
+      if (shift) return Command(EditCommand::kCut, clipboard);
+      if (!HasSelection()) {
+        if (caret_ == text_.size()) return {};
+        anchor_ = caret_ + 1;
+      }
+      return Replace({}, false);
+    case vk::kInsert:
+      if (control) return Command(EditCommand::kCopy, clipboard);
+      if (shift) return Command(EditCommand::kPaste, clipboard);
+      return {};
+    default:
+      break;
+  }
+  if (!control || shift || (modifiers & kAltHeld)) return {};
+  switch (key) {
+    case 'A': return Command(EditCommand::kSelectAll, clipboard);
+    case 'C': return Command(EditCommand::kCopy, clipboard);
+    case 'V': return Command(EditCommand::kPaste, clipboard);
+    case 'X': return Command(EditCommand::kCut, clipboard);
+    case 'Z': return Command(EditCommand::kUndo, clipboard);
+    default: return {};
+  }
+}
+
+EditResult EditModel::Command(EditCommand command, Clipboard& clipboard) {
+  const std::string_view selected =
+      std::string_view(text_).substr(SelectionStart(), SelectionEnd() - SelectionStart());
+  switch (command) {
+    case EditCommand::kUndo: {
+      if (!canUndo_) return {};
+      // Undoing swaps the two states, so a second undo takes the first back.
+      std::swap(text_, undoText_);
+      std::swap(anchor_, undoAnchor_);
+      std::swap(caret_, undoCaret_);
+      typing_ = false;
+      KeepCaretVisible();
+      return {true, false};
+    }
+    case EditCommand::kCut:
+      if (!HasSelection()) return {};
+      clipboard.SetClipboardText(selected);
+      return Replace({}, false);
+    case EditCommand::kCopy:
+      if (HasSelection()) clipboard.SetClipboardText(selected);
+      return {};
+    case EditCommand::kPaste:
+      return Replace(clipboard.ClipboardText(), false);
+    case EditCommand::kDelete:
+      if (!HasSelection()) return {};
+      return Replace({}, false);
+    case EditCommand::kSelectAll:
+      SelectAll();
+      return {};
+  }
+  return {};
+}
+
+bool EditModel::CommandEnabled(EditCommand command, bool clipboardHasText) const {
+  switch (command) {
+    case EditCommand::kUndo: return canUndo_;
+    case EditCommand::kCut:
+    case EditCommand::kCopy:
+    case EditCommand::kDelete: return HasSelection();
+    case EditCommand::kPaste: return clipboardHasText;
+    case EditCommand::kSelectAll: return SelectionStart() != 0 || SelectionEnd() != text_.size();
+  }
+  return false;
+}
+
+std::size_t EditModel::IndexAt(int x) const {
+  // The boundary between characters nearest to x; widths grow with the prefix.
+  const int target = x + scrollX_;
+  std::size_t low = 0, high = text_.size();
+  while (low < high) {
+    const std::size_t middle = (low + high + 1) / 2;
+    if (measure_.TextWidth(std::string_view(text_).substr(0, middle)) <= target) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  if (low < text_.size()) {
+    const int before = measure_.TextWidth(std::string_view(text_).substr(0, low));
+    const int after = measure_.TextWidth(std::string_view(text_).substr(0, low + 1));
+    if (target - before > after - target) ++low;
+  }
+  return low;
+}
+
+void EditModel::Press(int x, bool extend) { Move(IndexAt(x), extend); }
+
+void EditModel::Drag(int x) { Move(IndexAt(x), true); }
+
+void EditModel::DoubleClick(int x) {
+  const std::size_t at = IndexAt(x);
+  std::size_t start = at, end = at;
+  while (start > 0 && IsWordCharacter(text_[start - 1])) --start;
+  while (end < text_.size() && IsWordCharacter(text_[end])) ++end;
+  SetSelection(start, end);
+}
+
+void EditModel::KeepCaretVisible() {
+  if (!(style_ & ES_AUTOHSCROLL)) {
+    scrollX_ = 0;
+    return;
+  }
+  const int caretX = measure_.TextWidth(std::string_view(text_).substr(0, caret_));
+  if (caretX < scrollX_) scrollX_ = caretX;
+  if (caretX > scrollX_ + innerWidth_) scrollX_ = caretX - innerWidth_;
+}
+
+}  // namespace platform::core

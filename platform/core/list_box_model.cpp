@@ -1,0 +1,138 @@
+#include "list_box_model.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform::core {
+namespace {
+constexpr int kLinesPerNotch = 3;
+constexpr int kMinimumThumb = 8;
+}  // namespace
+
+ListBoxModel::ListBoxModel(int itemHeight, Size client, int scrollBarWidth)
+    : itemHeight_(std::max(1, itemHeight)), client_(client), scrollBarWidth_(scrollBarWidth) {}
+
+int ListBoxModel::VisibleLines() const { return std::max(1, client_.height / itemHeight_); }
+
+int ListBoxModel::LastTop() const { return std::max(0, Count() - VisibleLines()); }
+
+Rect ListBoxModel::ItemRect(int index) const {
+  const int width = client_.width - (ScrollBarShown() ? scrollBarWidth_ : 0);
+  const int top = (index - top_) * itemHeight_;
+  return {0, top, width, top + itemHeight_};
+}
+
+Rect ListBoxModel::ScrollBarRect() const {
+  if (!ScrollBarShown()) return {};
+  return {client_.width - scrollBarWidth_, 0, client_.width, client_.height};
+}
+
+int ListBoxModel::ThumbTrackLength() const {
+  return std::max(0, client_.height - 2 * scrollBarWidth_);
+}
+
+Rect ListBoxModel::ThumbRect() const {
+  if (!ScrollBarShown()) return {};
+  const int track = ThumbTrackLength();
+  const int length = std::max(kMinimumThumb, track * VisibleLines() / std::max(1, Count()));
+  const int range = LastTop();
+  const int offset = range == 0 ? 0 : (track - length) * top_ / range;
+  const Rect bar = ScrollBarRect();
+  const int top = bar.top + scrollBarWidth_ + offset;
+  return {bar.left, top, bar.right, top + length};
+}
+
+int ListBoxModel::Insert(int index, std::string_view line) {
+  if (index == -1) index = Count();
+  if (index < 0 || index > Count()) return -1;
+  if (index == 0) {
+    lines_.emplace_front(line);
+  } else {
+    lines_.emplace(lines_.begin() + index, line);
+  }
+  // The line selected stays selected; the caret keeps its place, as the platform's does.
+  if (selected_ != kNone && index <= selected_) ++selected_;
+  return index;
+}
+
+void ListBoxModel::SetTopIndex(int index) { top_ = std::clamp(index, 0, LastTop()); }
+
+ListBoxModel::Result ListBoxModel::Select(int index) {
+  if (Count() == 0) return {};
+  index = std::clamp(index, 0, Count() - 1);
+  caret_ = index;
+  if (index < top_) SetTopIndex(index);
+  if (index >= top_ + VisibleLines()) SetTopIndex(index - VisibleLines() + 1);
+  if (index == selected_) return {};
+  selected_ = index;
+  return {true};
+}
+
+ListBoxModel::Result ListBoxModel::Press(Point p) {
+  const Rect bar = ScrollBarRect();
+  if (bar.Contains(p)) {
+    const Rect thumb = ThumbRect();
+    if (p.y < bar.top + scrollBarWidth_) {
+      SetTopIndex(top_ - 1);
+    } else if (p.y >= bar.bottom - scrollBarWidth_) {
+      SetTopIndex(top_ + 1);
+    } else if (p.y < thumb.top) {
+      SetTopIndex(top_ - VisibleLines());
+    } else if (p.y >= thumb.bottom) {
+      SetTopIndex(top_ + VisibleLines());
+    } else {
+      draggingThumb_ = true;
+      thumbGrab_ = p.y - thumb.top;
+    }
+    return {};
+  }
+  const int index = top_ + p.y / itemHeight_;
+  if (index >= Count()) return {};
+  selectingByDrag_ = true;
+  return Select(index);
+}
+
+ListBoxModel::Result ListBoxModel::Drag(Point p) {
+  if (draggingThumb_) {
+    const int track = ThumbTrackLength();
+    const int length = ThumbRect().Height();
+    const int movable = track - length;
+    if (movable > 0) {
+      const int offset = p.y - scrollBarWidth_ - thumbGrab_;
+      SetTopIndex((offset * LastTop() + movable / 2) / movable);
+    }
+    return {};
+  }
+  if (!selectingByDrag_) return {};
+  return Select(top_ + (p.y < 0 ? p.y / itemHeight_ - 1 : p.y / itemHeight_));
+}
+
+void ListBoxModel::Release() { draggingThumb_ = selectingByDrag_ = false; }
+
+void ListBoxModel::Wheel(int notches) { SetTopIndex(top_ - notches * kLinesPerNotch); }
+
+ListBoxModel::Result ListBoxModel::Key(int key) {
+  if (Count() == 0) return {};
+  const int from = selected_ == kNone ? caret_ : selected_;
+  switch (key) {
+    case vk::kUp: return Select(from - 1);
+    case vk::kDown: return Select(selected_ == kNone ? caret_ : from + 1);
+    case vk::kHome: return Select(0);
+    case vk::kEnd: return Select(Count() - 1);
+    case vk::kPrior: return Select(from - (VisibleLines() - 1));
+    case vk::kNext: return Select(from + (VisibleLines() - 1));
+    default: return {};
+  }
+}
+
+ListBoxModel::Result ListBoxModel::Type(char c) {
+  const auto folded = [](char ch) { return std::toupper(static_cast<unsigned char>(ch)); };
+  for (int step = 1; step <= Count(); ++step) {
+    const int index = (caret_ + step) % Count();
+    const std::string& line = Line(index);
+    if (!line.empty() && folded(line[0]) == folded(c)) return Select(index);
+  }
+  return {};
+}
+
+}  // namespace platform::core

@@ -1,0 +1,80 @@
+#pragma once
+// A single-selection list box as the platform's behaves: its lines (Windows-1252, in the order
+// of insertion), the top line shown, the selected line and the caret line that the focus
+// rectangle marks, whole lines only, and a vertical scroll bar shown while the lines do not
+// fit. Inserting at the top costs the same however many lines there are.
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "geometry.h"
+#include "keys.h"
+
+namespace platform::core {
+
+class ListBoxModel {
+ public:
+  static constexpr int kNone = -1;
+
+  /// `itemHeight` is the height of a line; `client` the area inside the border, in pixels;
+  /// `scrollBarWidth` the width of a vertical scroll bar where the list has one (0: none).
+  ListBoxModel(int itemHeight, Size client, int scrollBarWidth);
+
+  int Count() const { return static_cast<int>(lines_.size()); }
+  const std::string& Line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
+  int TopIndex() const { return top_; }
+  int Selected() const { return selected_; }
+  /// The line the focus rectangle marks (0 in an empty list).
+  int CaretIndex() const { return caret_; }
+  int ItemHeight() const { return itemHeight_; }
+  /// How many whole lines the list shows at once.
+  int VisibleLines() const;
+  /// Whether the scroll bar shows: while not every line fits.
+  bool ScrollBarShown() const { return scrollBarWidth_ > 0 && Count() > VisibleLines(); }
+  /// The rectangle of line `index` inside the client area (it may lie outside the view).
+  Rect ItemRect(int index) const;
+  /// The scroll bar's parts inside the client area: the whole bar, and its thumb.
+  Rect ScrollBarRect() const;
+  Rect ThumbRect() const;
+
+  /// LB_INSERTSTRING: a copy of `line` at `index` (-1: at the end); the index, or -1 where
+  /// `index` lies past the end. The view and the selected line stay where they were.
+  int Insert(int index, std::string_view line);
+  /// LB_SETTOPINDEX: clamped so the last page stays full.
+  void SetTopIndex(int index);
+
+  /// What input did: whether the selection changed (LBS_NOTIFY sends LBN_SELCHANGE).
+  struct Result {
+    bool selectionChanged = false;
+  };
+  /// A press of the left button at `p` in the client area: a line selects it, the scroll bar
+  /// scrolls. `Drag` follows the held button.
+  Result Press(Point p);
+  Result Drag(Point p);
+  void Release();
+  /// The wheel turned by `notches` (positive: away from the user), three lines a notch.
+  void Wheel(int notches);
+  /// A key pressed while the list has the focus.
+  Result Key(int key);
+  /// A character typed: the next line that begins with it is selected.
+  Result Type(char c);
+
+ private:
+  Result Select(int index);
+  int LastTop() const;
+  int ThumbTrackLength() const;
+
+  std::deque<std::string> lines_;
+  int itemHeight_;
+  Size client_;
+  int scrollBarWidth_;
+  int top_ = 0;
+  int selected_ = kNone;
+  int caret_ = 0;
+  bool draggingThumb_ = false;
+  int thumbGrab_ = 0;       // where the thumb was grabbed, from its top
+  bool selectingByDrag_ = false;
+};
+
+}  // namespace platform::core

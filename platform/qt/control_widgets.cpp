@@ -1,0 +1,281 @@
+#include "control_widgets.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <cstring>
+#include <qdrawutil.h>
+
+#include "dialog_units.h"
+#include "list_box_accessible.h"
+#include "qt_text.h"
+
+namespace platform::qt {
+namespace {
+
+// The mouse is the core's: every widget lets it through to the client area below.
+void PassMouseThrough(QWidget* widget) {
+  widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+  widget->setFocusPolicy(Qt::NoFocus);
+  for (QWidget* child : widget->findChildren<QWidget*>()) {
+    child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    child->setFocusPolicy(Qt::NoFocus);
+  }
+}
+
+const IconResource* FindIcon(const ResourceModule& module, const char* name) {
+  for (const IconResource& icon : module.icons) {
+    if (std::strcmp(icon.name, name) == 0) return &icon;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void DrawFocusRect(QPainter& painter, const QRect& rect, const QPalette& palette) {
+  QPen pen(palette.color(QPalette::WindowText));
+  pen.setStyle(Qt::DotLine);
+  pen.setWidth(1);
+  painter.save();
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  painter.restore();
+}
+
+// ---- Push buttons ----
+
+ButtonWidget::ButtonWidget(core::Control& control, QWidget* parent)
+    : QPushButton(FromWindows1252(control.Text()), parent), control_(control) {
+  setAutoDefault(false);
+}
+
+void ButtonWidget::Update() {
+  setEnabled(control_.Enabled());
+  setDown(control_.Pushed());
+  update();
+}
+
+void ButtonWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  // The toolkit's own cues for focus and default are left out; the platform's are drawn.
+  option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+  option.features &= ~(QStyleOptionButton::DefaultButton | QStyleOptionButton::AutoDefaultButton);
+  if (control_.Pushed()) {
+    option.state |= QStyle::State_Sunken;
+    option.state &= ~QStyle::State_Raised;
+  }
+  QRect face = rect();
+  if (control_.ShowsDefaultBorder()) {
+    // The default border: one dark line around the button, also while it is disabled.
+    painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+    painter.drawRect(face.adjusted(0, 0, -1, -1));
+    face.adjust(1, 1, -1, -1);
+  }
+  option.rect = face;
+  style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+  option.text = FromWindows1252(control_.DisplayText());
+  style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
+  if (control_.HasFocus()) DrawFocusRect(painter, face.adjusted(3, 3, -3, -3), palette());
+}
+
+// ---- Entries ----
+
+EntryWidget::EntryWidget(core::Control& control, QWidget* parent)
+    : QLineEdit(parent), control_(control) {
+  setFrame(false);
+  setMaxLength(32767);
+}
+
+void EntryWidget::Update() {
+  const core::EditModel& edit = *control_.Edit();
+  const QString text = FromWindows1252(edit.Text());
+  if (this->text() != text) setText(text);
+  const int anchor = static_cast<int>(edit.Anchor());
+  const int caret = static_cast<int>(edit.Caret());
+  if (anchor == caret) {
+    setCursorPosition(caret);
+  } else {
+    setSelection(anchor, caret - anchor);
+  }
+  setEnabled(control_.Enabled());
+  update();
+}
+
+void EntryWidget::paintEvent(QPaintEvent*) {
+  const core::EditModel& edit = *control_.Edit();
+  QPainter painter(this);
+  const QPalette& colours = palette();
+  const bool enabled = control_.Enabled();
+  const QRect whole = rect();
+  painter.fillRect(whole, colours.color(enabled ? QPalette::Base : QPalette::Window));
+  int edge = 0;
+  if (control_.HasBorder()) {
+    qDrawWinPanel(&painter, whole, colours, true);
+    edge = core::kClientEdge;
+  }
+  const QRect area = whole.adjusted(edge + core::kEditMargin, edge, -edge - core::kEditMargin, -edge);
+  painter.setClipRect(area);
+  const QFontMetrics metrics(font());
+  const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+  const int origin = area.left() - edit.ScrollX();
+  const std::string& bytes = edit.Text();
+  const auto widthOf = [&](std::size_t count) {
+    return metrics.horizontalAdvance(FromWindows1252(std::string_view(bytes).substr(0, count)));
+  };
+  painter.setPen(colours.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  painter.drawText(origin, baseline, FromWindows1252(bytes));
+  const bool focused = control_.HasFocus();
+  // Without the focus the selection is not shown (no ES_NOHIDESEL), but kept.
+  if (focused && edit.HasSelection()) {
+    const int from = origin + widthOf(edit.SelectionStart());
+    const int to = origin + widthOf(edit.SelectionEnd());
+    const QRect band(from, area.top() + (area.height() - metrics.height()) / 2, to - from,
+                     metrics.height());
+    painter.fillRect(band, colours.color(QPalette::Active, QPalette::Highlight));
+    painter.save();
+    painter.setClipRect(band.intersected(area));
+    painter.setPen(colours.color(QPalette::Active, QPalette::HighlightedText));
+    painter.drawText(origin, baseline, FromWindows1252(bytes));
+    painter.restore();
+  }
+  if (focused) {
+    const int x = area.left() + edit.CaretX();
+    const int top = area.top() + (area.height() - metrics.height()) / 2;
+    painter.fillRect(QRect(x, top, 1, metrics.height()), colours.color(QPalette::Active, QPalette::Text));
+  }
+}
+
+// ---- List boxes ----
+
+ListBoxWidget::ListBoxWidget(core::Control& control, QWidget* parent)
+    : QFrame(parent), control_(control), bar_(new QScrollBar(Qt::Vertical, this)) {
+  InstallListBoxAccessibility();
+  setFrameStyle(control.HasBorder() ? QFrame::WinPanel | QFrame::Sunken : QFrame::NoFrame);
+  bar_->hide();
+}
+
+void ListBoxWidget::Update() {
+  const core::ListBoxModel& list = *control_.List();
+  setEnabled(control_.Enabled());
+  if (list.ScrollBarShown()) {
+    const core::Rect bar = list.ScrollBarRect();
+    const QPoint origin = contentsRect().topLeft();
+    bar_->setGeometry(origin.x() + bar.left, origin.y() + bar.top, bar.Width(), bar.Height());
+    bar_->setRange(0, list.Count() - list.VisibleLines());
+    bar_->setPageStep(list.VisibleLines());
+    bar_->setValue(list.TopIndex());
+    bar_->setEnabled(control_.Enabled());
+    bar_->show();
+  } else {
+    bar_->hide();
+  }
+  update();
+}
+
+void ListBoxWidget::LinesInserted(int, int) { ForgetListBoxLines(this); }
+
+void ListBoxWidget::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  const core::ListBoxModel& list = *control_.List();
+  QPainter painter(this);
+  const QRect inside = contentsRect();
+  painter.setClipRect(inside);
+  const QPalette& colours = palette();
+  const bool enabled = control_.Enabled();
+  painter.fillRect(inside, colours.color(QPalette::Base));
+  const QFontMetrics metrics(font());
+  const auto place = [&](int index) {
+    const core::Rect r = list.ItemRect(index);
+    return QRect(inside.left() + r.left, inside.top() + r.top, r.Width(), r.Height());
+  };
+  const int last = std::min(list.Count(), list.TopIndex() + list.VisibleLines() + 1);
+  for (int index = list.TopIndex(); index < last; ++index) {
+    const QRect line = place(index);
+    const bool selected = index == list.Selected();
+    if (selected) painter.fillRect(line, colours.color(QPalette::Active, QPalette::Highlight));
+    painter.setPen(colours.color(enabled ? QPalette::Active : QPalette::Disabled,
+                                 selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawText(line.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     FromWindows1252(list.Line(index)));
+  }
+  // The focus rectangle marks the caret line, in an empty list the place of the first.
+  if (control_.HasFocus()) DrawFocusRect(painter, place(list.CaretIndex()), colours);
+}
+
+// ---- Making and updating ----
+
+QWidget* MakeControlWidget(core::Control& control, QWidget* parent) {
+  QWidget* widget = nullptr;
+  switch (control.Kind()) {
+    case core::ControlKind::kPushButton:
+      widget = new ButtonWidget(control, parent);
+      break;
+    case core::ControlKind::kEdit:
+      widget = new EntryWidget(control, parent);
+      break;
+    case core::ControlKind::kListBox:
+      widget = new ListBoxWidget(control, parent);
+      break;
+    case core::ControlKind::kEtchedFrame: {
+      auto* frame = new QFrame(parent);
+      frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+      widget = frame;
+      break;
+    }
+    case core::ControlKind::kIcon: {
+      auto* label = new QLabel(parent);
+      if (const IconResource* icon = FindIcon(control.dialog().Module(), control.Template().text)) {
+        QPixmap pixmap;
+        pixmap.loadFromData(icon->ico.data(), static_cast<uint>(icon->ico.size()), "ICO");
+        label->setPixmap(pixmap);
+        label->setFixedSize(pixmap.size());
+      }
+      widget = label;
+      break;
+    }
+    case core::ControlKind::kText: {
+      auto* label = new QLabel(FromWindows1252(control.DisplayText()), parent);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
+      label->setTextFormat(Qt::PlainText);
+      // Opaque, so a caption laid across a frame's edge hides the edge behind it.
+      label->setAutoFillBackground(true);
+      widget = label;
+      break;
+    }
+  }
+  const core::Rect r = control.Rectangle();
+  if (control.Kind() == core::ControlKind::kIcon) {
+    widget->move(r.left, r.top);  // an icon takes its own size
+  } else {
+    widget->setGeometry(r.left, r.top, r.Width(), r.Height());
+  }
+  widget->setVisible(control.Visible());
+  if (control.Template().accessibleName != nullptr) {
+    widget->setAccessibleName(FromWindows1252(control.Template().accessibleName));
+  }
+  PassMouseThrough(widget);
+  control.backendData = widget;
+  UpdateControlWidget(control, widget);
+  return widget;
+}
+
+void UpdateControlWidget(core::Control& control, QWidget* widget) {
+  if (auto* button = dynamic_cast<ButtonWidget*>(widget)) {
+    button->Update();
+  } else if (auto* entry = dynamic_cast<EntryWidget*>(widget)) {
+    entry->Update();
+  } else if (auto* list = dynamic_cast<ListBoxWidget*>(widget)) {
+    list->Update();
+  } else {
+    widget->setEnabled(control.Enabled());
+  }
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,73 @@
+#pragma once
+// The widgets that show the core's controls. They take no input of their own: the mouse
+// passes through them to the dialog's client area and the keys are taken before they reach
+// them; each paints what the core's state says, the platform's focus cues included.
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+class QScrollBar;
+
+#include "dialog.h"
+
+namespace platform::qt {
+
+/// A push button: the default border, the pushed look and the focus rectangle from the core.
+class ButtonWidget : public QPushButton {
+ public:
+  ButtonWidget(core::Control& control, QWidget* parent);
+  void Update();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override { QWidget::focusInEvent(event); }
+  void focusOutEvent(QFocusEvent* event) override { QWidget::focusOutEvent(event); }
+
+ private:
+  core::Control& control_;
+};
+
+/// An entry. A QLineEdit so that screen readers get its text, caret and selection; it shows
+/// them as the core's EditModel holds them and keeps the selection while it has no focus.
+class EntryWidget : public QLineEdit {
+ public:
+  EntryWidget(core::Control& control, QWidget* parent);
+  void Update();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override { QWidget::focusInEvent(event); }
+  void focusOutEvent(QFocusEvent* event) override { QWidget::focusOutEvent(event); }
+
+ private:
+  core::Control& control_;
+};
+
+/// A list box, painted from the core's ListBoxModel: only the lines in view are drawn, so a
+/// decode costs the same however many lines the list holds. The scroll bar only shows where
+/// the core has scrolled to; screen readers get the lines through ListBoxAccessible.
+class ListBoxWidget : public QFrame {
+ public:
+  ListBoxWidget(core::Control& control, QWidget* parent);
+  void Update();
+  /// Lines came in at `index`: what screen readers were told of the lines is stale.
+  void LinesInserted(int index, int count);
+  core::Control& control() { return control_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  core::Control& control_;
+  QScrollBar* bar_;
+};
+
+/// The widget for `control`, made for the core's control of its kind.
+QWidget* MakeControlWidget(core::Control& control, QWidget* parent);
+/// Shows the core's current state of `control` in `widget`.
+void UpdateControlWidget(core::Control& control, QWidget* widget);
+/// Draws the platform's dotted focus rectangle.
+void DrawFocusRect(QPainter& painter, const QRect& rect, const QPalette& palette);
+
+}  // namespace platform::qt

@@ -1,0 +1,248 @@
+#include "dialog_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "control_widgets.h"
+#include "key_translation.h"
+#include "qt_text.h"
+
+namespace platform::qt {
+namespace {
+
+// The menu bar enters menu mode when the core says so (Alt or F10 alone): the toolkit's way
+// in is its own Alt handling, which this style turns on for the menu bar only.
+class MenuBarStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+core::Point ClientPoint(const QPointF& position) {
+  return {static_cast<int>(position.x()), static_cast<int>(position.y())};
+}
+
+bool IsCloseKeys(const QKeyEvent& key) {
+  return key.key() == Qt::Key_F4 && (key.modifiers() & Qt::AltModifier);
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* owner)
+    : QDialog(owner), dialog_(dialog) {
+  const DialogTemplate& dialogTemplate = dialog.Template();
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (dialogTemplate.style & WS_SYSMENU) {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  }
+  if (dialogTemplate.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+  setWindowFlags(flags);
+  setWindowTitle(FromWindows1252(dialogTemplate.title));
+  // The owner takes no input while its modal box is open.
+  if (owner != nullptr) setWindowModality(Qt::WindowModal);
+  setFont(font);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  if (const MenuTemplate* menu = dialog.Menu()) {
+    BuildMenu(*menu);
+    layout->setMenuBar(menuBar_);
+  }
+  client_ = new QWidget(this);
+  client_->setFixedSize(dialog.ClientSize().width, dialog.ClientSize().height);
+  client_->setFocusPolicy(Qt::NoFocus);
+  layout->addWidget(client_);
+  // The widgets only paint: a later one paints over an earlier one (a caption across a
+  // frame's edge hides the edge), while the core's hit test, with the first control on top,
+  // decides where a click goes.
+  for (const auto& control : dialog.Controls()) controls_.push_back(MakeControlWidget(*control, client_));
+  for (QWidget* widget : controls_) widget->installEventFilter(this);
+  client_->installEventFilter(this);
+  installEventFilter(this);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void DialogWindow::BuildMenu(const MenuTemplate& menu) {
+  menuBar_ = new QMenuBar(this);
+  auto* style = new MenuBarStyle;
+  style->setParent(menuBar_);
+  menuBar_->setStyle(style);
+  menuBar_->installEventFilter(this);
+  for (const MenuItemTemplate& item : menu.items) {
+    if (!(item.flags & MF_POPUP)) {
+      const int id = item.id;
+      connect(menuBar_->addAction(FromWindows1252(item.text)), &QAction::triggered, this,
+              [this, id] { dialog_.MenuCommand(id); });
+      continue;
+    }
+    QMenu* popup = menuBar_->addMenu(FromWindows1252(item.text));
+    popup->installEventFilter(this);
+    connect(popup, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { CheckMenuModeEnded(); }); });
+    for (const MenuItemTemplate& entry : item.items) {
+      if (IsSeparator(entry)) {
+        popup->addSeparator();
+        continue;
+      }
+      // "\b" puts the rest flush right: shown after a tab, the toolkit's place for it.
+      QString text = FromWindows1252(entry.text);
+      text.replace(QChar(u'\b'), QChar(u'\t'));
+      QAction* action = popup->addAction(text);
+      action->setData(entry.id);
+      const int id = entry.id;
+      connect(action, &QAction::triggered, this, [this, id] { dialog_.MenuCommand(id); });
+    }
+  }
+}
+
+void DialogWindow::EnterMenuMode(int popup) {
+  if (menuBar_ == nullptr) return;
+  const QList<QAction*> items = menuBar_->actions();
+  if (popup >= 0 && popup < items.size()) {
+    menuBar_->setActiveAction(items[popup]);
+    if (QMenu* menu = items[popup]->menu()) {
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && action->isEnabled()) {
+          menu->setActiveAction(action);
+          break;
+        }
+      }
+    }
+    return;
+  }
+  // The toolkit's Alt press and release, handed to the menu bar's own Alt handling.
+  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+  static_cast<QObject*>(menuBar_)->eventFilter(this, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  static_cast<QObject*>(menuBar_)->eventFilter(this, &release);
+}
+
+void DialogWindow::CheckMenuModeEnded() {
+  if (!dialog_.InMenuMode()) return;
+  if (QApplication::activePopupWidget() != nullptr) return;
+  if (menuBar_ != nullptr && menuBar_->hasFocus()) return;
+  dialog_.MenuModeEnded();
+}
+
+void DialogWindow::RunLoop() {
+  if (endRequested_) return;
+  QEventLoop loop;
+  loop_ = &loop;
+  loop.exec(QEventLoop::DialogExec);
+  loop_ = nullptr;
+}
+
+void DialogWindow::EndLoop() {
+  endRequested_ = true;
+  if (loop_ != nullptr) loop_->exit();
+}
+
+bool DialogWindow::Key(QKeyEvent* event) {
+  const int key = VirtualKeyOf(*event);
+  const core::Modifiers modifiers = ModifiersOf(event->modifiers());
+  if (event->type() == QEvent::KeyRelease) {
+    // The platform repeats a held key as presses only.
+    if (!event->isAutoRepeat() && key != 0) dialog_.KeyUp(key, modifiers);
+    return true;
+  }
+  dialog_.KeyDown(key, modifiers, event->text().toStdString());
+  return true;
+}
+
+bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
+  if (watched != client_) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const core::MouseButton button = mouse->button() == Qt::RightButton ? core::MouseButton::kRight
+                                       : mouse->button() == Qt::MiddleButton ? core::MouseButton::kMiddle
+                                                                              : core::MouseButton::kLeft;
+      dialog_.MouseDown(ClientPoint(mouse->position()), button, ModifiersOf(mouse->modifiers()),
+                        event->type() == QEvent::MouseButtonDblClick);
+      return true;
+    }
+    case QEvent::MouseMove:
+      dialog_.MouseMove(ClientPoint(static_cast<QMouseEvent*>(event)->position()));
+      return true;
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) {
+        dialog_.MouseUp(ClientPoint(mouse->position()), core::MouseButton::kLeft);
+      }
+      return true;
+    }
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      dialog_.Wheel(ClientPoint(wheel->position()), wheel->angleDelta().y() / 120);
+      return true;
+    }
+    case QEvent::ContextMenu:
+      return true;  // the right button's press has shown it already
+    default:
+      return false;
+  }
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == menuBar_) {
+    if (event->type() == QEvent::FocusOut) {
+      QTimer::singleShot(0, this, [this] { CheckMenuModeEnded(); });
+    }
+    return false;
+  }
+  if (auto* popup = qobject_cast<QMenu*>(watched)) {
+    // Alt+F4 in an open menu is still the window's close command, not a shortcut.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (IsCloseKeys(*key)) {
+        if (event->type() == QEvent::KeyPress) {
+          popup->close();
+          QTimer::singleShot(0, this, [this] { dialog_.CloseCommand(); });
+        }
+        event->accept();
+        return true;
+      }
+    }
+    return false;
+  }
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Every key is the dialog manager's: none becomes a toolkit shortcut.
+      event->accept();
+      return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      return Key(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod: {
+      const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
+      if (!text.isEmpty()) dialog_.KeyDown(0, core::kNoModifier, text.toStdString());
+      return true;
+    }
+    default:
+      return Mouse(watched, event);
+  }
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+  // Only EndDialog ends a dialog; the close box is the close command.
+  event->ignore();
+  dialog_.CloseCommand();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,50 @@
+#pragma once
+// The top-level window of a core dialog: its frame and caption, the menu bar, and the client
+// area that holds the control widgets. It hands every click, key and close command to the
+// core as the platform delivers them, at a point of the window or to the window.
+
+#include <QDialog>
+#include <QEventLoop>
+
+#include "dialog.h"
+
+class QMenuBar;
+
+namespace platform::qt {
+
+class DialogWindow : public QDialog {
+ public:
+  DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* owner);
+
+  core::Dialog& dialog() { return dialog_; }
+  QMenuBar* menuBar() const { return menuBar_; }
+  /// The area the controls are placed in; the core's coordinates are this widget's.
+  QWidget* client() const { return client_; }
+  /// The widget of each control, in template order.
+  const std::vector<QWidget*>& controlWidgets() const { return controls_; }
+
+  void RunLoop();
+  void EndLoop();
+  /// Menu mode on the menu bar: `popup` opened, or (with -1) the first item highlighted.
+  void EnterMenuMode(int popup);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildMenu(const MenuTemplate& menu);
+  bool Key(QKeyEvent* event);
+  bool Mouse(QObject* watched, QEvent* event);
+  void CheckMenuModeEnded();
+
+  core::Dialog& dialog_;
+  QMenuBar* menuBar_ = nullptr;
+  QWidget* client_ = nullptr;
+  std::vector<QWidget*> controls_;
+  QEventLoop* loop_ = nullptr;
+  bool endRequested_ = false;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,119 @@
+#include "list_box_accessible.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <map>
+
+#include "control_widgets.h"
+#include "qt_text.h"
+
+namespace platform::qt {
+namespace {
+
+class LineAccessible : public QAccessibleInterface {
+ public:
+  LineAccessible(ListBoxWidget* list, int index) : list_(list), index_(index) {}
+
+  bool isValid() const override {
+    return list_ != nullptr && index_ < list_->control().List()->Count();
+  }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(list_.data());
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid() || t != QAccessible::Name) return {};
+    return FromWindows1252(list_->control().List()->Line(index_));
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const core::Rect r = list_->control().List()->ItemRect(index_);
+    const QPoint origin = list_->mapToGlobal(list_->contentsRect().topLeft());
+    return QRect(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) return s;
+    const core::ListBoxModel& lines = *list_->control().List();
+    s.selectable = s.focusable = true;
+    s.selected = index_ == lines.Selected();
+    s.focused = list_->control().HasFocus() && index_ == lines.CaretIndex();
+    s.invisible = index_ < lines.TopIndex() || index_ >= lines.TopIndex() + lines.VisibleLines();
+    return s;
+  }
+
+ private:
+  QPointer<ListBoxWidget> list_;
+  int index_;
+};
+
+class ListAccessible : public QAccessibleWidget {
+ public:
+  explicit ListAccessible(ListBoxWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
+
+  int childCount() const override { return List()->control().List()->Count(); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= childCount()) return nullptr;
+    if (auto found = lines_.find(index); found != lines_.end()) {
+      return QAccessible::accessibleInterface(found->second);
+    }
+    auto* line = new LineAccessible(List(), index);
+    lines_[index] = QAccessible::registerAccessibleInterface(line);
+    return line;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (const auto& [index, id] : lines_) {
+      if (QAccessible::accessibleInterface(id) == child) return index;
+    }
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int i = List()->control().List()->TopIndex(); i < childCount(); ++i) {
+      QAccessibleInterface* line = child(i);
+      if (line->rect().contains(x, y)) return line;
+      if (line->state().invisible) break;
+    }
+    return nullptr;
+  }
+
+  /// Lines move when one is inserted above them: the interfaces handed out are dropped.
+  void Forget() {
+    for (const auto& [index, id] : lines_) QAccessible::deleteAccessibleInterface(id);
+    lines_.clear();
+  }
+
+ private:
+  ListBoxWidget* List() const { return static_cast<ListBoxWidget*>(widget()); }
+  // The lines handed out so far, so each line has one interface while it stays in place.
+  mutable std::map<int, QAccessible::Id> lines_;
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+  if (auto* list = dynamic_cast<ListBoxWidget*>(object)) return new ListAccessible(list);
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallListBoxAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(Factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+void ForgetListBoxLines(ListBoxWidget* list) {
+  if (auto* accessible = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(list))) {
+    accessible->Forget();
+  }
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,172 @@
+#include "qt_backend.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+
+#include "control_widgets.h"
+#include "dialog.h"
+#include "dialog_window.h"
+#include "qt_text.h"
+
+namespace platform::core {
+
+Backend& TheBackend() {
+  static qt::QtBackend backend;
+  return backend;
+}
+
+}  // namespace platform::core
+
+namespace platform::qt {
+namespace {
+
+// The dialog's font where the system has it; otherwise a close sans-serif of the same size.
+QFont FontFor(const char* fontName, int pointSize) {
+  QFont font(QString::fromLatin1(fontName), pointSize);
+  if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) != 0) {
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+  }
+  return font;
+}
+
+}  // namespace
+
+DialogWindow* QtBackend::WindowOf(core::Dialog& dialog) {
+  return static_cast<DialogWindow*>(dialog.backendData);
+}
+
+QWidget* QtBackend::WidgetOf(HWND window) {
+  HWND__* live = core::LiveWindow(window);
+  if (live == nullptr) return nullptr;
+  if (live->control != nullptr) return static_cast<QWidget*>(live->control->backendData);
+  return WindowOf(*live->dialog);
+}
+
+QMenuBar* QtBackend::MenuBarOf(HWND dialog) {
+  HWND__* live = core::LiveWindow(dialog);
+  if (live == nullptr || live->control != nullptr || WindowOf(*live->dialog) == nullptr) {
+    return nullptr;
+  }
+  return WindowOf(*live->dialog)->menuBar();
+}
+
+core::FontMetrics QtBackend::DialogFont(const char* fontName, int pointSize) {
+  font_ = FontFor(fontName, pointSize);
+  // The average width as the platform takes it: over the 52 letters, rounded.
+  const QFontMetrics metrics(font_);
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {(letters / 26 + 1) / 2, metrics.height()};
+}
+
+int QtBackend::ScrollBarWidth() {
+  return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+int QtBackend::TextWidth(std::string_view windows1252) const {
+  return QFontMetrics(font_).horizontalAdvance(FromWindows1252(windows1252));
+}
+
+std::string QtBackend::ClipboardText() const {
+  return ToWindows1252(QGuiApplication::clipboard()->text());
+}
+
+void QtBackend::SetClipboardText(std::string_view windows1252) {
+  QGuiApplication::clipboard()->setText(FromWindows1252(windows1252));
+}
+
+void QtBackend::CreateDialogWindow(core::Dialog& dialog) {
+  QWidget* owner = dialog.Owner() != nullptr ? WindowOf(*dialog.Owner()) : nullptr;
+  auto* window = new DialogWindow(dialog, font_, owner);
+  dialog.backendData = window;
+}
+
+void QtBackend::DestroyDialogWindow(core::Dialog& dialog) {
+  DialogWindow* window = WindowOf(dialog);
+  dialog.backendData = nullptr;
+  for (const auto& control : dialog.Controls()) control->backendData = nullptr;
+  delete window;
+}
+
+void QtBackend::ShowDialogWindow(core::Dialog& dialog) {
+  DialogWindow* window = WindowOf(dialog);
+  window->adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+  }
+  window->show();
+  window->activateWindow();
+  window->raise();
+  FocusChanged(dialog, nullptr, dialog.Focus());
+}
+
+void QtBackend::HideDialogWindow(core::Dialog& dialog) {
+  DialogWindow* window = WindowOf(dialog);
+  window->hide();
+  if (dialog.Owner() != nullptr) WindowOf(*dialog.Owner())->activateWindow();
+}
+
+void QtBackend::ActivateDialogWindow(core::Dialog& dialog) {
+  WindowOf(dialog)->activateWindow();
+  WindowOf(dialog)->raise();
+}
+
+void QtBackend::DialogEnabledChanged(core::Dialog&) {
+  // Qt's window modality keeps input from the owner already; the owner looks the same.
+}
+
+void QtBackend::ControlChanged(core::Control& control) {
+  if (auto* widget = static_cast<QWidget*>(control.backendData)) UpdateControlWidget(control, widget);
+}
+
+void QtBackend::LinesInserted(core::Control& control, int index, int count) {
+  if (auto* list = dynamic_cast<ListBoxWidget*>(static_cast<QWidget*>(control.backendData))) {
+    list->LinesInserted(index, count);
+  }
+}
+
+void QtBackend::FocusChanged(core::Dialog& dialog, core::Control*, core::Control* to) {
+  DialogWindow* window = WindowOf(dialog);
+  if (window == nullptr) return;
+  QWidget* target = to != nullptr ? static_cast<QWidget*>(to->backendData) : window;
+  if (target != nullptr) target->setFocus(Qt::OtherFocusReason);
+}
+
+void QtBackend::EnterMenuMode(core::Dialog& dialog, int popup) {
+  WindowOf(dialog)->EnterMenuMode(popup);
+}
+
+void QtBackend::ShowContextMenu(core::Control& control, core::Point at,
+                                std::span<const core::PopupItem> items) {
+  DialogWindow* window = WindowOf(control.dialog());
+  QMenu menu(window);
+  for (const core::PopupItem& item : items) {
+    if (item.text == nullptr) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromLatin1(item.text));
+    action->setData(item.command);
+    action->setEnabled(item.enabled);
+  }
+  QAction* chosen = menu.exec(window->client()->mapToGlobal(QPoint(at.x, at.y)));
+  if (chosen != nullptr) control.dialog().ContextMenuCommand(chosen->data().toInt());
+}
+
+void QtBackend::Beep() { QApplication::beep(); }
+
+void QtBackend::RunModalLoop(core::Dialog& dialog) { WindowOf(dialog)->RunLoop(); }
+
+void QtBackend::EndModalLoop(core::Dialog& dialog) {
+  if (DialogWindow* window = WindowOf(dialog)) window->EndLoop();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,184 @@
+// The entry's and the list box's models on their own, and the Windows-1252 texts they hold.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "edit_model.h"
+#include "list_box_model.h"
+#include "resource_module.h"
+#include "windows1252.h"
+
+namespace {
+
+using namespace platform::core;
+using platform::ES_AUTOHSCROLL;
+using platform::ES_UPPERCASE;
+
+// Every character 6 pixels wide.
+class SixPixels : public TextMeasure, public Clipboard {
+ public:
+  int TextWidth(std::string_view text) const override { return 6 * static_cast<int>(text.size()); }
+  std::string ClipboardText() const override { return clipboard; }
+  void SetClipboardText(std::string_view text) override { clipboard = text; }
+  std::string clipboard;
+};
+
+// An entry's edits. Columns: what is done; the style; the text it starts with (the caret at
+// the end); the limit; the edit; then the text, the selection (start, end) and the caret
+// after it, and whether input was turned away.
+TEST(EditModel, EditsAsThePlatformsEntry) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::string start;
+    std::size_t limit;
+    std::string clipboard;
+    std::function<EditResult(EditModel&, Clipboard&)> edit;
+    std::string text;
+    std::size_t selStart, selEnd, caret;
+    bool refused;
+  };
+  const auto type = [](std::string s) {
+    return [s](EditModel& e, Clipboard&) { return e.Type(s); };
+  };
+  const auto key = [](int k, Modifiers m = 0) {
+    return [k, m](EditModel& e, Clipboard& c) { return e.Key(k, m, c); };
+  };
+  const DWORD upper = ES_UPPERCASE | ES_AUTOHSCROLL;
+  const Case cases[] = {
+      {"typing in upper case, Windows-1252 letters too", upper, "", 25, "",
+       type("ab\xE9\xFF\xDF"), "AB\xC9\x9F\xDF", 5, 5, 5, false},
+      {"the limit counts characters", upper, "12345678901234567890123", 25, "",
+       type("abc"), "12345678901234567890123AB", 25, 25, 25, true},
+      {"a paste is cut to the limit", upper, "RM23", 6, "n0a123",
+       key('V', kControlHeld), "RM23N0", 6, 6, 6, true},
+      {"a paste stops at its first line break", upper, "", 25, "rm23\r\nxyz",
+       key(vk::kInsert, kShiftHeld), "RM23", 4, 4, 4, false},
+      {"without ES_AUTOHSCROLL nothing past the width (10 characters) is taken", ES_UPPERCASE,
+       "123456789", 25, "", type("ab"), "123456789A", 10, 10, 10, true},
+      {"Left moves from the caret, not from the selection's start", upper, "ABCD", 25, "",
+       [](EditModel& e, Clipboard& c) { e.SelectAll(); return e.Key(vk::kLeft, 0, c); },
+       "ABCD", 3, 3, 3, false},
+      {"Shift+Home selects back to the start", upper, "ABCD", 25, "", key(vk::kHome, kShiftHeld),
+       "ABCD", 0, 4, 0, false},
+      {"Ctrl+Left goes to the word's start", upper, "AB CD", 25, "", key(vk::kLeft, kControlHeld),
+       "AB CD", 3, 3, 3, false},
+      {"Backspace at the start changes nothing", upper, "AB", 25, "",
+       [](EditModel& e, Clipboard& c) { e.SetSelection(0, 0); return e.Key(vk::kBack, 0, c); },
+       "AB", 0, 0, 0, false},
+      {"Shift+Delete cuts", upper, "ABCD", 25, "",
+       [](EditModel& e, Clipboard& c) { e.SetSelection(1, 3); return e.Key(vk::kDelete, kShiftHeld, c); },
+       "AD", 1, 1, 1, false},
+      {"undo takes back a cut, and undo again redoes it", upper, "PASTED", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(0, 2);
+         e.Key('X', kControlHeld, c);
+         EXPECT_EQ(e.Text(), "STED");
+         e.Key('Z', kControlHeld, c);
+         EXPECT_EQ(e.Text(), "PASTED");
+         return e.Key('Z', kControlHeld, c);
+       },
+       "STED", 0, 0, 0, false},
+      {"typed characters are undone together", upper, "", 25, "",
+       [](EditModel& e, Clipboard& c) { e.Type("a"); e.Type("b"); return e.Key('Z', kControlHeld, c); },
+       "", 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SixPixels measure;
+    measure.clipboard = c.clipboard;
+    // 64 pixels: the text area inside the edges and margins is 60, ten characters.
+    EditModel edit(c.start, c.style, measure, 60);
+    edit.SetLimit(c.limit);
+    edit.SetSelection(c.start.size(), c.start.size());
+    const EditResult result = c.edit(edit, measure);
+    EXPECT_EQ(edit.Text(), c.text) << c.name;
+    EXPECT_EQ(edit.SelectionStart(), c.selStart) << c.name;
+    EXPECT_EQ(edit.SelectionEnd(), c.selEnd) << c.name;
+    EXPECT_EQ(edit.Caret(), c.caret) << c.name;
+    EXPECT_EQ(result.refused, c.refused) << c.name;
+  }
+}
+
+TEST(EditModel, ScrollsToKeepTheCaretInView) {
+  SixPixels measure;
+  EditModel edit("", ES_AUTOHSCROLL, measure, 60);
+  edit.Type("ABCDEFGHIJKLMNO");  // 90 pixels in a 60-pixel area
+  EXPECT_EQ(edit.ScrollX(), 30);
+  EXPECT_EQ(edit.CaretX(), 60);
+  edit.Key(vk::kHome, 0, measure);
+  EXPECT_EQ(edit.ScrollX(), 0);
+  edit.Press(13, false);  // nearer the boundary after B than after C
+  EXPECT_EQ(edit.Caret(), 2u);
+  edit.DoubleClick(3);
+  EXPECT_EQ(edit.SelectionEnd(), 15u);
+}
+
+// The list box: 4 lines of 10 pixels fit, the scroll bar 16 wide.
+TEST(ListBoxModel, InsertsKeepTheViewAndTheSelectedLine) {
+  ListBoxModel list(10, {100, 40}, 16);
+  EXPECT_EQ(list.CaretIndex(), 0);  // the focus rectangle's place in an empty list
+  for (const char* line : {"d", "c", "b", "a"}) list.Insert(0, line);
+  EXPECT_FALSE(list.ScrollBarShown());
+  EXPECT_EQ(list.Insert(5, "never"), -1);
+  EXPECT_EQ(list.Insert(-1, "e"), 4);
+  EXPECT_TRUE(list.ScrollBarShown());
+  EXPECT_TRUE(list.Press({5, 15}).selectionChanged);  // the second line
+  EXPECT_EQ(list.Selected(), 1);
+  list.Insert(0, "new");
+  EXPECT_EQ(list.Selected(), 2);  // still "b"
+  EXPECT_EQ(list.Line(2), "b");
+  EXPECT_EQ(list.TopIndex(), 0);
+}
+
+// Thirty lines in a list that shows ten: the bar's arrows are 16 pixels high, its thumb
+// 22 pixels long in a 68-pixel track, at the top.
+TEST(ListBoxModel, ScrollsByItsBarTheWheelAndTheKeys) {
+  struct Case {
+    const char* name;
+    std::function<void(ListBoxModel&)> act;
+    int top, selected;
+  };
+  const Case cases[] = {
+      {"the down arrow", [](ListBoxModel& l) { l.Press({90, 90}); }, 1, -1},
+      {"the track below the thumb: a page", [](ListBoxModel& l) { l.Press({90, 50}); }, 10, -1},
+      {"the up arrow at the top", [](ListBoxModel& l) { l.Press({90, 2}); }, 0, -1},
+      {"the thumb dragged to the end",
+       [](ListBoxModel& l) { l.Press({90, 20}); l.Drag({90, 66}); l.Release(); }, 20, -1},
+      {"the wheel, three lines a notch", [](ListBoxModel& l) { l.Wheel(-1); }, 3, -1},
+      {"the wheel stops at the last page", [](ListBoxModel& l) { l.Wheel(-9); }, 20, -1},
+      {"End selects the last line and shows it", [](ListBoxModel& l) { l.Key(vk::kEnd); }, 20, 29},
+      {"Down with nothing selected selects the caret line",
+       [](ListBoxModel& l) { l.Key(vk::kDown); }, 0, 0},
+      {"a letter selects the next line beginning with it",
+       [](ListBoxModel& l) { l.Type('p'); }, 6, 15},
+  };
+  for (const Case& c : cases) {
+    ListBoxModel list(10, {100, 100}, 16);
+    for (int i = 0; i < 30; ++i) list.Insert(-1, std::string(1, static_cast<char>('a' + i % 26)) + "x");
+    c.act(list);
+    EXPECT_EQ(list.TopIndex(), c.top) << c.name;
+    EXPECT_EQ(list.Selected(), c.selected) << c.name;
+  }
+}
+
+TEST(Windows1252, MapsBothWaysAndMarksWhatItCannotHold) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"ASCII", "VIN 123", "VIN 123"},
+      {"the high places", "\u20AC\u201A\u0178\u00A0\u00FF", "\x80\x82\x9F\xA0\xFF"},
+      {"the C1 places with no character", "\u0081\u008D", "\x81\x8D"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.bytes) << c.name;
+    EXPECT_EQ(Windows1252ToUtf8(c.bytes), c.utf8) << c.name;
+  }
+  // A character beyond 16 bits is one character, and one '?'; so is a malformed byte.
+  EXPECT_EQ(Utf8ToWindows1252("\u0416\U0001F697x\xFF"), "??x?");
+}
+
+}  // namespace
