@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from controls import MAIN  # noqa: E402
 from linux_side import LinuxSide  # noqa: E402
-from scenarios import KNOWN_ANYWHERE, SCENARIOS  # noqa: E402
+from scenarios import SCENARIOS, WINE  # noqa: E402
 from wine_side import WineSide, stop_wine, wine_environment  # noqa: E402
 from xsession import XSession, wait_for  # noqa: E402
 
@@ -51,9 +51,14 @@ def perform(step, side, rects):
                 raise RuntimeError(f"{side.label}: no line {index} shown to click")
             session.click(*centre(lines[index]))
         else:
-            if rest not in rects:
-                raise RuntimeError(f"{side.label}: nothing named {rest} to click")
-            session.click(*centre(rects[rest]))
+            name, _, where = rest.partition(" ")
+            if name not in rects:
+                raise RuntimeError(f"{side.label}: nothing named {name} to click")
+            x, y = centre(rects[name])
+            if where == "end":
+                left, _, width, _ = rects[name]
+                x = left + width - 4
+            session.click(x, y)
     else:
         raise ValueError(f"unknown step: {step}")
 
@@ -97,9 +102,6 @@ def differences(linux, wine, known):
             continue
         why = next((entry for entry in known if entry.fields is None or field in entry.fields),
                    None)
-        if why is None:
-            why = next((entry for entry, holds in KNOWN_ANYWHERE
-                        if field in entry.fields and holds(linux, wine)), None)
         found.append((field, linux.get(field), wine.get(field), why))
     return found
 
@@ -150,7 +152,8 @@ def report(name, known, found, verbose):
         print(f"           known ({why.kind}): {why.reason}")
     for why in known:
         if why not in explained:
-            print(f"           listed as known but not seen: {why.reason}")
+            print(f"           {'note' if why.kind == WINE else 'known, but not seen'} "
+                  f"({why.kind}): {why.reason}")
     return 1 if unexplained else 0
 
 

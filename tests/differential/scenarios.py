@@ -7,15 +7,13 @@ Columns of each row:
            field listed (or in any field, for ANY) is explained by it. Kind LAYER is a difference
            of our dialog layer from the platform that is still to be mended; kind WINE a place
            where Wine itself is known to differ from the platform, so the row cannot judge us.
-KNOWN_ANYWHERE holds the known differences that show in many rows, each with the condition on
-the two states (linux, wine) under which it explains a difference in its field.
 
 A step is one of:
   "type TEXT"       xdotool types TEXT into whatever has the keyboard
   "key KEY..."      xdotool presses each key in turn (xdotool's names: Tab, shift+Tab, alt+m)
   "click NAME"      a click at the centre of a control, from the state last read: vin, decode,
                     exit, results, label, logo, ok, menu (the menu bar's "Menu"), menu.about,
-                    menu.quit
+                    menu.quit; "click NAME end" clicks 4 pixels inside its right edge
   "click line N"    a click on the Nth line shown in the list, from 0
   "decode VIN"      shift+Home, type VIN, Enter: replaces the entry's text and decodes it
 """
@@ -41,29 +39,8 @@ class Known(NamedTuple):
     reason: str
 
 
-KNOWN_ANYWHERE = [
-    (Known(LAYER, ("default",), "the default border does not move to a focused push button "
-                                "(issue: focus cues)"),
-     lambda linux, wine: wine["default"] == wine["focus"] != linux["default"]),
-]
-
-
 # Differences of our layer that the issue names, until they are mended.
-MOUSE = Known(LAYER, ANY, "the etched frame lies over the entry and Decode! and takes their "
-                          "clicks (issue: mouse)")
-MENU_SELECTION = Known(LAYER, ("entry", "selection", "enabled"),
-                       "the entry's selection is lost through the menu or the About box, so "
-                       "what is typed next is appended (issue: menu selection)")
-ABOUT_FOCUS = Known(LAYER, ("focus",), "OK does not have the focus in the About box "
-                                       "(issue: About focus)")
-ABOUT_SPACE = Known(LAYER, ANY, "Space does not press OK in the About box (issue: About Space)")
-ALT_F4 = Known(LAYER, ANY, "the program does not take Alt+F4 as its close command "
-                           "(issue: Alt+F4)")
-ALT_LETTER = Known(LAYER, ("entry", "selection", "enabled"),
-                   "Alt with a letter types the letter (issue: Alt+letter)")
 MENU_MODE = Known(LAYER, ANY, "F10 and Alt alone do not enter menu mode (issue: F10/Alt)")
-CTRL_ENTER = Known(LAYER, ("lines",), "Ctrl+Enter does not press the default button "
-                                      "(issue: Ctrl+Enter)")
 # Where Wine itself is in doubt.
 ARROWS = Known(WINE, ("focus",), "under Wine the arrow keys move the focus onto static controls "
                                  "as well; not confirmed for the platform")
@@ -73,6 +50,8 @@ SCENARIOS = [
     ("type in lower case, then decode with Enter", ["type rm23n0a123456", "key Return"], []),
     ("deleting the last character disables Decode!",
      ["type r", "key BackSpace", "key Return"], []),
+    ("Shift+Home on the selected prompt, then typing",
+     ["key shift+Home", "type rm", "key shift+Home", "type x"], []),
     ("the entry takes 25 characters", ["type abcdefghijklmnopqrstuvwxyz", "key Return"], []),
     ("Tab all the way round, Decode! disabled",
      ["key Tab", "key Tab", "key Tab", "key Tab"], []),
@@ -88,32 +67,35 @@ SCENARIOS = [
      ["type rm23n0", "key space", "key Tab", "key space", "key Tab", "key Tab", "key space"],
      []),
     ("Space on Exit", ["key Tab", "key space"], []),
+    # A click inside the entry's text places the caret by the font's widths, which differ between
+    # the two builds; a click past the end places it at the end in both.
     ("clicks on the list, the entry, the label, the icon and Decode!",
-     ["click results", "click vin", "type rm23n0a123456", "click label", "click logo",
-      "click decode"], [MOUSE]),
+     ["click results", "click vin end", "type rm", "click label", "click logo",
+      "click decode"], []),
     ("a click on Exit", ["click exit"], []),
     ("the menu by keyboard, then Escape twice",
-     ["key alt+m", "key Escape", "key Escape", "type a"], [MENU_SELECTION]),
+     ["key alt+m", "key Escape", "key Escape", "type a"], []),
     ("the menu by mouse, then a click on the list", ["click menu", "click results"], []),
+    ("the menu by mouse, then a click on Exit", ["click menu", "click exit"], []),
     ("About by keyboard: Escape leaves it open, Enter closes it",
      ["key alt+m", "key a", "key Escape", "key Return", "type a"],
-     [ABOUT_FOCUS, MENU_SELECTION]),
+     []),
     ("About by mouse, OK by mouse",
-     ["click menu", "click menu.about", "click ok", "type a"], [ABOUT_FOCUS]),
+     ["click menu", "click menu.about", "click ok", "type a"], []),
     ("About: Space presses OK", ["key alt+m", "key a", "key space"],
-     [ABOUT_FOCUS, ABOUT_SPACE]),
+     []),
     ("About: a click on the main window leaves the keyboard with About",
      ["key alt+m", "key a", "click vin", "type a", "key Return"],
-     [ABOUT_FOCUS, MENU_SELECTION]),
-    ("Quit by keyboard", ["key alt+m", "key q"], [MENU_SELECTION]),
+     []),
+    ("Quit by keyboard", ["key alt+m", "key q"], []),
     ("Quit by mouse", ["click menu", "click menu.quit"], []),
     ("Escape ends the program", ["key Escape"], []),
-    ("Alt+F4 ends the program", ["key alt+F4"], [ALT_F4]),
+    ("Alt+F4 ends the program", ["key alt+F4"], []),
     ("Alt with a letter types nothing", ["key alt+d", "key alt+x", "key alt+1", "key alt+e"],
-     [ALT_LETTER]),
+     []),
     ("F10 and Alt alone enter menu mode",
      ["key F10", "key Escape", "key alt", "key Escape", "type a"], [MENU_MODE]),
-    ("Ctrl+Enter presses the default button", ["type rm23n0", "key ctrl+Return"], [CTRL_ENTER]),
+    ("Ctrl+Enter presses the default button", ["type rm23n0", "key ctrl+Return"], []),
     ("the arrow keys from Exit", ["key Tab", "key Down", "key Down", "key Up"], []),
     ("the arrow keys from Decode!", ["type x", "key Tab", "key Down", "key Down", "key Up"],
      [ARROWS]),

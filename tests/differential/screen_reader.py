@@ -127,8 +127,8 @@ def main():
         session.key("Escape", "Escape")
         wait_for("the menu closed", lambda: side.state()[0]["menu"] == "closed")
 
-        # A decode: the list reads its lines, newest first; a click selects one.
-        session.key("shift+Home")
+        # A decode: the list reads its lines, newest first; a click selects one. The prompt is
+        # still selected, so the VIN typed takes its place.
         session.type("rm23n0a123456")
         session.key("Return")
         wait_for("the decoded lines", lambda: side.state()[0]["lines"] == DECODED)
