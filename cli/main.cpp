@@ -45,6 +45,7 @@ constexpr std::string_view kUsage =
     "      --raw            keep each VIN's bytes as they are (only cut to 24)\n"
     "  -h, --help           show this help and exit\n"
     "      --version        show the version and exit\n"
+    "      --               end the options: every argument after it is a VIN\n"
     "\n"
     "Example:\n"
     "  $ vindecode --format=csv RM23N0A123456\n"

@@ -1,9 +1,13 @@
 // The program's start-up, in the place of the platform's run time: it creates the Qt
 // application, hands WinMain its arguments and ends the process with WinMain's result.
+// Where the window cannot open, it says why in one line on standard error and exits with 1.
 #include <unistd.h>
 
 #include <QApplication>
+#include <QByteArray>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "accessible_interfaces.h"
@@ -12,21 +16,101 @@
 
 namespace {
 
-const char* g_programName = "fendral-vin-decoder";
+const char* const kProgramName = "fendral-vin-decoder";
 
-// Qt ends the process with abort() when it can reach no display. Until the application
-// exists, its messages are held back and a fatal one becomes one line and exit status 1.
-void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
-  if (type != QtFatalMsg) return;
-  std::fprintf(stderr, "%s: cannot open the window: no display could be reached\n",
-               g_programName);
+[[noreturn]] void CannotOpenTheWindow(const std::string& cause) {
+  std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, cause.c_str());
   std::fflush(stderr);
   _exit(1);
+}
+
+// Qt takes any number for its scale factor. At zero or below, or NaN, the window has no size;
+// far from 1 it is too small to read or larger than any screen. Either way the process runs
+// on with nothing to see or close, so such a factor is refused before anything starts. (A
+// value that is no number at all Qt ignores, and the window opens at its normal size.)
+constexpr double kMinScaleFactor = 0.5;
+constexpr double kMaxScaleFactor = 8;
+
+void CheckScaleFactor() {
+  const QByteArray value = qgetenv("QT_SCALE_FACTOR");
+  bool isNumber = false;
+  const double factor = value.toDouble(&isNumber);  // read as Qt reads it
+  if (!isNumber || (factor >= kMinScaleFactor && factor <= kMaxScaleFactor)) return;
+  char range[64];
+  std::snprintf(range, sizeof range, "%g to %g", kMinScaleFactor, kMaxScaleFactor);
+  CannotOpenTheWindow("QT_SCALE_FACTOR=" + value.toStdString() + " is not a scale factor from " +
+                      range);
+}
+
+// What Qt reported while it looked for a platform to show the window on. Qt ends the process
+// with abort() when no platform plugin starts; until the application exists, its messages are
+// held back here, and a fatal one becomes one line that names the cause.
+struct PlatformReport {
+  std::string missingPlugin;  // a plugin that was asked for and is not installed
+  std::string failedPlugin;   // a plugin that is installed but did not start
+  std::string pluginMessage;  // the first complaint of the plugin itself
+  bool displayUnreachable = false;
+};
+PlatformReport g_report;
+
+// The text between the first pair of double quotes.
+std::string Quoted(const std::string& text) {
+  const auto open = text.find('"');
+  const auto close = open == std::string::npos ? open : text.find('"', open + 1);
+  return close == std::string::npos ? std::string() : text.substr(open + 1, close - open - 1);
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Qt's fatal message ends with "Available platform plugins are: a, b, c."
+std::string InstalledPlugins(const std::string& fatal) {
+  const std::string lead = "Available platform plugins are: ";
+  const auto at = fatal.find(lead);
+  if (at == std::string::npos) return {};
+  std::string list = FirstLine(fatal.substr(at + lead.size()));
+  while (!list.empty() && (list.back() == '.' || list.back() == ' ')) list.pop_back();
+  return list;
+}
+
+std::string CauseOfFailure(const std::string& fatal) {
+  if (g_report.displayUnreachable) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') return "no display (DISPLAY is not set)";
+    return std::string("the display \"") + display + "\" cannot be reached";
+  }
+  if (!g_report.missingPlugin.empty()) {
+    const std::string installed = InstalledPlugins(fatal);
+    return "there is no Qt platform plugin \"" + g_report.missingPlugin + "\"" +
+           (installed.empty() ? "" : " (installed: " + installed + ")");
+  }
+  if (!g_report.failedPlugin.empty()) {
+    return "the Qt platform plugin \"" + g_report.failedPlugin + "\" did not start" +
+           (g_report.pluginMessage.empty() ? "" : ": " + g_report.pluginMessage);
+  }
+  return FirstLine(fatal);
+}
+
+void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const std::string text = message.toStdString();
+  const std::string category = context.category != nullptr ? context.category : "";
+  if (type == QtFatalMsg) CannotOpenTheWindow(CauseOfFailure(text));
+  if (category == "qt.qpa.plugin") {
+    if (text.starts_with("Could not find the Qt platform plugin")) {
+      if (g_report.missingPlugin.empty()) g_report.missingPlugin = Quoted(text);
+    } else if (text.starts_with("Could not load the Qt platform plugin")) {
+      if (g_report.failedPlugin.empty()) g_report.failedPlugin = Quoted(text);
+    }
+  } else if (category == "qt.qpa.xcb" && text.starts_with("could not connect to display")) {
+    g_report.displayUnreachable = true;
+  } else if (category.starts_with("qt.qpa.") && g_report.pluginMessage.empty()) {
+    g_report.pluginMessage = FirstLine(text);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  CheckScaleFactor();
   // The program uses nothing from its command line: Qt is given the program's name alone.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};

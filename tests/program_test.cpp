@@ -1,5 +1,5 @@
-// The built window program where it cannot open its window: one line that says so, status 1,
-// no abort.
+// The built window program where it cannot open its window: one line on standard error that
+// names the cause, status 1, no abort, and no process left running without a window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,16 +8,62 @@
 
 namespace {
 
-TEST(Program, WithoutADisplaySaysSoAndExitsWithOne) {
-  for (const char* platform : {"xcb", ""}) {
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=") +
-                                platform + " " + FENDRAL_PROGRAM_PATH;
-    const auto result = fendral::testing::RunProgram({"/bin/sh", "-c", "exec " + command});
+struct StartUpFailure {
+  const char* name;
+  const char* environment;  // settings for env(1), after DISPLAY and WAYLAND_DISPLAY are unset
+  const char* cause;        // what follows "fendral-vin-decoder: cannot open the window: "
+};
+
+// Columns: name, environment, the cause the message gives.
+const StartUpFailure kStartUpFailures[] = {
+    {"NoDisplayOnX11", "QT_QPA_PLATFORM=xcb", "no display (DISPLAY is not set)"},
+    {"NoDisplayOnTheDefaultPlatform", "", "no display (DISPLAY is not set)"},
+    {"EmptyDisplay", "DISPLAY=", "no display (DISPLAY is not set)"},
+    {"UnreachableDisplay", "DISPLAY=:9999", "the display \":9999\" cannot be reached"},
+    {"ScaleFactorZero", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=0",
+     "QT_SCALE_FACTOR=0 is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorNegative", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=-1",
+     "QT_SCALE_FACTOR=-1 is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorNotANumber", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=nan",
+     "QT_SCALE_FACTOR=nan is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorTooLarge", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=100",
+     "QT_SCALE_FACTOR=100 is not a scale factor from 0.5 to 8"},
+};
+
+// Runs the program under a time limit, so that a window that never shows ends the test (with
+// timeout's status 124) rather than hanging it.
+fendral::testing::ProgramResult RunWith(const std::string& environment) {
+  const std::string command = "exec timeout -s KILL 30 env -u DISPLAY -u WAYLAND_DISPLAY " +
+                              environment + " " + FENDRAL_PROGRAM_PATH;
+  return fendral::testing::RunProgram({"/bin/sh", "-c", command});
+}
+
+TEST(Program, StartUpFailuresNameTheirCauseAndExitWithOne) {
+  for (const StartUpFailure& failure : kStartUpFailures) {
+    SCOPED_TRACE(failure.name);
+    const auto result = RunWith(failure.environment);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.err, "fendral-vin-decoder: cannot open the window: no display could be reached\n");
+    EXPECT_EQ(result.err,
+              std::string("fendral-vin-decoder: cannot open the window: ") + failure.cause + "\n");
     EXPECT_EQ(result.out, "");
   }
+}
+
+// The plugins installed differ from one system to another: the message names the missing one
+// and lists those there are, offscreen among them, on its one line.
+TEST(Program, AMissingPlatformPluginIsNamedWithThoseInstalled) {
+  const auto result = RunWith("QT_QPA_PLATFORM=bogus");
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string lead =
+      "fendral-vin-decoder: cannot open the window: there is no Qt platform plugin \"bogus\" "
+      "(installed: ";
+  EXPECT_EQ(result.err.substr(0, lead.size()), lead) << result.err;
+  EXPECT_NE(result.err.find("offscreen"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  EXPECT_EQ(result.err.substr(result.err.size() - 2), ")\n") << result.err;
+  EXPECT_EQ(result.out, "");
 }
 
 }  // namespace

@@ -165,6 +165,15 @@ TEST(Vindecode, HelpShowsAnExample) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out.rfind("Usage: vindecode [OPTION...] [VIN...]\n", 0), 0U);
   EXPECT_NE(result.out.find("$ vindecode --format=csv RM23N0A123456"), std::string::npos);
+  EXPECT_NE(result.out.find("\n      --               end the options"), std::string::npos);
+}
+
+// When the reader goes away, SIGPIPE ends it with no message, as coreutils: 141 in the shell.
+TEST(Vindecode, EndsBySigpipeWhenTheReaderGoesAway) {
+  const std::string command = std::string("yes RM23N0A123456 | { ") + VINDECODE_PATH +
+                              "; echo \"status $?\" >&2; } | head -c 1 >/dev/null";
+  const ProgramResult result = RunProgram({"/bin/sh", "-c", command});
+  EXPECT_EQ(result.err, "status 141\n");
 }
 
 TEST(Vindecode, FailsLoudlyWhenOutputCannotBeWritten) {
