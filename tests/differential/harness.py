@@ -40,7 +40,7 @@ def perform(step, side, rects):
     elif verb == "key":
         session.key(*rest.split())
     elif verb == "decode":
-        session.key("shift+Home")
+        session.key("End", "shift+Home")
         session.type(rest)
         session.key("Return")
     elif verb == "click":

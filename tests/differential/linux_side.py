@@ -18,7 +18,6 @@ CONTROLS_BY_ROLE = [
     (MAIN, "list", None, "results"),
     (MAIN, "label", "Enter VIN", "label"),
     (MAIN, "image", None, "logo"),
-    (MAIN, "frame", None, "frame"),
     (MAIN, "panel", None, "frame"),
     (ABOUT, "push button", "OK", "ok"),
 ]
@@ -91,10 +90,7 @@ class LinuxSide:
         rects = {}
         if self.process.poll() is not None:
             return state, rects
-        try:
-            self.app.clearCache()
-        except AttributeError:
-            self.app.clear_cache()
+        self.app.clearCache()  # read what the program says now, not what it said before
         for window in self.app:
             if window.getRoleName() != "dialog" or "visible" not in states(window):
                 continue

@@ -15,7 +15,7 @@ A step is one of:
                     exit, results, label, logo, ok, menu (the menu bar's "Menu"), menu.about,
                     menu.quit; "click NAME end" clicks 4 pixels inside its right edge
   "click line N"    a click on the Nth line shown in the list, from 0
-  "decode VIN"      shift+Home, type VIN, Enter: replaces the entry's text and decodes it
+  "decode VIN"      End, Shift+Home, type VIN, Enter: replaces the entry's text, decodes it
 """
 
 from typing import NamedTuple, Optional
