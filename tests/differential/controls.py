@@ -12,3 +12,14 @@ CONTROL_NAMES = {
 }
 DIALOG_NAMES = {MAIN: "main", ABOUT: "about"}
 PUSH_BUTTONS = ("decode", "exit", "ok")
+
+
+def empty_state():
+    """The observable state of a build with no dialog open; each reader fills in what it sees.
+    dialogs: the open dialogs' titles; active: the active one's; focus: the control (or "main",
+    "about" for a dialog itself) with the keyboard focus; menu: "closed", "bar" or "popup";
+    entry, selection: the entry's text and its selection [start, end]; enabled: each push
+    button's enabled state; default: the push button showing the default border; lines,
+    selected: the list's lines and its selected line (-1 for none)."""
+    return {"dialogs": [], "active": None, "focus": None, "menu": "closed", "entry": None,
+            "selection": None, "enabled": {}, "default": None, "lines": None, "selected": None}

@@ -1,11 +1,10 @@
 """The Linux build, read through the accessibility bus as a screen reader reads it."""
 
-import os
 import subprocess
 
 import pyatspi
 
-from controls import ABOUT, DIALOG_NAMES, MAIN
+from controls import ABOUT, DIALOG_NAMES, MAIN, empty_state
 from xsession import wait_for
 
 PROGRAM = "build/release/bin/fendral-vin-decoder"
@@ -84,9 +83,7 @@ class LinuxSide:
 
     def state(self):
         """The observable state, as harness.State reads it, and the rectangles to click."""
-        state = {"dialogs": [], "active": None, "focus": None, "menu": "closed", "entry": None,
-                 "selection": None, "enabled": {}, "default": None, "lines": None,
-                 "selected": None}
+        state = empty_state()
         rects = {}
         if self.process.poll() is not None:
             return state, rects

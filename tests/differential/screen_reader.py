@@ -9,10 +9,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import pyatspi  # noqa: E402
-
 from controls import ABOUT, MAIN  # noqa: E402
-from linux_side import LinuxSide, extents, states  # noqa: E402
+from linux_side import LinuxSide, states  # noqa: E402
 from xsession import XSession, wait_for  # noqa: E402
 
 # What a screen reader says of each dialog, in the order it walks the dialog. Columns: role,
@@ -61,9 +59,10 @@ def spoken(accessible):
         if child is None:
             continue
         role = child.getRoleName()
-        if role == "popup menu" or role == "list":
-            if role == "list":
-                yield role, child.name, states(child), child
+        if role == "popup menu":  # read when it opens
+            continue
+        if role == "list":  # one object; its lines are read on their own
+            yield role, child.name, states(child), child
             continue
         if role not in SILENT or child.name:
             yield role, child.name, states(child), child

@@ -5,7 +5,7 @@ import json
 import os
 import subprocess
 
-from controls import CONTROL_NAMES, DIALOG_NAMES, MAIN
+from controls import CONTROL_NAMES, DIALOG_NAMES, MAIN, empty_state
 from xsession import BOUND, wait_for
 
 PROGRAM = "build/windows/bin/fendral-vin-decoder.exe"
@@ -76,9 +76,7 @@ class WineSide:
 
     def state(self):
         raw = self.raw()
-        state = {"dialogs": [], "active": None, "focus": None, "menu": "closed", "entry": None,
-                 "selection": None, "enabled": {}, "default": None, "lines": None,
-                 "selected": None}
+        state = empty_state()
         rects = {}
         for dialog in raw["dialogs"]:
             title = dialog["title"]

@@ -5,7 +5,6 @@ through xdotool as a person gives it, and a round trip through the program's own
 import os
 import random
 import subprocess
-import tempfile
 import time
 
 from Xlib import X, display as xdisplay, error as xerror, protocol
