@@ -10,8 +10,6 @@
 #include <QProxyStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <functional>
-#include <utility>
 
 #include "control_widgets.h"
 #include "key_translation.h"
@@ -34,31 +32,6 @@ class MenuBarStyle : public QProxyStyle {
 core::Point ClientPoint(const QPointF& position) {
   return {static_cast<int>(position.x()), static_cast<int>(position.y())};
 }
-
-// The toolkit drops the release of a press that closed a popup menu. Where that press went on to
-// a control, the control is owed its release: this takes the next one, wherever it is headed,
-// and hands it over.
-class ReleaseAfterMenu : public QObject {
- public:
-  ReleaseAfterMenu(QObject* parent, std::function<void(QPoint)> release)
-      : QObject(parent), release_(std::move(release)) {
-    qApp->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress) return false;
-    qApp->removeEventFilter(this);
-    deleteLater();
-    if (type == QEvent::MouseButtonPress) return false;  // the release never came
-    release_(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-    return true;
-  }
-
- private:
-  std::function<void(QPoint)> release_;
-};
 
 bool IsCloseKeys(const QKeyEvent& key) {
   return key.key() == Qt::Key_F4 && (key.modifiers() & Qt::AltModifier);
@@ -117,6 +90,7 @@ void DialogWindow::BuildMenu(const MenuTemplate& menu) {
     }
     QMenu* popup = menuBar_->addMenu(FromWindows1252(item.text));
     popup->installEventFilter(this);
+    connect(popup, &QMenu::aboutToShow, this, [this] { pressBesideMenu_.reset(); });
     connect(popup, &QMenu::aboutToHide, this,
             [this] { QTimer::singleShot(0, this, [this] { CheckMenuModeEnded(); }); });
     for (const MenuItemTemplate& entry : item.items) {
@@ -233,25 +207,27 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (auto* popup = qobject_cast<QMenu*>(watched)) {
     // A click beside an open menu closes it, and then reaches the control under it, as on the
-    // platform; the toolkit would only close the menu. At once, before the button's release
-    // comes in.
-    if (event->type() == QEvent::MouseButtonPress) {
+    // platform; the toolkit would only close the menu. The menu stays until the button's release,
+    // which it holds the mouse for: closed at the press, the toolkit would lose the release.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint inClient = client_->mapFromGlobal(mouse->globalPosition().toPoint());
-      if (!popup->rect().contains(mouse->position().toPoint()) && client_->rect().contains(inClient)) {
-        popup->close();
-        CheckMenuModeEnded();
-        const core::MouseButton button =
-            mouse->button() == Qt::RightButton ? core::MouseButton::kRight : core::MouseButton::kLeft;
-        dialog_.MouseDown(ClientPoint(inClient), button, ModifiersOf(mouse->modifiers()), false);
-        if (button == core::MouseButton::kLeft) {
-          new ReleaseAfterMenu(this, [this](QPoint global) {
-            dialog_.MouseUp(ClientPoint(client_->mapFromGlobal(global)), core::MouseButton::kLeft);
-          });
-        }
+      const bool beside = !popup->rect().contains(mouse->position().toPoint()) &&
+                          client_->rect().contains(inClient);
+      if (event->type() == QEvent::MouseButtonPress) {
+        if (!beside || mouse->button() != Qt::LeftButton) return false;
+        pressBesideMenu_ = ClientPoint(inClient);
+        pressModifiers_ = ModifiersOf(mouse->modifiers());
         return true;
       }
-      return false;
+      if (!pressBesideMenu_ || mouse->button() != Qt::LeftButton) return false;
+      const core::Point press = *pressBesideMenu_;
+      pressBesideMenu_.reset();
+      popup->close();
+      CheckMenuModeEnded();
+      dialog_.MouseDown(press, core::MouseButton::kLeft, pressModifiers_, false);
+      dialog_.MouseUp(ClientPoint(inClient), core::MouseButton::kLeft);
+      return true;
     }
     // Alt+F4 in an open menu is still the window's close command, not a shortcut.
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
