@@ -181,8 +181,10 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
       return true;
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton) {
-        dialog_.MouseUp(ClientPoint(mouse->position()), core::MouseButton::kLeft);
+      if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) {
+        dialog_.MouseUp(ClientPoint(mouse->position()), mouse->button() == Qt::LeftButton
+                                                            ? core::MouseButton::kLeft
+                                                            : core::MouseButton::kRight);
       }
       return true;
     }
