@@ -27,6 +27,10 @@ FIELDS = ("dialogs", "active", "focus", "menu", "entry", "selection", "enabled",
           "lines", "selected", "exit")
 
 
+# A click step's verb -> (mouse button, clicks).
+CLICKS = {"click": (1, 1), "rclick": (3, 1), "dclick": (1, 2)}
+
+
 def centre(rect):
     x, y, width, height = rect
     return x + width // 2, y + height // 2
@@ -43,13 +47,14 @@ def perform(step, side, rects):
         session.key("End", "shift+Home")
         session.type(rest)
         session.key("Return")
-    elif verb == "click":
+    elif verb in CLICKS:
+        button, times = CLICKS[verb]
         if rest.startswith("line "):
             lines = rects.get("lines", [])
             index = int(rest.split()[1])
             if index >= len(lines):
                 raise RuntimeError(f"{side.label}: no line {index} shown to click")
-            session.click(*centre(lines[index]))
+            x, y = centre(lines[index])
         else:
             name, _, where = rest.partition(" ")
             if name not in rects:
@@ -58,7 +63,7 @@ def perform(step, side, rects):
             if where == "end":
                 left, _, width, _ = rects[name]
                 x = left + width - 4
-            session.click(x, y)
+        session.click(x, y, button, times)
     else:
         raise ValueError(f"unknown step: {step}")
 

@@ -89,7 +89,9 @@ class LinuxSide:
             return state, rects
         self.app.clearCache()  # read what the program says now, not what it said before
         for window in self.app:
-            if window.getRoleName() != "dialog" or "visible" not in states(window):
+            if "visible" not in states(window):
+                continue
+            if window.getRoleName() != "dialog":
                 continue
             title = window.name
             state["dialogs"].append(title)
@@ -99,6 +101,10 @@ class LinuxSide:
             if "focused" in window_states:
                 state["focus"] = DIALOG_NAMES.get(title, title)
             self._walk(window, title, state, rects)
+        # The toolkit leaves popups out of the program's windows on the bus: the entry's own menu
+        # shows on the screen only (readers hear of it as it opens).
+        if state["menu"] == "closed" and self.session.popup_shown():
+            state["menu"] = "popup"
         return state, rects
 
     def _walk(self, accessible, dialog, state, rects):

@@ -15,6 +15,7 @@ A step is one of:
                     exit, results, label, logo, ok, menu (the menu bar's "Menu"), menu.about,
                     menu.quit; "click NAME end" clicks 4 pixels inside its right edge
   "click line N"    a click on the Nth line shown in the list, from 0
+  "rclick ...", "dclick ..."  the same with the right button, or a double click
   "decode VIN"      End, Shift+Home, type VIN, Enter: replaces the entry's text, decodes it
 """
 
@@ -99,6 +100,22 @@ SCENARIOS = [
     ("the arrow keys from Exit", ["key Tab", "key Down", "key Down", "key Up"], []),
     ("the arrow keys from Decode!", ["type x", "key Tab", "key Down", "key Down", "key Up"],
      [ARROWS]),
+    ("editing keys in the entry",
+     ["type rm23n0", "key Left Left", "key BackSpace", "key Delete", "key Home", "key End",
+      "key shift+Left shift+Left", "type x", "key ctrl+z"], []),
+    ("copy and paste in the entry",
+     ["type rm23", "key End shift+Home", "key ctrl+c", "key End", "key ctrl+v",
+      "key shift+Home", "key ctrl+x", "key ctrl+v", "key ctrl+v"], []),
+    ("the list by keyboard", ["decode rm23n0a123456", "decode jh23j0b100001", "key Tab Tab",
+                              "key Tab", "key Down", "key Down", "key End", "key Home",
+                              "key Page_Down", "key space", "key Up"], []),
+    ("a double click on a list line does nothing but select it",
+     ["decode rm23n0a123456", "dclick line 3"], []),
+    ("a click on the disabled Decode!", ["click decode", "key Return"], []),
+    ("a right click on the entry shows its menu; Escape closes it",
+     ["rclick vin", "key Escape", "type a"], []),
+    ("the entry's menu: Select All, then typing", ["type rm23", "rclick vin", "key a", "type x"],
+     []),
     ("twenty decodes and a click on a list line",
      [f"decode {vin}" for vin in TWENTY_VINS] + ["click line 2"], []),
 ]

@@ -97,8 +97,9 @@ class XSession:
     def type(self, text):
         self.xdotool("type", "--delay", "15", text)
 
-    def click(self, x, y):
-        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+    def click(self, x, y, button=1, times=1):
+        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(times),
+                     "--delay", "80", str(button))
 
     def windows_named(self, title):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
@@ -107,6 +108,20 @@ class XSession:
 
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", str(window))
+
+    def popup_shown(self):
+        """Whether a popup (a menu) is on the screen: a mapped window that the window manager does
+        not frame, larger than the toolkit's one-pixel helper windows."""
+        for window in self.x.screen().root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                if attributes.map_state == X.IsViewable and attributes.override_redirect:
+                    geometry = window.get_geometry()
+                    if geometry.width > 1 and geometry.height > 1:
+                        return True
+            except xerror.XError:
+                continue  # gone meanwhile
+        return False
 
     def round_trip(self, window, bound=5.0):
         """Sends the window the window manager's ping and waits for its answer: once it comes,
