@@ -1,43 +1,23 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
-#include "vin_entry.h"
+#include "entry_symbols.h"
 
 namespace fendral {
 
-/// What a position of an entry holds, as far as the rules can tell: one of the 36 literals
-/// (0-9 as 0..9, A-Z as 10..35), some other byte, or nothing because the entry ended.
-using Symbol = std::uint8_t;
-inline constexpr Symbol kOtherByte = 36;
-inline constexpr Symbol kNoCharacter = 37;
-inline constexpr int kSymbolCount = 38;
-
-namespace detail {
-constexpr std::array<Symbol, 256> MakeSymbolTable() {
-  std::array<Symbol, 256> table{};
-  for (std::size_t byte = 0; byte < table.size(); ++byte) {
-    if (byte >= '0' && byte <= '9') {
-      table[byte] = static_cast<Symbol>(byte - '0');
-    } else if (byte >= 'A' && byte <= 'Z') {
-      table[byte] = static_cast<Symbol>(byte - 'A' + 10);
-    } else {
-      table[byte] = kOtherByte;
-    }
-  }
-  return table;
-}
-inline constexpr std::array<Symbol, 256> kSymbolOfByte = MakeSymbolTable();
-}  // namespace detail
-
-/// The symbol at `position` of `entry`; a lower-case letter, a blank or any other byte is
-/// kOtherByte, a position past the end kNoCharacter.
-constexpr Symbol SymbolAt(const VinEntry& entry, int position) {
-  if (!entry.Has(position)) return kNoCharacter;
-  return detail::kSymbolOfByte[static_cast<unsigned char>(entry.At(position))];
-}
+// What makes a rule table fail to compile: each is called, where the fault is found, while
+// the table is built at compile time, and being no constexpr function it stops the build with
+// its own name in the message.
+namespace rule_table_error {
+inline void LiteralNotADigitOrUpperCaseLetter() {}
+inline void CellThatHoldsNothing() {}
+inline void RuleTextLongerThanAField() {}
+inline void PositionNotReadByTheRules() {}
+inline void DuplicateRow() {}
+inline void RowAfterTheAnyOtherRowOfItsGroup() {}
+inline void RowAlwaysShadowedByAnEarlierRow() {}
+}  // namespace rule_table_error
 
 /// A set of symbols that one cell of a rule row accepts.
 /// Written as the literals it holds, so that a row reads like its printed table: "0O", "1234".
@@ -49,8 +29,8 @@ class CharSet {
   /// where the set is constexpr).
   constexpr CharSet(const char* chars) {  // NOLINT(google-explicit-constructor): rows read as text
     for (; *chars != '\0'; ++chars) {
-      const Symbol symbol = detail::kSymbolOfByte[static_cast<unsigned char>(*chars)];
-      if (symbol == kOtherByte) throw "a rule literal must be a digit or an upper-case letter";
+      const Symbol symbol = SymbolOf(*chars);
+      if (symbol == kOtherByte) rule_table_error::LiteralNotADigitOrUpperCaseLetter();
       bits_ |= Bit(symbol);
     }
   }
@@ -58,6 +38,14 @@ class CharSet {
   static constexpr CharSet Everything() {
     CharSet set;
     set.bits_ = (std::uint64_t{1} << kSymbolCount) - 1;
+    return set;
+  }
+
+  /// Everything, marked as the cell of a group's closing *any other* row, after which the group
+  /// may hold no further row.
+  static constexpr CharSet RestOfGroup() {
+    CharSet set = Everything();
+    set.restOfGroup_ = true;
     return set;
   }
 
@@ -69,11 +57,17 @@ class CharSet {
   }
 
   constexpr bool Holds(Symbol symbol) const { return (bits_ >> symbol) & 1U; }
+  constexpr bool IsEmpty() const { return bits_ == 0; }
+  constexpr bool Contains(const CharSet& other) const { return (other.bits_ & ~bits_) == 0; }
+  constexpr bool IsRestOfGroup() const { return restOfGroup_; }
+
+  friend constexpr bool operator==(const CharSet&, const CharSet&) = default;
 
  private:
   static constexpr std::uint64_t Bit(Symbol symbol) { return std::uint64_t{1} << symbol; }
 
   std::uint64_t bits_ = 0;
+  bool restOfGroup_ = false;
 };
 
 /// A further condition "is not": every symbol but those of `set`.
@@ -82,9 +76,10 @@ constexpr CharSet Not(CharSet set) { return set.Complement(); }
 /// *any*: every character at the position, and none.
 inline constexpr CharSet kAny = CharSet::Everything();
 /// *any other* / *other*: whatever the earlier rows of the group left. Rows are tried first
-/// match first, so at the end of a group this is the same set as kAny.
-inline constexpr CharSet kAnyOther = CharSet::Everything();
-inline constexpr CharSet kOther = CharSet::Everything();
+/// match first, so this holds for every character and none, and closes its group: the rows of
+/// a group are those that agree with it in every column before this one.
+inline constexpr CharSet kAnyOther = CharSet::RestOfGroup();
+inline constexpr CharSet kOther = CharSet::RestOfGroup();
 /// A column the row does not look at.
 inline constexpr CharSet kNotLooked = CharSet::Everything();
 

@@ -5,15 +5,12 @@
 namespace fendral {
 
 DecodedVehicle DecodeVin(const VinEntry& entry) {
-  DecodedVehicle vehicle;
-  DecodeMake(entry, vehicle);
-  DecodeModel(entry, vehicle);
-  DecodeBodyStyle(entry, vehicle);
-  DecodeEngine(entry, vehicle);
-  DecodeYear(entry, vehicle);
-  DecodePlant(entry, vehicle);
-  DecodeSequence(entry, vehicle);
-  return vehicle;
+  const EntrySymbols symbols(entry);
+  // Built whole from the seven texts, in the record's order: a record that is filled in after
+  // it is made costs a clearing of all of it first.
+  return {DecodeMake(symbols),   DecodeModel(symbols), DecodeBodyStyle(symbols),
+          DecodeEngine(symbols), DecodeYear(symbols),  DecodePlant(symbols),
+          DecodeSequence(entry)};
 }
 
 }  // namespace fendral

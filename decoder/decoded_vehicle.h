@@ -3,58 +3,82 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <type_traits>
-
-#include "short_copy.h"
 
 namespace fendral {
 
-/// A text of at most Capacity - 1 single-byte characters, always NUL-terminated, kept in place:
-/// copying a record never allocates.
-template <std::size_t Capacity>
-class FixedText {
+namespace detail {
+// Where an empty field points: the same padding that follows every rule text.
+inline constexpr std::array<char, 64> kEmptyText{};
+}  // namespace detail
+
+/// A field that a rule table fills: one of the rule tables' fixed texts (at most kMaxLength
+/// single-byte characters), or empty. The text stays in the decoder's static storage and the
+/// field points at it, so making and copying a record copies a pointer and a length per field.
+class FieldText {
  public:
-  constexpr FixedText() { chars_[0] = '\0'; }
+  static constexpr std::size_t kMaxLength = 49;
+  /// c_str() may always be read for kReadable bytes: the text, its NUL, then bytes of no
+  /// meaning (padding or further texts). A writer may copy kReadable bytes at once and advance
+  /// by size(). The storage lives as long as the program.
+  static constexpr std::size_t kReadable = 64;
 
-  static constexpr std::size_t kMaxLength = Capacity - 1;
+  /// The empty text.
+  constexpr FieldText() = default;
 
-  /// Replaces the text with `text`, cut to kMaxLength characters (no rule text comes near it).
-  constexpr void Assign(std::string_view text) {
-    const std::size_t size = text.size() < kMaxLength ? text.size() : kMaxLength;
-    if (std::is_constant_evaluated()) {
-      std::char_traits<char>::copy(chars_.data(), text.data(), size);
-    } else {
-      CopyShort(chars_.data(), text.data(), size);
-    }
-    chars_[size] = '\0';
-    size_ = static_cast<Size>(size);
+  /// The rule tables' constructor: `text` holds `size` characters and a NUL and may be read
+  /// for kReadable bytes for as long as the program runs.
+  constexpr FieldText(const char* text, std::size_t size)
+      : text_(text), size_(static_cast<std::uint8_t>(size)) {}
+
+  constexpr std::string_view view() const { return {text_, size_}; }
+  constexpr const char* c_str() const { return text_; }
+  constexpr bool empty() const { return size_ == 0; }
+  constexpr std::size_t size() const { return size_; }
+
+  friend constexpr bool operator==(const FieldText& a, const FieldText& b) {
+    return a.view() == b.view();
   }
+
+ private:
+  static_assert(kMaxLength < kReadable && kReadable <= detail::kEmptyText.size());
+
+  const char* text_ = detail::kEmptyText.data();
+  std::uint8_t size_ = 0;
+};
+
+/// The sequence number: up to kMaxLength bytes taken from the entry (any bytes, NUL included),
+/// kept in the record itself.
+class SequenceText {
+ public:
+  static constexpr std::size_t kMaxLength = 6;
+  /// c_str() may be read for kReadable bytes: the text, then NULs to the end.
+  static constexpr std::size_t kReadable = 8;
+  using Chars = std::array<char, kReadable>;
+
+  /// The empty text.
+  constexpr SequenceText() = default;
+
+  /// The first `size` bytes of `chars` (at most kMaxLength); the rest of `chars` must be NULs.
+  constexpr SequenceText(const Chars& chars, std::size_t size)
+      : chars_(chars), size_(static_cast<std::uint8_t>(size)) {}
 
   constexpr std::string_view view() const { return {chars_.data(), size_}; }
   constexpr const char* c_str() const { return chars_.data(); }
   constexpr bool empty() const { return size_ == 0; }
   constexpr std::size_t size() const { return size_; }
 
-  friend constexpr bool operator==(const FixedText& a, const FixedText& b) {
+  friend constexpr bool operator==(const SequenceText& a, const SequenceText& b) {
     return a.view() == b.view();
   }
 
  private:
-  using Size = std::uint8_t;
-  static_assert(Capacity <= 256, "the length is kept in one byte");
-
-  // Only the places up to the terminator are ever written or read, so a fresh text sets just
-  // the first: a record of seven fields then costs seven stores to make, not 350 bytes of zeros.
-  std::array<char, Capacity> chars_;
-  Size size_ = 0;
+  Chars chars_{};
+  std::uint8_t size_ = 0;
 };
 
-/// One decoded field: at most 49 characters and the terminator.
-using FieldText = FixedText<50>;
-
 /// The seven texts of one decode, in the order the rule sets fill them; all empty when fresh.
+/// A record is a plain value: it refers to nothing but the decoder's static texts.
 struct DecodedVehicle {
   FieldText make;
   FieldText model;
@@ -62,7 +86,7 @@ struct DecodedVehicle {
   FieldText engine;
   FieldText modelYear;
   FieldText assemblyPlant;
-  FieldText sequence;
+  SequenceText sequence;
 
   friend constexpr bool operator==(const DecodedVehicle&, const DecodedVehicle&) = default;
 };

@@ -1,8 +1,6 @@
 // The engine rules: one engine code stands for different engines in different years, and in a
 // few years the series letter or the car line chooses between texts. Each code's rows end in
 // an *other* row (or are a single *any* row), so a known code always finds its text here.
-#include <optional>
-
 #include "rule_sets.h"
 #include "rule_table.h"
 
@@ -88,13 +86,13 @@ constexpr RuleTable kEngineRules{
         {"V", "2", kNotLooked, kNotLooked, "440 3x2bbl V8, 330HP"},
         {"V", kOther, kNotLooked, kNotLooked, "Unknown Engine"},
         {"Z", kAny, kNotLooked, kNotLooked, "Special order V8"},
-    })};
-constexpr std::string_view kUnknownEngine = "Unknown Engine";
+    }),
+    "Unknown Engine"};
 
 }  // namespace
 
-void DecodeEngine(const VinEntry& entry, DecodedVehicle& vehicle) {
-  vehicle.engine.Assign(kEngineRules.Lookup(entry).value_or(kUnknownEngine));
+FieldText DecodeEngine(const EntrySymbols& symbols) {
+  return Lookup<kEngineRules>(symbols);
 }
 
 }  // namespace fendral

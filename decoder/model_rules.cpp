@@ -1,30 +1,25 @@
 // The model rules: a few series letters that name the model for every car line, then the
 // rows keyed by car line and series letter. Position 6 is compared literally here: the letter O
 // and the digit 5 equal no year, so they fall to a group's *any other* row, or to no text.
-#include <optional>
-
 #include "rule_sets.h"
 #include "rule_table.h"
 
 namespace fendral {
 namespace {
 
-constexpr RuleTable kSeriesModelRules{
-    {2},
-    std::to_array<Row<1>>({
-        // pos 2  model
-        {"G", "Taxi"},
-        {"K", "Police"},
-        {"N", "Taxi"},
-        {"O", "Super Stock"},
-        {"T", "Taxi"},
-    })};
-
-// Rows with the same car line and series letter form a group, tried from the top.
+// One table: the series letters that name the model for every car line stand first, with
+// *any* car line, so that one lookup decides (a second table tried first cost a branch that
+// real VINs take at random). After them, rows with the same car line and series letter form a
+// group, tried from the top.
 constexpr RuleTable kModelRules{
     {1, 2, 6, 5},
     std::to_array<Row<4>>({
         // pos 1  pos 2  pos 6 (years)  pos 5 (engine)  model
+        {kAny, "G", kNotLooked, kNotLooked, "Taxi"},
+        {kAny, "K", kNotLooked, kNotLooked, "Police"},
+        {kAny, "N", kNotLooked, kNotLooked, "Taxi"},
+        {kAny, "O", kNotLooked, kNotLooked, "Super Stock"},
+        {kAny, "T", kNotLooked, kNotLooked, "Taxi"},
         {"B", "H", kAny, kNotLooked, "Barracuda"},
         {"B", "P", kAny, kNotLooked, "Gran Coup"},
         {"B", "S", kAny, "J", "AAR"},
@@ -128,10 +123,8 @@ constexpr RuleTable kModelRules{
 
 }  // namespace
 
-void DecodeModel(const VinEntry& entry, DecodedVehicle& vehicle) {
-  std::optional<std::string_view> model = kSeriesModelRules.Lookup(entry);
-  if (!model) model = kModelRules.Lookup(entry);
-  if (model) vehicle.model.Assign(*model);
+FieldText DecodeModel(const EntrySymbols& symbols) {
+  return Lookup<kModelRules>(symbols);
 }
 
 }  // namespace fendral

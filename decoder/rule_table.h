@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
+#include <cstdint>
 #include <string_view>
 
 #include "char_set.h"
-#include "vin_entry.h"
+#include "decoded_vehicle.h"
+#include "entry_symbols.h"
 
 namespace fendral {
 
@@ -21,63 +22,173 @@ struct Row {
 };
 
 /// An ordered rule table over fixed positions of the entry. The first row whose every cell
-/// holds wins, which is also how a group's *any other* row takes what the rows above it leave.
+/// holds wins, which is also how a group's *any other* row takes what the rows above it leave;
+/// where no row holds, the table gives its fallback text.
 ///
-/// Rows are indexed by the symbol of their first column, so a lookup only tries the rows of one
-/// group; the constructor refuses (at compile time, for a constexpr table) a table whose rows for
-/// one first-column symbol are not adjacent, since the index could not keep their order then.
+/// Written by hand for speed, all of it built when the table is compiled: a dense index on the
+/// symbols of the first two columns names the first row that can hold, so a lookup starts in
+/// the right group and nearly always ends with that row; and the texts sit in one padded
+/// block of the table's own, so that a result is a pointer and a length (see FieldText).
 template <std::size_t Columns, std::size_t RowCount>
 class RuleTable {
  public:
   using Positions = std::array<int, Columns>;
   using Rows = std::array<Row<Columns>, RowCount>;
 
-  constexpr RuleTable(Positions positions, Rows rows) : positions_(positions), rows_(rows) {
-    for (std::size_t symbol = 0; symbol < index_.size(); ++symbol) {
-      Range& range = index_[symbol];
-      for (std::size_t i = 0; i < RowCount; ++i) {
-        if (!rows_[i].cells[0].Holds(static_cast<Symbol>(symbol))) continue;
-        if (range.begin == range.end) {
-          range.begin = static_cast<std::uint8_t>(i);
-        } else if (range.end != i) {
-          throw "rows sharing a first-column symbol must stand together";
+  /// `positions` are the entry positions of the columns, `fallback` the text where no row
+  /// holds (kNoText: the field stays empty).
+  ///
+  /// A table that could not be meant as written does not compile: a position the rules do not
+  /// read, a text longer than a field holds, a cell that holds nothing (so its row never
+  /// does), a row equal to an earlier one, a row after the *any other* row of its group, or a
+  /// row that one earlier row always shadows (it holds wherever that row does, so it could
+  /// never decide).
+  consteval RuleTable(Positions positions, Rows rows, std::string_view fallback = kNoText)
+      : positions_(positions) {
+    Check(positions, rows, fallback);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i <= RowCount; ++i) {
+      const std::string_view text = i < RowCount ? rows[i].text : fallback;
+      for (std::size_t c = 0; c < Columns; ++c) {
+        cells_[i][c] = i < RowCount ? rows[i].cells[c] : CharSet::Everything();
+      }
+      for (std::size_t k = 0; k < text.size(); ++k) pool_[used + k] = text[k];
+      texts_[i] = {static_cast<std::uint16_t>(used), static_cast<std::uint8_t>(text.size())};
+      used += text.size() + 1;
+    }
+    // From the last row up, so that the earliest row holding a key is the one left there.
+    firstRow_.fill(static_cast<std::uint8_t>(RowCount));
+    for (std::size_t row = RowCount; row-- > 0;) {
+      for (std::size_t key = 0; key < kKeyCount; key += kKeyStride) {
+        if (!cells_[row][0].Holds(KeySymbol(key, 0))) continue;
+        for (std::size_t next = key; next < key + kKeyStride; ++next) {
+          if (HoldsKey(cells_[row], next)) firstRow_[next] = static_cast<std::uint8_t>(row);
         }
-        range.end = static_cast<std::uint8_t>(i + 1);
       }
     }
   }
 
-  /// The text of the first row that holds for `entry`, or nothing where no row holds.
-  constexpr std::optional<std::string_view> Lookup(const VinEntry& entry) const {
-    std::array<Symbol, Columns> symbols{};
-    for (std::size_t c = 0; c < Columns; ++c) symbols[c] = SymbolAt(entry, positions_[c]);
-    const Range range = index_[symbols[0]];
-    for (std::size_t i = range.begin; i < range.end; ++i) {
-      if (RowHolds(rows_[i], symbols)) return rows_[i].text;
+  constexpr const Positions& positions() const { return positions_; }
+
+  /// The row that holds first for `symbols`, RowCount where none does. `kPositions` must be
+  /// this table's positions(): the matcher sees them as constants (see Lookup below).
+  template <Positions kPositions>
+  constexpr std::size_t RowFor(const EntrySymbols& symbols) const {
+    std::size_t row = firstRow_[KeyOf<kPositions>(symbols)];
+    // The first row already holds on the key columns; the rows after it are checked whole,
+    // and the fallback row, which holds everything, ends the search.
+    if (HoldsFrom<kPositions>(row, kKeyColumns, symbols)) return row;
+    while (!HoldsFrom<kPositions>(++row, 0, symbols)) {
     }
-    return std::nullopt;
+    return row;
+  }
+
+  /// The text of row `row`, the fallback's for RowCount.
+  constexpr FieldText TextOf(std::size_t row) const {
+    return FieldText(pool_.data() + texts_[row].offset, texts_[row].size);
   }
 
  private:
-  static_assert(RowCount < 256, "the index keeps row numbers in one byte");
+  static_assert(RowCount < 255, "the index keeps row numbers, the fallback's too, in one byte");
 
-  struct Range {
-    std::uint8_t begin = 0;
-    std::uint8_t end = 0;
+  static constexpr std::size_t kKeyColumns = Columns < 2 ? Columns : 2;
+  static constexpr std::size_t kKeyCount = kKeyColumns == 1 ? kSymbolCount
+                                                            : kSymbolCount * kSymbolCount;
+  // The keys that share a symbol of the first column.
+  static constexpr std::size_t kKeyStride = kKeyColumns == 1 ? 1 : kSymbolCount;
+  // Room for every text and its NUL, and the padding that FieldText promises after the last.
+  static constexpr std::size_t kPoolSize =
+      (RowCount + 1) * (FieldText::kMaxLength + 1) + FieldText::kReadable;
+
+  using Cells = std::array<CharSet, Columns>;
+  struct Text {
+    std::uint16_t offset = 0;
+    std::uint8_t size = 0;
   };
 
-  static constexpr bool RowHolds(const Row<Columns>& row,
-                                 const std::array<Symbol, Columns>& symbols) {
-    // Column 0 already holds: the index only hands out rows that accept its symbol.
-    for (std::size_t c = 1; c < Columns; ++c) {
-      if (!row.cells[c].Holds(symbols[c])) return false;
+  static constexpr Symbol KeySymbol(std::size_t key, std::size_t column) {
+    if (kKeyColumns == 1) return static_cast<Symbol>(key);
+    return static_cast<Symbol>(column == 0 ? key / kSymbolCount : key % kSymbolCount);
+  }
+
+  static consteval void Check(const Positions& positions, const Rows& rows,
+                              std::string_view fallback) {
+    for (int position : positions) {
+      if (position < 1 || position > EntrySymbols::kLastPosition) {
+        rule_table_error::PositionNotReadByTheRules();
+      }
+    }
+    if (fallback.size() > FieldText::kMaxLength) rule_table_error::RuleTextLongerThanAField();
+    for (std::size_t later = 0; later < RowCount; ++later) {
+      const Cells& cells = rows[later].cells;
+      for (const CharSet& cell : cells) {
+        if (cell.IsEmpty()) rule_table_error::CellThatHoldsNothing();
+      }
+      if (rows[later].text.size() > FieldText::kMaxLength) {
+        rule_table_error::RuleTextLongerThanAField();
+      }
+      for (std::size_t earlier = 0; earlier < later; ++earlier) {
+        const Cells& before = rows[earlier].cells;
+        if (before == cells) rule_table_error::DuplicateRow();
+        if (ClosesGroupOf(before, cells)) rule_table_error::RowAfterTheAnyOtherRowOfItsGroup();
+        if (Shadows(before, cells)) rule_table_error::RowAlwaysShadowedByAnEarlierRow();
+      }
+    }
+  }
+
+  // True where `closing` is an *any other* row and `row` agrees with it in every column
+  // before its *any other* cell.
+  static constexpr bool ClosesGroupOf(const Cells& closing, const Cells& row) {
+    for (std::size_t c = 0; c < Columns; ++c) {
+      if (closing[c].IsRestOfGroup()) return true;
+      if (!(closing[c] == row[c])) return false;
+    }
+    return false;
+  }
+
+  static constexpr bool Shadows(const Cells& earlier, const Cells& later) {
+    for (std::size_t c = 0; c < Columns; ++c) {
+      if (!earlier[c].Contains(later[c])) return false;
+    }
+    return true;
+  }
+
+  static constexpr bool HoldsKey(const Cells& cells, std::size_t key) {
+    for (std::size_t c = 0; c < kKeyColumns; ++c) {
+      if (!cells[c].Holds(KeySymbol(key, c))) return false;
+    }
+    return true;
+  }
+
+  template <Positions kPositions>
+  static constexpr std::size_t KeyOf(const EntrySymbols& symbols) {
+    if (kKeyColumns == 1) return symbols.At(kPositions[0]);
+    return std::size_t{symbols.At(kPositions[0])} * kSymbolCount + symbols.At(kPositions[1]);
+  }
+
+  template <Positions kPositions>
+  constexpr bool HoldsFrom(std::size_t row, std::size_t column,
+                           const EntrySymbols& symbols) const {
+    for (std::size_t c = column; c < Columns; ++c) {
+      if (!cells_[row][c].Holds(symbols.At(kPositions[c]))) return false;
     }
     return true;
   }
 
   Positions positions_;
-  Rows rows_;
-  std::array<Range, kSymbolCount> index_{};
+  std::array<Cells, RowCount + 1> cells_{};
+  std::array<Text, RowCount + 1> texts_{};
+  std::array<std::uint8_t, kKeyCount> firstRow_{};
+  std::array<char, kPoolSize> pool_{};
 };
+
+// A table's lookups take it as a template argument, so that its positions are constants of
+// the code that reads the entry rather than loads from the table.
+
+/// The text of the first row of `table` that holds for `symbols`, or the table's fallback.
+template <const auto& table>
+constexpr FieldText Lookup(const EntrySymbols& symbols) {
+  return table.TextOf(table.template RowFor<table.positions()>(symbols));
+}
 
 }  // namespace fendral

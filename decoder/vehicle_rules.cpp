@@ -1,8 +1,8 @@
 // The make, body style, year, plant and sequence rules. The rows of each table exclude one
 // another, so their order only matters for reading.
-#include <array>
 #include <cstddef>
-#include <optional>
+#include <cstdint>
+#include <string_view>
 
 #include "rule_sets.h"
 #include "rule_table.h"
@@ -29,8 +29,8 @@ constexpr RuleTable kMakeRules{
         {"W", kAnyOther, "Coronet"},
         {"X", kAny, "Charger"},
         {"Y", kAny, "Imperial"},
-    })};
-constexpr std::string_view kUnknownMake = "Unknown make";
+    }),
+    "Unknown make"};
 
 constexpr RuleTable kBodyStyleRules{
     {3, 4},
@@ -43,8 +43,8 @@ constexpr RuleTable kBodyStyleRules{
         {"4", "1", "4-door sedan"},
         {"4", "5", "4-door wagon, 6 passenger"},
         {"4", "6", "4-door wagon, 9 passenger"},
-    })};
-constexpr std::string_view kUnknownBodyStyle = "Unknown body style";
+    }),
+    "Unknown body style"};
 
 // The letter O reads as 1970 here, and only here; the digit 5 names no year.
 constexpr RuleTable kYearRules{
@@ -60,8 +60,8 @@ constexpr RuleTable kYearRules{
         {"2", "1972"},
         {"3", "1973"},
         {"4", "1974"},
-    })};
-constexpr std::string_view kUnknownYear = "Unknown Year";
+    }),
+    "Unknown Year"};
 
 // Each plant has a letter and, all but New Stanton, a digit; the digit 0 names no plant.
 constexpr RuleTable kPlantRules{
@@ -78,43 +78,45 @@ constexpr RuleTable kPlantRules{
         {"H", "New Stanton, PA"},
         {"P8", "Export"},
         {"R9", "Windsor, ONT, Canada"},
-    })};
-constexpr std::string_view kUnknownPlant = "Unknown assembly plant";
+    }),
+    "Unknown assembly plant"};
 
 constexpr int kSequenceFirst = 8;
 constexpr int kSequenceLast = 13;
 
 }  // namespace
 
-void DecodeMake(const VinEntry& entry, DecodedVehicle& vehicle) {
-  vehicle.make.Assign(kMakeRules.Lookup(entry).value_or(kUnknownMake));
+FieldText DecodeMake(const EntrySymbols& symbols) {
+  return Lookup<kMakeRules>(symbols);
 }
 
-void DecodeBodyStyle(const VinEntry& entry, DecodedVehicle& vehicle) {
-  vehicle.bodyStyle.Assign(kBodyStyleRules.Lookup(entry).value_or(kUnknownBodyStyle));
+FieldText DecodeBodyStyle(const EntrySymbols& symbols) {
+  return Lookup<kBodyStyleRules>(symbols);
 }
 
-void DecodeYear(const VinEntry& entry, DecodedVehicle& vehicle) {
-  vehicle.modelYear.Assign(kYearRules.Lookup(entry).value_or(kUnknownYear));
+FieldText DecodeYear(const EntrySymbols& symbols) {
+  return Lookup<kYearRules>(symbols);
 }
 
-void DecodePlant(const VinEntry& entry, DecodedVehicle& vehicle) {
-  vehicle.assemblyPlant.Assign(kPlantRules.Lookup(entry).value_or(kUnknownPlant));
+FieldText DecodePlant(const EntrySymbols& symbols) {
+  return Lookup<kPlantRules>(symbols);
 }
 
-void DecodeSequence(const VinEntry& entry, DecodedVehicle& vehicle) {
+SequenceText DecodeSequence(const VinEntry& entry) {
   // Position 8 carries the sequence's first digit one higher than it reads: 1 stands for 0.
-  if (!entry.Has(kSequenceFirst)) return;
+  if (!entry.Has(kSequenceFirst)) return {};
   const char first = entry.At(kSequenceFirst);
-  if (first < '1' || first > '6') return;
-  std::array<char, kSequenceLast - kSequenceFirst + 1> sequence{};
-  sequence[0] = static_cast<char>(first - 1);
-  std::size_t length = 1;
-  for (int position = kSequenceFirst + 1; position <= kSequenceLast && entry.Has(position);
-       ++position) {
-    sequence[length++] = entry.At(position);
+  if (first < '1' || first > '6') return {};
+  // Written by hand for speed: the text is gathered in one word and stored whole, since a
+  // store of its bytes one by one stalls the copy of the record that reads them back.
+  const std::string_view rest = entry.Slice(kSequenceFirst + 1, kSequenceLast);
+  std::uint64_t word = static_cast<unsigned char>(first - 1);
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(rest[i])} << (8 * (i + 1));
   }
-  vehicle.sequence.Assign({sequence.data(), length});
+  SequenceText::Chars chars;
+  for (std::size_t i = 0; i < chars.size(); ++i) chars[i] = static_cast<char>(word >> (8 * i));
+  return SequenceText(chars, 1 + rest.size());
 }
 
 }  // namespace fendral

@@ -24,6 +24,15 @@ class VinEntry {
   /// The byte at `position` (1 to 13); only valid where Has(position).
   constexpr char At(int position) const { return text_[static_cast<std::size_t>(position) - 1]; }
 
+  /// The characters at positions `first` to `last` (1 to 13), as far as the text reaches.
+  constexpr std::string_view Slice(int first, int last) const {
+    const std::size_t end = text_.size() < static_cast<std::size_t>(last)
+                                ? text_.size()
+                                : static_cast<std::size_t>(last);
+    const std::size_t begin = static_cast<std::size_t>(first) - 1;
+    return begin < end ? text_.substr(begin, end - begin) : std::string_view{};
+  }
+
  private:
   std::string_view text_;
 };

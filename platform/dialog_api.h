@@ -43,7 +43,7 @@ constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
 }
 /// A resource named by number rather than by text.
 #define MAKEINTRESOURCEA(id) (reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<WORD>(id))))
-constexpr bool IS_INTRESOURCE(LPCSTR name) {
+inline bool IS_INTRESOURCE(LPCSTR name) {  // not constexpr: a reinterpret_cast never is
   return (reinterpret_cast<UINT_PTR>(name) >> 16) == 0;
 }
 

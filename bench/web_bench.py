@@ -1,0 +1,158 @@
+"""Benchmarks of the page in headless Chromium, each with a floor measured in the same run:
+  - first paint of the page opened from disk, against a blank page opened the same way;
+  - one decode in the window: Enter pressed in the entry until the eight lines are in the page
+    and until the next frame, against the next frame after pressing nothing;
+  - the list view: 1,000,000 VINs of real shape decoded into a CSV ready to save, against
+    vindecode doing the same natively; and once, a file of 100 MB, the same way.
+Prints median and minimum of each. Run by scripts/bench-web."""
+
+import pathlib
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests/web"))
+from browser import start_browser, stop_browser  # noqa: E402
+
+from selenium.webdriver.common.by import By  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+PAGE = ROOT / "build/web/fendral-vin-decoder.html"
+VINDECODE = ROOT / "build/release/bin/vindecode"
+PAINT_RUNS = 15
+DECODE_RUNS = 50
+LIST_RUNS = 5
+LIST_SIZE = 1_000_000
+LARGE_FILE_VINS = 7_200_000  # 100 MB of lines
+
+
+def report(name, samples, floor_name, floor):
+    print(f"{name}: median {statistics.median(samples):.1f} ms, min {min(samples):.1f} ms "
+          f"({len(samples)} runs); {floor_name}: median {statistics.median(floor):.1f} ms, "
+          f"min {min(floor):.1f} ms")
+
+
+def first_paint(driver, url):
+    """Milliseconds from the start of navigation to the page's first paint."""
+    driver.get(url)
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        new PerformanceObserver((list, observer) => {
+          const paint = list.getEntries().find(e => e.name === 'first-paint');
+          if (paint) { observer.disconnect(); done(paint.startTime); }
+        }).observe({type: 'paint', buffered: true});""")
+
+
+# Enter goes to the page as the browser hands a key press to it; the lines are in the page when
+# the handler returns, painted at the next frame.
+DECODE_SCRIPT = """
+const [runs, done] = arguments;
+const entry = document.querySelector('[role="dialog"] input');
+const key = (type) => entry.dispatchEvent(new KeyboardEvent(type,
+    {key: 'Enter', code: 'Enter', keyCode: 13, bubbles: true, cancelable: true}));
+const handled = [], painted = [], floor = [];
+const frame = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+let i = 0;
+function step() {
+  const start = performance.now();
+  key('keydown');
+  key('keyup');
+  handled.push(performance.now() - start);
+  frame(() => {
+    painted.push(performance.now() - start);
+    const idle = performance.now();
+    frame(() => {
+      floor.push(performance.now() - idle);
+      if (++i < runs) step(); else done({handled, painted, floor});
+    });
+  });
+}
+step();
+"""
+
+
+def decode_in_window(driver):
+    driver.get(PAGE.as_uri())
+    entry = None
+    while entry is None:
+        found = driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] input')
+        entry = found[0] if found else time.sleep(0.01)
+    entry.send_keys("RM23N0A123456")
+    lines = driver.execute_async_script(DECODE_SCRIPT, DECODE_RUNS)
+    count = driver.execute_script(
+        "return document.querySelector('[role=option]').getAttribute('aria-setsize')")
+    assert int(count) == 8 * DECODE_RUNS, f"{count} lines after {DECODE_RUNS} decodes"
+    report("one decode, lines in the page", lines["handled"], "next frame, nothing pressed",
+           lines["floor"])
+    report("one decode, to the next frame", lines["painted"], "next frame, nothing pressed",
+           lines["floor"])
+
+
+def list_decode(driver, path):
+    """Opens `path` in the list view and waits until its records are ready to save."""
+    driver.find_element(By.CSS_SELECTOR, "#list-file").send_keys(str(path))
+    while driver.find_element(By.CSS_SELECTOR, "#list-save").get_attribute("aria-disabled") != "false":
+        time.sleep(0.005)
+
+
+def realistic_vins(count):
+    """VINs drawn from the codes each position takes, so no short list repeats."""
+    rng = random.Random(1970)
+    lines = []
+    for _ in range(count):
+        lines.append("".join([
+            rng.choice("BCDJLPRVWY"), rng.choice("EHKLMNPSTX"), rng.choice(("21", "23", "27",
+            "29", "41", "45", "46", "65")), rng.choice("ABCDEFGHJKLMNPRTUVZ"),
+            rng.choice("0123456789"), rng.choice("ABCDEFGR"), str(rng.randint(1, 6)),
+            f"{rng.randrange(100000):05d}"]))
+    return ("\n".join(lines) + "\n").encode()
+
+
+def main():
+    work = pathlib.Path(tempfile.mkdtemp(prefix="web-bench-"))
+    blank = work / "blank.html"
+    blank.write_text("<!DOCTYPE html><title>blank</title><p>blank</p>")
+    driver = start_browser(work)
+    try:
+        page, floor = [], []
+        for _ in range(PAINT_RUNS):
+            page.append(first_paint(driver, PAGE.as_uri()))
+            floor.append(first_paint(driver, blank.as_uri()))
+        report("first paint from disk", page, "blank page", floor)
+
+        decode_in_window(driver)
+
+        data = realistic_vins(LIST_SIZE)
+        path = work / "million.txt"
+        path.write_bytes(data)
+        native = []
+        for _ in range(LIST_RUNS):
+            start = time.perf_counter()
+            subprocess.run([str(VINDECODE), "--format=csv"], input=data,
+                           stdout=subprocess.DEVNULL, check=True)
+            native.append(1000 * (time.perf_counter() - start))
+        driver.get(PAGE.as_uri())
+        driver.find_element(By.CSS_SELECTOR, "#show-list").click()
+        decoded = []
+        for _ in range(LIST_RUNS):
+            start = time.perf_counter()
+            list_decode(driver, path)
+            decoded.append(1000 * (time.perf_counter() - start))
+        report(f"list view, {LIST_SIZE:,} VINs to CSV", decoded, "vindecode natively", native)
+
+        large = work / "large.txt"
+        large.write_bytes(realistic_vins(LARGE_FILE_VINS))
+        start = time.perf_counter()
+        list_decode(driver, large)
+        print(f"list view, a file of {large.stat().st_size / 1e6:.0f} MB "
+              f"({LARGE_FILE_VINS:,} VINs) to CSV: {time.perf_counter() - start:.1f} s, once; "
+              f"{driver.find_element(By.CSS_SELECTOR, '#list-save').text}")
+    finally:
+        stop_browser(driver)
+
+
+if __name__ == "__main__":
+    main()

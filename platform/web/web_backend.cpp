@@ -1,0 +1,270 @@
+// The dialog manager's backend for a web page. The page's half (web_backend.js) makes a DOM
+// window for each dialog and an element for each control; this half hands it the core's state
+// whenever the core says something changed, and hands the page's input back to the core.
+//
+// Calls into the page are imports of the module "web". The modal loop waits for input with
+// web.next_event, which the page makes resumable with Asyncify: the wasm stack is put aside
+// while the browser runs its event loop, and taken up again with the next input, so that
+// DialogBoxParamA is modal on the browser's event loop and the front end runs unchanged.
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "backend.h"
+#include "dialog.h"
+#include "resource_module.h"
+#include "window_registry.h"
+#include "windows1252.h"
+
+#define WEB_IMPORT(name) extern "C" __attribute__((import_module("web"), import_name(#name)))
+
+namespace {
+
+using platform::core::Control;
+using platform::core::ControlKind;
+using platform::core::Dialog;
+
+// Texts cross as UTF-8: a pointer and a length.
+WEB_IMPORT(font_metrics) void WebFontMetrics(const char* family, int pointSize, int* metrics);
+WEB_IMPORT(text_width) int WebTextWidth(const char* text, int length);
+WEB_IMPORT(scroll_bar_width) int WebScrollBarWidth();
+WEB_IMPORT(clipboard_text) int WebClipboardText(char* text, int capacity);
+WEB_IMPORT(set_clipboard_text) void WebSetClipboardText(const char* text, int length);
+WEB_IMPORT(dialog_create)
+void WebDialogCreate(int dialog, int owner, const char* title, int titleLength, int width,
+                     int height, unsigned style);
+WEB_IMPORT(menu_popup) void WebMenuPopup(int dialog, const char* text, int length);
+WEB_IMPORT(menu_item) void WebMenuItem(int dialog, const char* text, int length, int id);
+WEB_IMPORT(control_create)
+void WebControlCreate(int dialog, int control, int kind, int id, int left, int top, int width,
+                      int height, const char* name, int nameLength, unsigned style);
+WEB_IMPORT(dialog_destroy) void WebDialogDestroy(int dialog);
+WEB_IMPORT(dialog_show) void WebDialogShow(int dialog, int shown);
+WEB_IMPORT(dialog_activate) void WebDialogActivate(int dialog);
+WEB_IMPORT(dialog_enabled) void WebDialogEnabled(int dialog, int enabled);
+WEB_IMPORT(control_state)
+void WebControlState(int control, int enabled, int focused, int defaultBorder, int pushed,
+                     const char* text, int length);
+WEB_IMPORT(edit_state)
+void WebEditState(int control, int selectionStart, int selectionEnd, int caret, int scrollX);
+WEB_IMPORT(list_state)
+void WebListState(int control, int count, int top, int visible, int selected, int caretIndex,
+                  int itemHeight, int scrollBar, int thumbTop, int thumbHeight);
+WEB_IMPORT(list_line) void WebListLine(int control, int index, const char* text, int length);
+WEB_IMPORT(focus) void WebFocus(int dialog, int control);
+WEB_IMPORT(menu_mode) void WebMenuMode(int dialog, int popup);
+WEB_IMPORT(context_menu_item)
+void WebContextMenuItem(int control, const char* text, int length, int command, int enabled);
+WEB_IMPORT(context_menu_show) void WebContextMenuShow(int control, int x, int y);
+WEB_IMPORT(beep) void WebBeep();
+/// Waits for the page's next input and writes it into `event`; the wasm stack is suspended
+/// meanwhile. `WebEventDone` says whether the core used it.
+WEB_IMPORT(next_event) void WebNextEvent(void* event);
+WEB_IMPORT(event_done) void WebEventDone(int used);
+
+/// One input from the page, as web_backend.js writes it.
+struct WebEvent {
+  enum Type : std::int32_t {
+    kMouseDown = 1, kMouseMove, kMouseUp, kWheel, kKeyDown, kKeyUp, kClose, kMenuCommand,
+    kMenuModeEnded, kContextMenuCommand,
+  };
+  std::int32_t type;
+  std::int32_t dialog;  // the dialog's handle; 0 for keys, which go to the active dialog
+  std::int32_t x, y;
+  std::int32_t button;  // 0 left, 1 right, 2 middle
+  std::int32_t modifiers;
+  std::int32_t key;      // a virtual-key code; for wheels, notches; for menus, the command
+  std::int32_t doubleClick;
+  char text[32];  // UTF-8, NUL-terminated: what a key types
+};
+
+int HandleOf(HWND window) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(window)); }
+int HandleOf(Dialog& dialog) { return HandleOf(dialog.handle()); }
+int HandleOf(Control& control) { return HandleOf(control.handle()); }
+
+void SendText(std::string_view windows1252, auto&& call) {
+  const std::string utf8 = platform::core::Windows1252ToUtf8(windows1252);
+  call(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+class WebBackend final : public platform::core::Backend {
+ public:
+  platform::core::FontMetrics DialogFont(const char* fontName, int pointSize) override {
+    int metrics[2] = {};
+    WebFontMetrics(fontName, pointSize, metrics);
+    return {metrics[0], metrics[1]};
+  }
+  int ScrollBarWidth() override { return WebScrollBarWidth(); }
+  int TextWidth(std::string_view windows1252) const override {
+    int width = 0;
+    SendText(windows1252, [&](const char* text, int length) { width = WebTextWidth(text, length); });
+    return width;
+  }
+  std::string ClipboardText() const override {
+    std::string utf8(static_cast<std::size_t>(WebClipboardText(nullptr, 0)), '\0');
+    WebClipboardText(utf8.data(), static_cast<int>(utf8.size()));
+    return platform::core::Utf8ToWindows1252(utf8);
+  }
+  void SetClipboardText(std::string_view windows1252) override {
+    SendText(windows1252, WebSetClipboardText);
+  }
+
+  void CreateDialogWindow(Dialog& dialog) override {
+    const int handle = HandleOf(dialog);
+    const platform::DialogTemplate& t = dialog.Template();
+    SendText(t.title, [&](const char* text, int length) {
+      WebDialogCreate(handle, dialog.Owner() ? HandleOf(*dialog.Owner()) : 0, text, length,
+                      dialog.ClientSize().width, dialog.ClientSize().height, t.style);
+    });
+    if (const platform::MenuTemplate* menu = dialog.Menu()) {
+      for (const platform::MenuItemTemplate& popup : menu->items) {
+        SendText(popup.text, [&](const char* text, int length) { WebMenuPopup(handle, text, length); });
+        for (const platform::MenuItemTemplate& item : popup.items) {
+          SendText(item.text, [&](const char* text, int length) {
+            WebMenuItem(handle, text, platform::IsSeparator(item) ? 0 : length, item.id);
+          });
+        }
+      }
+    }
+    for (const auto& control : dialog.Controls()) {
+      const platform::core::Rect r = control->Rectangle();
+      const platform::ControlTemplate& c = control->Template();
+      SendText(c.accessibleName ? c.accessibleName : "", [&](const char* name, int length) {
+        WebControlCreate(handle, HandleOf(*control), static_cast<int>(control->Kind()), c.id,
+                         r.left, r.top, r.Width(), r.Height(), name, length, c.style);
+      });
+      ControlChanged(*control);
+    }
+  }
+  void DestroyDialogWindow(Dialog& dialog) override { WebDialogDestroy(HandleOf(dialog)); }
+  void ShowDialogWindow(Dialog& dialog) override {
+    WebDialogShow(HandleOf(dialog), 1);
+    FocusChanged(dialog, nullptr, dialog.Focus());
+  }
+  void HideDialogWindow(Dialog& dialog) override { WebDialogShow(HandleOf(dialog), 0); }
+  void ActivateDialogWindow(Dialog& dialog) override { WebDialogActivate(HandleOf(dialog)); }
+  void DialogEnabledChanged(Dialog& dialog) override {
+    WebDialogEnabled(HandleOf(dialog), dialog.Enabled() ? 1 : 0);
+  }
+
+  void ControlChanged(Control& control) override {
+    const int handle = HandleOf(control);
+    SendText(control.Text(), [&](const char* text, int length) {
+      WebControlState(handle, control.Enabled(), control.HasFocus(), control.ShowsDefaultBorder(),
+                      control.Pushed(), text, length);
+    });
+    if (const platform::core::EditModel* edit = control.Edit()) {
+      WebEditState(handle, static_cast<int>(edit->SelectionStart()),
+                   static_cast<int>(edit->SelectionEnd()), static_cast<int>(edit->Caret()),
+                   edit->ScrollX());
+    }
+    if (const platform::core::ListBoxModel* list = control.List()) {
+      const int top = list->TopIndex();
+      const int visible = list->VisibleLines();
+      const bool bar = list->ScrollBarShown();
+      const platform::core::Rect thumb = bar ? list->ThumbRect() : platform::core::Rect{};
+      WebListState(handle, list->Count(), top, visible, list->Selected(), list->CaretIndex(),
+                   list->ItemHeight(), bar, thumb.top, thumb.Height());
+      for (int i = top; i < list->Count() && i < top + visible; ++i) {
+        SendText(list->Line(i), [&](const char* text, int length) { WebListLine(handle, i, text, length); });
+      }
+    }
+  }
+  void LinesInserted(Control&, int, int) override {}  // the visible lines come with ControlChanged
+  void FocusChanged(Dialog& dialog, Control* from, Control* to) override {
+    if (from != nullptr) ControlChanged(*from);
+    if (to != nullptr) ControlChanged(*to);
+    WebFocus(HandleOf(dialog), to != nullptr ? HandleOf(*to) : 0);
+  }
+
+  void EnterMenuMode(Dialog& dialog, int popup) override { WebMenuMode(HandleOf(dialog), popup); }
+  void ShowContextMenu(Control& control, platform::core::Point at,
+                       std::span<const platform::core::PopupItem> items) override {
+    for (const platform::core::PopupItem& item : items) {
+      WebContextMenuItem(HandleOf(control), item.text,
+                         item.text ? static_cast<int>(std::strlen(item.text)) : 0, item.command,
+                         item.enabled);
+    }
+    WebContextMenuShow(HandleOf(control), at.x, at.y);
+  }
+  void Beep() override { WebBeep(); }
+
+  void RunModalLoop(Dialog& dialog) override {
+    while (!dialog.Ended()) {
+      WebEvent event{};
+      WebNextEvent(&event);
+      WebEventDone(Dispatch(event));
+    }
+  }
+  void EndModalLoop(Dialog&) override {}  // the loop looks at Ended() after each input
+
+ private:
+  static bool Dispatch(const WebEvent& event) {
+    Dialog* dialog = platform::core::ActiveDialog();
+    if (event.dialog != 0) {
+      HWND__* window = platform::core::LiveWindow(
+          reinterpret_cast<HWND>(static_cast<std::uintptr_t>(event.dialog)));
+      dialog = window != nullptr && window->control == nullptr ? window->dialog : nullptr;
+    }
+    if (dialog == nullptr) return false;
+    const platform::core::Point at{event.x, event.y};
+    const auto button = static_cast<platform::core::MouseButton>(event.button);
+    const auto modifiers = static_cast<platform::core::Modifiers>(event.modifiers);
+    switch (event.type) {
+      case WebEvent::kMouseDown: dialog->MouseDown(at, button, modifiers, event.doubleClick != 0); break;
+      case WebEvent::kMouseMove: dialog->MouseMove(at); break;
+      case WebEvent::kMouseUp: dialog->MouseUp(at, button); break;
+      case WebEvent::kWheel: dialog->Wheel(at, event.key); break;
+      case WebEvent::kKeyDown: return dialog->KeyDown(event.key, modifiers, event.text);
+      case WebEvent::kKeyUp: dialog->KeyUp(event.key, modifiers); break;
+      case WebEvent::kClose: dialog->CloseCommand(); break;
+      case WebEvent::kMenuCommand: dialog->MenuCommand(event.key); break;
+      case WebEvent::kMenuModeEnded:
+        if (dialog->InMenuMode()) dialog->MenuModeEnded();
+        break;
+      case WebEvent::kContextMenuCommand: dialog->ContextMenuCommand(event.key); break;
+      default: return false;
+    }
+    return true;
+  }
+};
+
+// Where Asyncify keeps the suspended stack: two words (where it has got to, where it ends)
+// and the room after them.
+struct AsyncifyData {
+  std::uint32_t at;
+  std::uint32_t end;
+  alignas(16) char stack[64 * 1024];
+} g_asyncify;
+
+}  // namespace
+
+namespace platform::core {
+
+Backend& TheBackend() {
+  static WebBackend backend;
+  return backend;
+}
+
+}  // namespace platform::core
+
+extern "C" {
+
+/// The room for the suspended stack, set up for a fresh start.
+__attribute__((export_name("web_asyncify_data"))) void* WebAsyncifyData() {
+  g_asyncify.at = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(g_asyncify.stack));
+  g_asyncify.end = g_asyncify.at + sizeof g_asyncify.stack;
+  return &g_asyncify;
+}
+
+/// The program's start, as the platform's run time makes it: WinMain with the module's handle,
+/// no previous instance, an empty command line and SW_SHOWDEFAULT. Returns the exit status.
+__attribute__((export_name("web_main"))) int WebMain() {
+  static char commandLine[] = "";
+  return WinMain(platform::ModuleHandle(platform::kProgramResources), nullptr, commandLine,
+                 SW_SHOWDEFAULT);
+}
+
+}  // extern "C"

@@ -1,0 +1,793 @@
+// The page's half of the dialog manager's web backend (web_backend.cpp is the other): a DOM
+// window for each dialog and an element for each control, painted from the core's state as the
+// core sends it, and the page's input handed back to the core as raw keys, clicks and menu
+// choices. Hit testing, focus, keys and modal state are the core's; this file decides nothing.
+//
+// The program's WebAssembly is Asyncify'd: its modal loop calls web.next_event, which puts the
+// wasm stack aside until the next input arrives, then takes it up again with that input.
+/* exported WebDialogs */
+'use strict';
+
+const ASYNCIFY_NORMAL = 0;
+const ASYNCIFY_UNWINDING = 1;
+const ASYNCIFY_REWINDING = 2;
+
+const EVENT = {mouseDown: 1, mouseMove: 2, mouseUp: 3, wheel: 4, keyDown: 5, keyUp: 6,
+  close: 7, menuCommand: 8, menuModeEnded: 9, contextMenuCommand: 10};
+const EVENT_TEXT_OFFSET = 32;
+const EVENT_TEXT_ROOM = 31;
+const SHIFT = 1;
+const CONTROL = 2;
+const ALT = 4;
+const KIND = ['button', 'edit', 'listbox', 'text', 'etched', 'icon'];
+const WS_BORDER = 0x00800000;
+const WS_SYSMENU = 0x00080000;
+const WS_MINIMIZEBOX = 0x00020000;
+const SCROLL_BAR_WIDTH = 16;
+const DOUBLE_CLICK_MS = 500;
+const DOUBLE_CLICK_DISTANCE = 4;
+const BEEP_SECONDS = 0.08;
+// The dialog font where the system has it, else a close sans-serif, as the desktop build does.
+const FONT_FAMILIES = '"Liberation Sans", Arial, Helvetica, sans-serif';
+
+// Keys by the browser's name, as the platform numbers them (virtual-key codes).
+const VIRTUAL_KEYS = {
+  Backspace: 0x08, Tab: 0x09, Enter: 0x0d, Shift: 0x10, Control: 0x11, Alt: 0x12,
+  Escape: 0x1b, ' ': 0x20, PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24,
+  ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Insert: 0x2d,
+  Delete: 0x2e, ContextMenu: 0x5d,
+};
+const VK_BACK = 0x08;
+const VK_V = 0x56;
+
+function virtualKey(event) {
+  const code = /^(?:Key([A-Z])|Digit([0-9])|Numpad([0-9]))$/.exec(event.code);
+  if (code) return (code[1] || code[2] || code[3]).charCodeAt(0);
+  const f = /^F([0-9]+)$/.exec(event.key);
+  if (f) return 0x6f + Number(f[1]);
+  return VIRTUAL_KEYS[event.key] || 0;
+}
+
+function modifiersOf(event) {
+  return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey ? CONTROL : 0) | (event.altKey ? ALT : 0);
+}
+
+// A text with "&" marking its mnemonic, as elements: the letter underlined, "&&" a plain "&".
+// `\b` puts the rest of a menu item's text flush right.
+function mnemonicNodes(text) {
+  const nodes = [];
+  let plain = '';
+  for (let i = 0; i < text.length; i++) {
+    if (text[i] === '&' && i + 1 < text.length) {
+      i++;
+      if (text[i] !== '&') {
+        nodes.push(document.createTextNode(plain));
+        plain = '';
+        const u = document.createElement('u');
+        u.textContent = text[i];
+        nodes.push(u);
+        continue;
+      }
+    }
+    plain += text[i];
+  }
+  nodes.push(document.createTextNode(plain));
+  return nodes;
+}
+
+function element(tag, className, attributes = {}) {
+  const e = document.createElement(tag);
+  if (className) e.className = className;
+  for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, value);
+  return e;
+}
+
+class WebDialogs {
+  /// Runs the program's WebAssembly in `desktop`, its windows showing `iconUrl` for the
+  /// program's icon; `onEnded(status)` when WinMain has returned, `onEnded(null, error)` where
+  /// the program failed.
+  constructor(desktop, iconUrl, onEnded) {
+    this.desktop = desktop;
+    this.iconUrl = iconUrl;
+    this.onEnded = onEnded;
+    this.stage = element('div', 'stage');
+    desktop.append(this.stage);
+    this.canvas = document.createElement('canvas').getContext('2d');
+    this.font = `11px ${FONT_FAMILIES}`;
+    this.clipboard = '';
+    this.decoder = new TextDecoder();
+    this.encoder = new TextEncoder();
+    this.queue = [];
+    this.waiting = false;
+    this.running = false;
+    this.used = false;
+    this.scale = 1;
+    this.listenToKeys();
+    new ResizeObserver(() => this.layout()).observe(desktop);
+  }
+
+  /// Starts the program afresh from its compiled module.
+  async start(module) {
+    this.windows = new Map();
+    this.controls = new Map();
+    this.order = [];  // shown windows, the active last
+    this.menu = null;
+    this.stage.replaceChildren();
+    this.exports = (await WebAssembly.instantiate(module, this.imports())).exports;
+    if (this.exports._initialize) this.exports._initialize();
+    this.asyncifyData = this.exports.web_asyncify_data();
+    this.running = true;
+    this.run();
+  }
+
+  // ---- Asyncify ----
+
+  run() {
+    let status;
+    try {
+      status = this.exports.web_main();
+    } catch (error) {
+      // A fault in the program (a trap) ends it as a crash would; the page can start it again.
+      this.running = false;
+      this.waiting = false;
+      this.queue = [];
+      this.closeMenu(false);
+      this.stage.replaceChildren();
+      this.onEnded(null, error);
+      return;
+    }
+    if (this.exports.asyncify_get_state() === ASYNCIFY_UNWINDING) {
+      this.exports.asyncify_stop_unwind();
+      this.waiting = true;
+      if (this.queue.length > 0) this.deliver(this.queue.shift());
+      return;
+    }
+    this.running = false;
+    this.waiting = false;
+    this.queue = [];
+    this.closeMenu(false);
+    this.onEnded(status);
+  }
+
+  nextEvent(pointer) {
+    if (this.exports.asyncify_get_state() === ASYNCIFY_REWINDING) {
+      this.exports.asyncify_stop_rewind();
+      this.writeEvent(pointer, this.current);
+      return;
+    }
+    this.exports.web_asyncify_data();
+    this.exports.asyncify_start_unwind(this.asyncifyData);
+  }
+
+  /// Hands one input to the core; returns whether the core used it. Input that comes while the
+  /// core is busy (an element's focus event, say) waits for its turn.
+  deliver(event) {
+    if (!this.running) return false;
+    if (!this.waiting) {
+      this.queue.push(event);
+      return false;
+    }
+    this.waiting = false;
+    this.current = event;
+    this.used = false;
+    this.exports.asyncify_start_rewind(this.asyncifyData);
+    this.run();
+    return this.used;
+  }
+
+  writeEvent(pointer, event) {
+    const words = new Int32Array(this.exports.memory.buffer, pointer, EVENT_TEXT_OFFSET / 4);
+    words.set([event.type, event.dialog || 0, event.x || 0, event.y || 0, event.button || 0,
+      event.modifiers || 0, event.key || 0, event.doubleClick ? 1 : 0]);
+    const text = new Uint8Array(this.exports.memory.buffer, pointer + EVENT_TEXT_OFFSET,
+        EVENT_TEXT_ROOM + 1);
+    const {written} = this.encoder.encodeInto(event.text || '', text.subarray(0, EVENT_TEXT_ROOM));
+    text[written] = 0;
+  }
+
+  // ---- What the core calls ----
+
+  string(pointer, length) {
+    return this.decoder.decode(new Uint8Array(this.exports.memory.buffer, pointer, length));
+  }
+
+  cString(pointer) {
+    const bytes = new Uint8Array(this.exports.memory.buffer, pointer);
+    return this.decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
+  }
+
+  imports() {
+    const web = {
+      font_metrics: (family, pointSize, metrics) => {
+        const size = Math.round(pointSize * 96 / 72);
+        this.font = `${size}px "${this.cString(family)}", ${FONT_FAMILIES}`;
+        this.stage.style.font = this.font;
+        this.canvas.font = this.font;
+        // The average width as the platform takes it: over the 52 letters, rounded.
+        const letters = Math.round(this.canvas.measureText(
+            'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz').width);
+        const m = this.canvas.measureText('Xg');
+        const height = Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
+        new Int32Array(this.exports.memory.buffer, metrics, 2).set(
+            [Math.trunc((Math.trunc(letters / 26) + 1) / 2), height]);
+      },
+      text_width: (text, length) => Math.round(this.canvas.measureText(this.string(text, length)).width),
+      scroll_bar_width: () => SCROLL_BAR_WIDTH,
+      clipboard_text: (text, capacity) => {
+        const bytes = this.encoder.encode(this.clipboard);
+        if (capacity > 0) new Uint8Array(this.exports.memory.buffer, text, capacity).set(bytes.subarray(0, capacity));
+        return bytes.length;
+      },
+      set_clipboard_text: (text, length) => {
+        this.clipboard = this.string(text, length);
+        if (navigator.clipboard) navigator.clipboard.writeText(this.clipboard).catch(() => {});
+      },
+      dialog_create: (dialog, owner, title, titleLength, width, height, style) =>
+        this.createWindow(dialog, owner, this.string(title, titleLength), width, height, style),
+      menu_popup: (dialog, text, length) => this.addPopup(this.windows.get(dialog), this.string(text, length)),
+      menu_item: (dialog, text, length, id) => {
+        const popup = this.windows.get(dialog).popups.at(-1);
+        popup.items.push({text: length > 0 ? this.string(text, length) : null, id});
+      },
+      control_create: (dialog, control, kind, id, left, top, width, height, name, nameLength, style) =>
+        this.createControl(this.windows.get(dialog), control, KIND[kind], id,
+            {left, top, width, height}, this.string(name, nameLength), style),
+      dialog_destroy: (dialog) => this.destroyWindow(dialog),
+      dialog_show: (dialog, shown) => this.showWindow(dialog, shown !== 0),
+      dialog_activate: (dialog) => this.flash(this.windows.get(dialog)),
+      dialog_enabled: (dialog, enabled) => {
+        this.windows.get(dialog).element.classList.toggle('disabled', enabled === 0);
+      },
+      control_state: (control, enabled, focused, defaultBorder, pushed, text, length) =>
+        this.paintControl(this.controls.get(control), {enabled, focused, defaultBorder, pushed},
+            this.string(text, length)),
+      edit_state: (control, start, end, caret, scrollX) =>
+        this.paintEdit(this.controls.get(control), start, end, caret, scrollX),
+      list_state: (control, count, top, visible, selected, caretIndex, itemHeight, bar, thumbTop, thumbHeight) =>
+        this.paintList(this.controls.get(control), {count, top, visible, selected, caretIndex,
+          itemHeight, bar, thumbTop, thumbHeight}),
+      list_line: (control, index, text, length) => {
+        const c = this.controls.get(control);
+        const line = c.lines[index - c.top];
+        if (line) line.textContent = this.string(text, length);
+      },
+      focus: (dialog, control) => {
+        const target = control ? this.controls.get(control) : null;
+        (target ? target.focusElement : this.windows.get(dialog).element).focus({preventScroll: true});
+      },
+      menu_mode: (dialog, popup) => this.openMenu(this.windows.get(dialog), popup, true),
+      context_menu_item: (control, text, length, command, enabled) => {
+        const c = this.controls.get(control);
+        c.contextItems = c.contextItems || [];
+        c.contextItems.push({text: length > 0 ? this.string(text, length) : null, id: command, enabled});
+      },
+      context_menu_show: (control, x, y) => this.showContextMenu(this.controls.get(control), x, y),
+      beep: () => this.beep(),
+      next_event: (pointer) => this.nextEvent(pointer),
+      event_done: (used) => {
+        this.used = used !== 0;
+      },
+    };
+    return {
+      web,
+      wasi_snapshot_preview1: {
+        fd_write: () => 0,
+        proc_exit: (status) => {
+          throw new Error(`the program ended with status ${status}`);
+        },
+      },
+      env: {emscripten_notify_memory_growth: () => {}},
+    };
+  }
+
+  // The platform's warning sound, for input turned away: a short tone.
+  beep() {
+    try {
+      this.audio = this.audio || new AudioContext();
+      const tone = this.audio.createOscillator();
+      const volume = this.audio.createGain();
+      tone.frequency.value = 880;
+      volume.gain.value = 0.1;
+      tone.connect(volume).connect(this.audio.destination);
+      tone.start();
+      tone.stop(this.audio.currentTime + BEEP_SECONDS);
+    } catch {
+      // A page without sound stays silent.
+    }
+  }
+
+  // ---- Windows ----
+
+  createWindow(handle, owner, title, width, height, style) {
+    const win = element('div', 'window', {role: 'dialog', 'aria-label': title, tabindex: '-1'});
+    if (owner) win.setAttribute('aria-modal', 'true');
+    const caption = element('div', 'caption');
+    const titleText = element('span', 'title');
+    titleText.textContent = title;
+    caption.append(titleText);
+    if (style & WS_MINIMIZEBOX) {
+      caption.append(element('span', 'caption-button minimize', {'aria-hidden': 'true'}));
+    }
+    if (style & WS_SYSMENU) {
+      const close = element('button', 'caption-button close', {type: 'button', tabindex: '-1', 'aria-label': 'Close'});
+      close.addEventListener('pointerdown', (event) => event.preventDefault());
+      close.addEventListener('click', () => this.deliver({type: EVENT.close, dialog: handle}));
+      caption.append(close);
+    }
+    const menuBar = element('div', 'menubar', {role: 'menubar', 'aria-label': title});
+    menuBar.hidden = true;
+    const client = element('div', 'client');
+    client.style.width = `${width}px`;
+    client.style.height = `${height}px`;
+    win.append(caption, menuBar, client);
+    win.hidden = true;
+    const w = {handle, owner, element: win, menuBar, client, popups: [], width, height};
+    this.windows.set(handle, w);
+    this.listenToMouse(w);
+    if (owner) {
+      w.layer = element('div', 'modal-layer');
+      w.layer.hidden = true;
+      w.layer.addEventListener('pointerdown', (event) => {
+        event.preventDefault();
+        this.deliver({type: EVENT.mouseDown, dialog: owner, x: -1, y: -1});
+      });
+      this.stage.append(w.layer);
+    }
+    this.stage.append(win);
+  }
+
+  destroyWindow(handle) {
+    const w = this.windows.get(handle);
+    if (!w) return;
+    if (this.menu && this.menu.window === w) this.closeMenu(false);
+    w.element.remove();
+    if (w.layer) w.layer.remove();
+    for (const [key, control] of this.controls) {
+      if (control.window === w) this.controls.delete(key);
+    }
+    this.windows.delete(handle);
+    this.order = this.order.filter((x) => x !== w);
+  }
+
+  showWindow(handle, shown) {
+    const w = this.windows.get(handle);
+    w.element.hidden = !shown;
+    if (w.layer) w.layer.hidden = !shown;
+    this.order = this.order.filter((x) => x !== w);
+    if (shown) this.order.push(w);
+    this.layout();
+  }
+
+  flash(w) {
+    w.element.classList.remove('flash');
+    void w.element.offsetWidth;
+    w.element.classList.add('flash');
+  }
+
+  /// Each window centred in the page's desktop; on a narrow screen the whole stage is scaled
+  /// to fit its width (the layout stays the dialog's own).
+  layout() {
+    if (!this.order || this.order.length === 0) return;
+    const available = this.desktop.clientWidth;
+    const widest = Math.max(...this.order.map((w) => w.element.offsetWidth));
+    const narrow = available < 600;
+    this.scale = narrow ? Math.min(3, (available - 16) / widest) : 1;
+    this.stage.style.transform = `scale(${this.scale})`;
+    const width = available / this.scale;
+    const height = Math.max(this.desktop.clientHeight / this.scale, ...this.order.map((w) => w.element.offsetHeight + 16));
+    this.stage.style.width = `${width}px`;
+    this.stage.style.height = `${height}px`;
+    this.desktop.style.minHeight = `${height * this.scale}px`;
+    const main = this.order[0];
+    for (const w of this.order) {
+      const left = Math.max(0, (width - w.element.offsetWidth) / 2);
+      const top = narrow ? 8 : Math.max(8, (height - main.element.offsetHeight) / 3);
+      w.element.style.left = `${left}px`;
+      w.element.style.top = `${w === main ? top : top + (main.element.offsetHeight - w.element.offsetHeight) / 2}px`;
+    }
+  }
+
+  // ---- Controls ----
+
+  createControl(w, handle, kind, id, r, name, style) {
+    let e;
+    const c = {window: w, kind, id, handle};
+    switch (kind) {
+      case 'button':
+        e = element('div', 'button', {role: 'button', tabindex: '-1'});
+        break;
+      case 'edit':
+        e = element('input', 'edit', {type: 'text', autocomplete: 'off', autocapitalize: 'characters',
+          spellcheck: 'false', 'aria-label': name, enterkeyhint: 'go'});
+        e.addEventListener('beforeinput', (event) => this.typed(event, c));
+        e.addEventListener('input', () => this.paintControl(c, c.state, c.text));
+        break;
+      case 'listbox':
+        e = element('div', 'listbox', {role: 'listbox', tabindex: '-1', 'aria-label': name});
+        c.linesBox = element('div', 'lines');
+        c.bar = element('div', 'scrollbar', {'aria-hidden': 'true'});
+        c.thumb = element('div', 'thumb');
+        c.bar.append(element('div', 'arrow up'), c.thumb, element('div', 'arrow down'));
+        e.append(c.linesBox, c.bar);
+        c.lines = [];
+        break;
+      case 'icon':
+        e = element('img', 'icon', {src: this.iconUrl, alt: name, width: '32', height: '32'});
+        break;
+      case 'etched':
+        e = element('div', 'etched', {'aria-hidden': 'true'});
+        break;
+      default:
+        e = element('div', 'text');
+    }
+    if (style & WS_BORDER) e.classList.add('border');
+    e.style.left = `${r.left}px`;
+    e.style.top = `${r.top}px`;
+    if (kind !== 'icon') {
+      e.style.width = `${r.width}px`;
+      e.style.height = `${r.height}px`;
+    }
+    e.dataset.id = id;
+    c.element = e;
+    c.focusElement = e;
+    this.controls.set(handle, c);
+    w.client.append(e);
+  }
+
+  paintControl(c, state, text) {
+    if (!c) return;
+    c.state = state;
+    c.text = text;
+    const e = c.element;
+    e.classList.toggle('disabled', !state.enabled);
+    e.classList.toggle('focused', !!state.focused);
+    switch (c.kind) {
+      case 'button':
+        e.classList.toggle('default', !!state.defaultBorder);
+        e.classList.toggle('pushed', !!state.pushed);
+        e.setAttribute('aria-disabled', String(!state.enabled));
+        e.replaceChildren(...mnemonicNodes(text));
+        break;
+      case 'edit':
+        e.disabled = !state.enabled;
+        if (e.value !== text) e.value = text;
+        break;
+      case 'text':
+        e.replaceChildren(...mnemonicNodes(text));
+        break;
+      default:
+        break;
+    }
+  }
+
+  paintEdit(c, start, end, caret, scrollX) {
+    const e = c.element;
+    if (document.activeElement === e || c.state.focused) {
+      e.setSelectionRange(start, end, caret === start && start !== end ? 'backward' : 'forward');
+    }
+    e.scrollLeft = scrollX;
+  }
+
+  paintList(c, s) {
+    c.top = s.top;
+    c.lines = [];
+    const rows = [];
+    for (let i = s.top; i < s.count && i < s.top + s.visible; i++) {
+      const row = element('div', 'line', {role: 'option', 'aria-selected': String(i === s.selected),
+        'aria-posinset': String(i + 1), 'aria-setsize': String(s.count), id: `line-${c.handle}-${i}`});
+      row.style.height = `${s.itemHeight}px`;
+      if (i === s.selected) row.classList.add('selected');
+      if (i === s.caretIndex && c.state.focused) row.classList.add('caret');
+      c.lines.push(row);
+      rows.push(row);
+    }
+    c.linesBox.replaceChildren(...rows);
+    if (s.selected >= s.top && s.selected < s.top + s.visible) {
+      c.element.setAttribute('aria-activedescendant', `line-${c.handle}-${s.selected}`);
+    } else {
+      c.element.removeAttribute('aria-activedescendant');
+    }
+    c.element.classList.toggle('empty-caret', s.count === 0 && !!c.state.focused);
+    c.bar.hidden = !s.bar;
+    c.linesBox.classList.toggle('with-bar', !!s.bar);
+    c.thumb.style.top = `${s.thumbTop}px`;
+    c.thumb.style.height = `${s.thumbHeight}px`;
+  }
+
+  // ---- Menus ----
+
+  addPopup(w, text) {
+    const item = element('div', 'menubar-item', {role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': 'false'});
+    item.append(...mnemonicNodes(text));
+    const popup = {text, items: [], element: item, index: w.popups.length};
+    w.popups.push(popup);
+    w.menuBar.hidden = false;
+    w.menuBar.append(item);
+    item.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      event.stopPropagation();
+      if (this.menu && this.menu.open === popup) {
+        this.closeMenu(true);
+      } else {
+        this.openMenu(w, popup.index, false);
+      }
+    });
+  }
+
+  /// Menu mode: `index` is the popup to open, or -1 to highlight the bar's first item only.
+  openMenu(w, index, byKeyboard) {
+    if (this.menu && this.menu.window !== w) this.closeMenu(false);
+    if (!this.menu) this.menu = {window: w, open: null, highlight: 0, item: -1};
+    const m = this.menu;
+    m.popupElement?.remove();
+    m.popupElement = null;
+    m.open = null;
+    for (const p of w.popups) {
+      p.element.classList.remove('highlight');
+      p.element.setAttribute('aria-expanded', 'false');
+    }
+    const bar = w.popups[Math.max(0, index)];
+    if (!bar) return;
+    m.highlight = bar.index;
+    bar.element.classList.add('highlight');
+    if (index < 0) return;
+    m.open = bar;
+    bar.element.setAttribute('aria-expanded', 'true');
+    const popup = element('div', 'menu', {role: 'menu', 'aria-label': bar.text.replace(/&/g, '')});
+    m.itemElements = bar.items.map((item, i) => {
+      if (item.text === null) {
+        const line = element('div', 'separator', {role: 'separator'});
+        popup.append(line);
+        return line;
+      }
+      const [name, hint] = item.text.split('\b');
+      const row = element('div', 'menu-item', {role: 'menuitem'});
+      const label = element('span', 'menu-text');
+      label.append(...mnemonicNodes(name));
+      row.append(label);
+      if (hint !== undefined) {
+        const right = element('span', 'menu-hint');
+        right.textContent = hint;
+        row.append(right);
+      }
+      row.addEventListener('pointerdown', (event) => {
+        event.preventDefault();
+        event.stopPropagation();
+      });
+      row.addEventListener('pointerup', () => this.chooseMenuItem(i));
+      row.addEventListener('pointerenter', () => this.highlightMenuItem(i));
+      popup.append(row);
+      return row;
+    });
+    m.item = -1;
+    if (byKeyboard) this.highlightMenuItem(bar.items.findIndex((item) => item.text !== null));
+    popup.style.left = `${bar.element.offsetLeft}px`;
+    popup.style.top = `${bar.element.offsetTop + bar.element.offsetHeight}px`;
+    m.popupElement = popup;
+    w.element.append(popup);
+  }
+
+  highlightMenuItem(i) {
+    const m = this.menu;
+    m.item = i;
+    m.itemElements.forEach((row, j) => row.classList.toggle('highlight', j === i));
+  }
+
+  chooseMenuItem(i) {
+    const m = this.menu;
+    const item = m && m.open && m.open.items[i];
+    if (!item || item.text === null) return;
+    const dialog = m.window.handle;
+    this.closeMenu(false);
+    // The menu closes before its command arrives, as the platform's menu loop ends first.
+    this.deliver({type: EVENT.menuModeEnded, dialog});
+    this.deliver({type: EVENT.menuCommand, dialog, key: item.id});
+  }
+
+  closeMenu(tell) {
+    const m = this.menu;
+    if (!m) return;
+    this.menu = null;
+    m.popupElement?.remove();
+    for (const p of m.window.popups) {
+      p.element.classList.remove('highlight');
+      p.element.setAttribute('aria-expanded', 'false');
+    }
+    if (tell) this.deliver({type: EVENT.menuModeEnded, dialog: m.window.handle});
+  }
+
+  // Keys while a menu is open are the menu's, as the platform's menu loop takes them.
+  menuKey(event) {
+    const m = this.menu;
+    const w = m.window;
+    const key = event.key;
+    if (key === 'F4' && event.altKey) {
+      this.closeMenu(false);
+      this.deliver({type: EVENT.menuModeEnded, dialog: w.handle});
+      this.deliver({type: EVENT.close, dialog: w.handle});
+      return;
+    }
+    if (key === 'Escape') {
+      // An open popup closes to the highlighted bar; from the bar, menu mode ends.
+      if (m.open) this.openMenu(w, -1, true);
+      else this.closeMenu(true);
+      return;
+    }
+    if (key === 'Alt' || key === 'F10') {
+      this.closeMenu(true);
+      return;
+    }
+    if (!m.open) {
+      if (key === 'Enter' || key === 'ArrowDown' || key === 'ArrowUp') {
+        this.openMenu(w, m.highlight, true);
+        return;
+      }
+      const letter = key.length === 1 ? key.toUpperCase() : '';
+      const popup = w.popups.find((p) => letter && p.text.toUpperCase().includes(`&${letter}`));
+      if (popup) this.openMenu(w, popup.index, true);
+      return;
+    }
+    const items = m.open.items;
+    const step = (direction) => {
+      for (let n = 1; n <= items.length; n++) {
+        const i = (m.item + direction * n + items.length * n) % items.length;
+        if (items[i].text !== null) return this.highlightMenuItem(i);
+      }
+    };
+    if (key === 'ArrowDown') step(1);
+    else if (key === 'ArrowUp') step(-1);
+    else if (key === 'Enter') this.chooseMenuItem(m.item);
+    else if (key.length === 1) {
+      const letter = key.toUpperCase();
+      const i = items.findIndex((item) => item.text !== null && item.text.toUpperCase().includes(`&${letter}`));
+      if (i >= 0) this.chooseMenuItem(i);
+    }
+  }
+
+  showContextMenu(c, x, y) {
+    const items = c.contextItems || [];
+    c.contextItems = [];
+    const w = c.window;
+    this.closeMenu(false);
+    const popup = element('div', 'menu context', {role: 'menu', 'aria-label': 'Edit'});
+    const close = () => {
+      popup.remove();
+      document.removeEventListener('pointerdown', outside, true);
+    };
+    const outside = (event) => {
+      if (!popup.contains(event.target)) close();
+    };
+    for (const item of items) {
+      if (item.text === null) {
+        popup.append(element('div', 'separator', {role: 'separator'}));
+        continue;
+      }
+      const row = element('div', 'menu-item', {role: 'menuitem', 'aria-disabled': String(!item.enabled)});
+      const label = element('span', 'menu-text');
+      label.append(...mnemonicNodes(item.text));
+      row.append(label);
+      if (!item.enabled) row.classList.add('disabled');
+      row.addEventListener('pointerdown', (event) => {
+        event.preventDefault();
+        event.stopPropagation();
+      });
+      row.addEventListener('pointerup', () => {
+        if (!item.enabled) return;
+        close();
+        this.deliver({type: EVENT.contextMenuCommand, dialog: w.handle, key: item.id});
+      });
+      popup.append(row);
+    }
+    popup.style.left = `${x + w.client.offsetLeft}px`;
+    popup.style.top = `${y + w.client.offsetTop}px`;
+    w.element.append(popup);
+    setTimeout(() => document.addEventListener('pointerdown', outside, true));
+  }
+
+  // ---- Input ----
+
+  clientPoint(w, event) {
+    const r = w.client.getBoundingClientRect();
+    return {x: Math.floor((event.clientX - r.left) / this.scale),
+      y: Math.floor((event.clientY - r.top) / this.scale)};
+  }
+
+  listenToMouse(w) {
+    let last = null;
+    let held = false;
+    w.client.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      if (this.menu) this.closeMenu(true);
+      const p = this.clientPoint(w, event);
+      const now = performance.now();
+      const doubleClick = last && now - last.time < DOUBLE_CLICK_MS &&
+        Math.abs(p.x - last.x) <= DOUBLE_CLICK_DISTANCE && Math.abs(p.y - last.y) <= DOUBLE_CLICK_DISTANCE &&
+        last.button === event.button;
+      last = doubleClick ? null : {...p, time: now, button: event.button};
+      held = true;
+      w.client.setPointerCapture(event.pointerId);
+      this.deliver({type: EVENT.mouseDown, dialog: w.handle, ...p,
+        button: event.button === 2 ? 1 : event.button === 1 ? 2 : 0,
+        modifiers: modifiersOf(event), doubleClick});
+    });
+    w.client.addEventListener('pointermove', (event) => {
+      if (held) this.deliver({type: EVENT.mouseMove, dialog: w.handle, ...this.clientPoint(w, event)});
+    });
+    const up = (event) => {
+      if (!held) return;
+      held = false;
+      this.deliver({type: EVENT.mouseUp, dialog: w.handle, ...this.clientPoint(w, event),
+        button: event.button === 2 ? 1 : event.button === 1 ? 2 : 0});
+    };
+    w.client.addEventListener('pointerup', up);
+    w.client.addEventListener('pointercancel', up);
+    w.client.addEventListener('wheel', (event) => {
+      event.preventDefault();
+      const notches = -Math.sign(event.deltaY) * Math.max(1, Math.round(Math.abs(event.deltaY) / 100));
+      this.deliver({type: EVENT.wheel, dialog: w.handle, ...this.clientPoint(w, event), key: notches});
+    }, {passive: false});
+    w.element.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+
+  // Text from a phone's keyboard, which sends no key codes: as the platform's input method
+  // hands text over, a key press with the text alone.
+  typed(event, c) {
+    event.preventDefault();
+    if (event.inputType === 'deleteContentBackward') {
+      this.deliver({type: EVENT.keyDown, key: VK_BACK});
+      this.deliver({type: EVENT.keyUp, key: VK_BACK});
+    } else if (event.data) {
+      for (const character of event.data) this.deliver({type: EVENT.keyDown, text: character});
+    }
+    this.paintControl(c, c.state, c.text);
+  }
+
+  /// Gives the page's focus back to the control that holds the core's, as when the program's
+  /// view is shown again.
+  restoreFocus() {
+    if (!this.running) return;
+    for (const c of this.controls.values()) {
+      if (c.state && c.state.focused) c.focusElement.focus({preventScroll: true});
+    }
+  }
+
+  /// Whether keys go to the program: it runs, its view is the one shown, and the page's focus
+  /// is in it (or nowhere), so that the page's own controls keep their keys.
+  takesKeys() {
+    const focused = document.activeElement;
+    return this.running && this.desktop.offsetParent !== null &&
+      (focused === null || focused === document.body || this.desktop.contains(focused));
+  }
+
+  listenToKeys() {
+    document.addEventListener('keydown', (event) => {
+      if (!this.takesKeys() || event.isComposing || event.keyCode === 229) return;
+      if (this.menu) {
+        event.preventDefault();
+        this.menuKey(event);
+        return;
+      }
+      const key = virtualKey(event);
+      const modifiers = modifiersOf(event);
+      // Ctrl+V waits for the paste event, which brings the clipboard's text with it.
+      if (key === VK_V && modifiers === CONTROL) return;
+      const text = [...event.key].length === 1 && !event.ctrlKey && !event.metaKey ? event.key : '';
+      if (key === 0 && !text) return;
+      const used = this.deliver({type: EVENT.keyDown, key, modifiers, text});
+      // Keys the program leaves alone stay the browser's: reload, zoom and the like.
+      if (used || !(event.ctrlKey || event.metaKey || /^F[0-9]+$/.test(event.key))) event.preventDefault();
+    });
+    document.addEventListener('keyup', (event) => {
+      if (!this.takesKeys() || this.menu) return;
+      const key = virtualKey(event);
+      if (key !== 0) this.deliver({type: EVENT.keyUp, key, modifiers: modifiersOf(event)});
+    });
+    document.addEventListener('paste', (event) => {
+      if (!this.takesKeys()) return;
+      event.preventDefault();
+      this.clipboard = event.clipboardData.getData('text/plain');
+      this.deliver({type: EVENT.keyDown, key: VK_V, modifiers: CONTROL});
+      this.deliver({type: EVENT.keyUp, key: VK_V, modifiers: CONTROL});
+    });
+  }
+}

@@ -1,0 +1,424 @@
+"""The page in a real browser: Debian's Chromium, headless, driven through chromedriver.
+
+The page is opened from disk as a user opens a downloaded file. Input goes through the
+browser's own input path (WebDriver clicks at an element's place and types into whatever has
+the focus); every wait is for a condition, with a bound. Files saved from the list view are
+compared byte for byte with what vindecode writes for the same input.
+
+    python3 tests/web/page_test.py [--screenshot]
+"""
+
+import functools
+import http.server
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+from browser import start_browser, stop_browser
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+PAGE = ROOT / "build/web/fendral-vin-decoder.html"
+VINDECODE = ROOT / "build/release/bin/vindecode"
+MODULE = ROOT / "build/web/module"
+SCREENSHOT = ROOT / "build/web/web-page.png"
+WAIT_SECONDS = 30
+FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
+              "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", "023456"]
+
+# A list as people keep them: a header line, blanks, CR LF, lower case, a tab, an over-long
+# line, a quote and a comma that CSV must quote, control bytes, bytes of no text encoding.
+JUNK_LIST = (
+    b"VIN,notes\r\n"
+    b"rm23n0a123456\r\n"
+    b"\r\n"
+    b"   \t  \n"
+    b"  JH23J0B100001 \t\r\n"
+    b"RM23N0A123456ABCDEFGHIJKLMNOPQRSTUVWXYZ\n"
+    b'W"23,0A1\r\n'
+    b"\x1b[31mRM23N0A1\x00\x7f\r\n"
+    b"\xff\xfe\x80\x81\xc3\xa9RM23N0A123456\r\r\n"
+    b"QM23N0A723456"
+)
+
+
+def vindecode(data, *options):
+    return subprocess.run([str(VINDECODE), *options], input=data, stdout=subprocess.PIPE,
+                          check=True).stdout
+
+
+class BrowserTest(unittest.TestCase):
+    SIZE = (800, 700)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = pathlib.Path(tempfile.mkdtemp(prefix="web-test-"))
+        cls.downloads = cls.work / "downloads"
+        cls.downloads.mkdir()
+        cls.driver = start_browser(cls.downloads, cls.SIZE)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_browser(cls.driver)
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def setUp(self):
+        self.driver.get(PAGE.as_uri())
+        self.wait_for(lambda: self.driver.execute_script("return document.readyState") == "complete")
+
+    def tearDown(self):
+        errors = [entry for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"]
+        self.assertEqual(errors, [], "the page logged errors")
+
+    # Helpers.
+    def wait_for(self, condition, what="the condition"):
+        try:
+            return WebDriverWait(self.driver, WAIT_SECONDS, poll_frequency=0.02).until(
+                lambda _: condition())
+        except Exception:
+            self.fail(f"timed out waiting for {what}")
+
+    def element(self, selector):
+        return self.driver.find_element(By.CSS_SELECTOR, selector)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def open_list_view(self):
+        self.element("#show-list").click()
+        self.wait_for(lambda: self.element("#list-view").is_displayed(), "the list view")
+
+    def wait_for_save(self):
+        link = self.wait_for(
+            lambda: (lambda a: a if a.get_attribute("aria-disabled") == "false" else None)(
+                self.element("#list-save")), "the list to be decoded")
+        return link
+
+    def save(self):
+        """Clicks Save and returns the bytes of the file the browser saved."""
+        link = self.wait_for_save()
+        name = link.get_attribute("download")
+        target = self.downloads / name
+        if target.exists():
+            target.unlink()
+        link.click()
+        self.wait_for(lambda: target.exists() and not list(self.downloads.glob("*.crdownload")),
+                      f"{name} to be saved")
+        return target.read_bytes()
+
+    def open_file(self, name, data):
+        path = self.work / name
+        path.write_bytes(data)
+        self.element("#list-file").send_keys(str(path))
+
+    def status(self):
+        return self.element("#list-status").text
+
+
+
+class ListViewTest(BrowserTest):
+    def test_saved_files_equal_vindecode_for_a_list_with_junk(self):
+        self.open_list_view()
+        self.open_file("junk.csv", JUNK_LIST)
+        self.assertEqual(self.save(), vindecode(JUNK_LIST, "--format=csv"))
+        self.assertIn("Decoded 8 VINs.", self.status())
+        Select(self.element("#list-format")).select_by_value("json")
+        self.assertEqual(self.save(), vindecode(JUNK_LIST, "--format=json"))
+        # The table shows what was decoded, a control byte as vindecode's text shows it.
+        cells = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+                 for row in self.driver.find_elements(By.CSS_SELECTOR, "#list-table tbody tr")]
+        self.assertEqual(len(cells), 8)
+        self.assertEqual(cells[1], ["RM23N0A123456", "1970", "Belvedere", "RoadRunner",
+                                    "2-door Hard Top", "383 4bbl V8, RoadRunner, 335HP",
+                                    "Lynch Road, Detroit, MI", "023456"])
+        self.assertEqual(cells[5][0], r"\x1B[31MRM23N0A1\x00\x7F")
+
+    def test_pasted_text_is_taken_as_the_window_takes_it(self):
+        self.open_list_view()
+        self.element("#list-text").send_keys("rm23n0a12345\u2603\n\n  jh23j0b100001\n€1")
+        self.element("#list-decode").click()
+        # The snowman has no Windows-1252 form: '?' as in the window, and the page says so.
+        expected = "RM23N0A12345?\n\nJH23J0B100001\n".encode() + b"\x801"
+        self.assertEqual(self.save(), vindecode(expected, "--format=csv"))
+        self.assertIn("1 character outside Windows-1252", self.status())
+
+    def test_an_empty_file_is_said_and_saves_what_vindecode_writes(self):
+        self.open_list_view()
+        self.open_file("empty.txt", b"")
+        self.assertEqual(self.save(), vindecode(b"", "--format=csv"))
+        self.assertIn('The file "empty.txt" is empty', self.status())
+        self.open_file("blank.txt", b"\r\n \t\n\n")
+        self.assertEqual(self.save(), vindecode(b"\r\n \t\n\n", "--format=csv"))
+        self.assertIn("There is no VIN in the input", self.status())
+
+    def test_a_large_file_is_streamed_with_the_first_rows_shown(self):
+        self.open_list_view()
+        # 200,000 VINs of real shape in a file of 3 MB, some lines longer than the reader's
+        # pieces, and bytes of every value.
+        lines = [b"RM23N0A%06d" % (100000 + i * 7 % 600000) for i in range(200000)]
+        lines[1000] = bytes(b for b in range(256) if b != ord("\n")) * 5000
+        data = b"\n".join(lines)
+        self.open_file("large.txt", data)
+        self.assertEqual(self.save(), vindecode(data, "--format=csv"))
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#list-table tbody tr")), 1000)
+        self.assertIn("The first 1,000 VINs of 200,000", self.element("#list-caption").text)
+
+
+class WindowTest(BrowserTest):
+    """The same scenarios as the desktop window's: keys typed to the page, clicks at points."""
+
+    def setUp(self):
+        super().setUp()
+        self.wait_for(lambda: self.entry_or_none() is not None, "the window to open")
+
+    def window(self, title):
+        found = self.driver.find_elements(By.CSS_SELECTOR, f'[role="dialog"][aria-label="{title}"]')
+        return found[0] if found and found[0].is_displayed() else None
+
+    def entry_or_none(self):
+        found = self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] input[aria-label="Enter VIN"]')
+        return found[0] if found else None
+
+    def control(self, name):
+        return self.driver.find_element(
+            By.XPATH, f'//*[@role="button" and normalize-space(.)="{name}"]')
+
+    def type(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def click(self, target):
+        ActionChains(self.driver).move_to_element(target).click().perform()
+
+    def focused_id(self):
+        return self.js("return document.activeElement.dataset.id || null")
+
+    def entry_state(self):
+        return self.js("const e = arguments[0]; return [e.value, e.selectionStart, e.selectionEnd]",
+                       self.entry_or_none())
+
+    def list_lines(self):
+        return [line.text for line in self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="listbox"] [role="option"]')]
+
+    def list_count(self):
+        lines = self.driver.find_elements(By.CSS_SELECTOR, '[role="listbox"] [role="option"]')
+        return int(lines[0].get_attribute("aria-setsize")) if lines else 0
+
+    def ended_text(self):
+        ended = self.element("#ended")
+        return ended.text if ended.is_displayed() else None
+
+    def clear_entry(self):
+        self.type(Keys.END, *([Keys.BACKSPACE] * 30))
+
+    def test_opens_with_the_prompt_selected_and_decode_disabled(self):
+        self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
+        self.assertEqual(self.focused_id(), "102")
+        self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "true")
+        self.type(Keys.ENTER)  # Enter decodes nothing while "Decode!" is disabled
+        self.assertEqual(self.list_lines(), [])
+
+    def test_lower_case_shows_upper_case_and_enter_and_a_click_decode(self):
+        self.type("rm23n0a123456")
+        self.assertEqual(self.entry_state()[0], "RM23N0A123456")
+        self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "false")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the eight lines")
+        self.clear_entry()
+        self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "true")
+        self.type("rm23n0")
+        self.click(self.control("Decode!"))
+        newer = ["RM23N0", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
+                 "383 4bbl V8, RoadRunner, 335HP", "Unknown assembly plant", ""]
+        self.wait_for(lambda: self.list_lines() == newer, "the newer block on top")
+        self.assertEqual(self.list_count(), 16)
+        # The older block lies below: the wheel over the list shows it.
+        listbox = self.driver.find_element(By.CSS_SELECTOR, '[role="listbox"]')
+        ActionChains(self.driver).scroll_from_origin(
+            ScrollOrigin.from_element(listbox), 0, 300).perform()
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the older block below")
+        # The entry kept its text and the focus: Enter decodes it again.
+        self.assertEqual(self.focused_id(), "102")
+
+    def test_clicking_or_double_clicking_a_line_does_nothing(self):
+        self.type("rm23n0a123456", Keys.ENTER)
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the eight lines")
+        line = self.driver.find_elements(By.CSS_SELECTOR, '[role="option"]')[2]
+        ActionChains(self.driver).move_to_element(line).click().double_click().perform()
+        self.wait_for(lambda: self.element('[role="option"][aria-selected="true"]').text == "Belvedere",
+                      "the line to be selected")
+        self.assertEqual(self.list_lines(), FULL_BLOCK)
+        self.assertEqual(self.list_count(), 8)
+        self.assertIsNone(self.ended_text())
+
+    def test_characters_outside_windows_1252_are_taken_as_the_desktop_window_takes_them(self):
+        self.type("rm23n0a1234é\u2603")  # é has a Windows-1252 byte, the snowman none
+        self.assertEqual(self.entry_state()[0], "RM23N0A1234É?")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.list_lines()[:1] == ["RM23N0A1234É?"], "the VIN line")
+        self.assertEqual(self.list_lines()[7], "0234É?")
+
+    def test_takes_twenty_five_characters_and_decodes_twenty_four(self):
+        self.type("RM23N0A123456ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+        self.assertEqual(self.entry_state()[0], "RM23N0A123456ABCDEFGHIJKL")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.list_lines()[:1] == ["RM23N0A123456ABCDEFGHIJK"], "the VIN line")
+        self.assertEqual(self.list_lines()[1:], FULL_BLOCK[1:])
+
+    def test_tab_moves_along_the_tab_stops_skipping_a_disabled_one(self):
+        order = []
+        for _ in range(3):
+            self.type(Keys.TAB)
+            order.append(self.focused_id())
+        self.assertEqual(order, ["105", "106", "102"])  # "Decode!" is disabled: skipped
+        self.type("R")
+        order = []
+        for _ in range(4):
+            self.type(Keys.TAB)
+            order.append(self.focused_id())
+        self.assertEqual(order, ["103", "105", "106", "102"])
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        self.assertEqual(self.focused_id(), "106")
+
+    def alt(self, letter):
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
+
+    def test_about_from_the_menu_closes_only_by_ok(self):
+        self.type("rm23")
+        self.click(self.driver.find_element(By.CSS_SELECTOR, '[role="menubar"] [role="menuitem"]'))
+        items = self.driver.find_elements(By.CSS_SELECTOR, '[role="menu"] [role="menuitem"]')
+        self.assertEqual(items[0].text, "About...")
+        self.assertEqual(items[1].text.split(), ["Quit", "ALT+F4"])
+        self.click(items[0])
+        about = self.wait_for(lambda: self.window("About"), "the About box")
+        self.assertEqual(about.get_attribute("aria-modal"), "true")
+        for text in ["Fendral VIN Decoder", "v2.01", "Author: Harrowind", "12/28/1998"]:
+            self.assertIn(text, about.text)
+        self.type(Keys.ESCAPE)
+        self.click(self.control("Exit"))  # the main window takes no input meanwhile
+        self.assertIsNotNone(self.window("About"))
+        self.click(self.control("OK"))
+        self.wait_for(lambda: self.window("About") is None, "the About box to close")
+        self.assertEqual(self.entry_state(), ["RM23", 4, 4])
+        self.assertEqual(self.focused_id(), "102")
+        # By the keyboard: Alt+M opens the menu, A chooses About, Enter is OK.
+        self.alt("m")
+        self.type("a")
+        self.wait_for(lambda: self.window("About"), "the About box by the keyboard")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.window("About") is None, "Enter to close it")
+
+    def test_escape_and_quit_end_the_program_with_status_one(self):
+        self.type(Keys.ESCAPE)
+        self.wait_for(lambda: self.ended_text(), "the page to say the program ended")
+        self.assertIn("ended, with exit status 1", self.ended_text())
+        self.assertIsNone(self.window("Fendral VIN Decoder!"))
+        self.click(self.element("#start-again"))
+        self.wait_for(lambda: self.window("Fendral VIN Decoder!"), "the program to start again")
+        self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
+        self.alt("m")
+        self.type("q")
+        self.wait_for(lambda: self.ended_text(), "Quit to end the program")
+        self.assertIn("ended, with exit status 1", self.ended_text())
+        self.click(self.element("#start-again"))
+        self.wait_for(lambda: self.window("Fendral VIN Decoder!"), "the program to start again")
+        self.click(self.element('[role="dialog"] [aria-label="Close"]'))
+        self.wait_for(lambda: self.ended_text(), "the close box to end the program")
+        self.assertIn("ended, with exit status 1", self.ended_text())
+
+    def test_screen_readers_find_roles_and_names(self):
+        window = self.window("Fendral VIN Decoder!")
+        self.assertEqual(window.get_attribute("role"), "dialog")
+        self.assertEqual(self.element('[role="menubar"] [role="menuitem"]').text, "Menu")
+        self.assertEqual(self.entry_or_none().get_attribute("aria-label"), "Enter VIN")
+        for name in ["Decode!", "Exit"]:
+            self.assertEqual(self.control(name).get_attribute("role"), "button")
+        self.assertEqual(self.element('[role="listbox"]').get_attribute("aria-label"), "Results")
+        self.assertEqual(self.element('img.icon').get_attribute("alt"), "Fendral VIN Decoder")
+
+    def test_a_screenshot_for_the_readme(self):
+        self.type("rm23n0a123456", Keys.ENTER)
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the eight lines")
+        self.driver.save_screenshot(str(SCREENSHOT))
+
+
+class PhoneTest(BrowserTest):
+    """A phone's width: the window scaled to fit it, and a tap as the touch screen gives it."""
+    SIZE = (390, 800)
+
+    def test_fits_the_width_and_works_by_touch(self):
+        window = self.wait_for(lambda: (lambda w: w if w and w.is_displayed() else None)(
+            (self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"]') or [None])[0]),
+            "the window")
+        width = self.js("return document.documentElement.clientWidth")
+        box = self.js("return arguments[0].getBoundingClientRect().toJSON()", window)
+        self.assertLessEqual(box["right"], width)
+        self.assertGreater(box["width"], 0.8 * width, "scaled up to the phone's width")
+        touch = PointerInput(interaction.POINTER_TOUCH, "finger")
+        # A phone's keyboard sends text, not keys: as an input method commits it.
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": "rm23n0a123456"})
+        button = self.driver.find_element(By.XPATH, '//*[@role="button" and normalize-space(.)="Decode!"]')
+        actions = ActionBuilder(self.driver, mouse=touch)
+        actions.pointer_action.move_to(button).pointer_down().pointer_up()
+        actions.perform()
+        self.wait_for(lambda: [e.text for e in self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="option"]')] == FULL_BLOCK, "the lines after a tap")
+
+
+class ModuleInBrowserTest(BrowserTest):
+    """The npm package's module as a web page imports it, served from this machine's loopback:
+    it fetches its .wasm from beside itself."""
+
+    def setUp(self):
+        (self.work / "module.html").write_text(
+            '<!DOCTYPE html><link rel="icon" href="data:,"><script type="module">'
+            'import {decodeVin} from "./module/fendral-vin-decoder.mjs";'
+            'window.decoded = decodeVin("rm23n0a123456");</script>')
+        shutil.copytree(MODULE, self.work / "module", dirs_exist_ok=True)
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(self.work))
+        handler.log_message = lambda *args: None
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.addCleanup(self.server.server_close)
+        self.addCleanup(self.server.shutdown)
+
+    def test_decodes_in_a_page(self):
+        self.driver.get(f"http://127.0.0.1:{self.server.server_port}/module.html")
+        decoded = self.wait_for(lambda: self.js("return window.decoded"), "the module to decode")
+        names = ["vin", "modelYear", "make", "model", "bodyStyle", "engine", "assemblyPlant",
+                 "sequence"]
+        self.assertEqual(decoded, dict(zip(names, FULL_BLOCK)))
+
+
+class PageTest(BrowserTest):
+    def test_the_page_loads_nothing_from_a_network(self):
+        resources = self.driver.execute_script(
+            "return performance.getEntriesByType('resource').map(e => e.name)")
+        self.assertEqual([r for r in resources if not r.startswith(("data:", "blob:"))], [])
+        self.assertLessEqual(PAGE.stat().st_size, 150 * 1024, "the page's size goal")
+
+
+def main():
+    screenshot = "--screenshot" in sys.argv
+    argv = [a for a in sys.argv if a != "--screenshot"]
+    result = unittest.main(argv=argv, exit=False, verbosity=2).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if screenshot:
+        shutil.copyfile(SCREENSHOT, ROOT / "docs/web-page.png")
+
+
+if __name__ == "__main__":
+    main()

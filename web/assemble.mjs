@@ -1,0 +1,73 @@
+// Makes the web build's two products from the decoder's WebAssembly and the scripts beside this
+// file: the one-file page, with everything inside it, and the npm package's folder.
+//   node assemble.mjs DECODER_WASM PROGRAM_WASM ICON VERSION OUT
+import {mkdirSync, readFileSync, writeFileSync, copyFileSync} from 'node:fs';
+import {join, dirname} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {gzipSync} from 'node:zlib';
+
+const [wasmPath, programPath, iconPath, version, out] = process.argv.slice(2);
+if (!out) {
+  console.error('usage: node assemble.mjs DECODER_WASM PROGRAM_WASM ICON VERSION OUT');
+  process.exit(2);
+}
+const here = dirname(fileURLToPath(import.meta.url));
+const source = (name) => readFileSync(join(here, name), 'utf8');
+const backend = (name) => readFileSync(join(here, '../platform/web', name), 'utf8');
+// The WebAssembly goes into the page gzipped, which the page undoes with the browser's own
+// DecompressionStream: half the size.
+const embedded = (path) => gzipSync(readFileSync(path), {level: 9}).toString('base64');
+
+// Text that goes inside a <script> element must not end it early.
+function scriptText(name, text) {
+  if (/<\/script|<!--/i.test(text)) throw new Error(`${name} holds text that would end its script`);
+  return text;
+}
+
+function fill(template, values) {
+  return template.replace(/@([A-Z]+)@/g, (whole, key) => {
+    if (!(key in values)) throw new Error(`no value for ${whole}`);
+    return values[key];
+  });
+}
+
+// The page.
+const binding = source('vin_wasm.js');
+const page = fill(source('page/page.html'), {
+  ICON: `data:image/x-icon;base64,${readFileSync(iconPath).toString('base64')}`,
+  STYLE: source('page/page.css') + backend('web_backend.css'),
+  DECODER: embedded(wasmPath),
+  PROGRAM: embedded(programPath),
+  WORKER: scriptText('the worker', binding + source('page/list_worker.js')),
+  SCRIPT: scriptText('the page script',
+      backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
+});
+mkdirSync(out, {recursive: true});
+writeFileSync(join(out, 'fendral-vin-decoder.html'), page);
+
+// The npm package: the program's version as semantic versioning (2.01 is 2.1.0).
+const [major, minor = '0'] = version.split('.');
+const packageVersion = `${Number(major)}.${Number(minor)}.0`;
+const moduleDir = join(out, 'module');
+mkdirSync(moduleDir, {recursive: true});
+writeFileSync(join(moduleDir, 'fendral-vin-decoder.mjs'),
+    binding.replace(/^'use strict';\n/m, '') + source('module/loader.mjs'));
+copyFileSync(wasmPath, join(moduleDir, 'fendral-vin-decoder.wasm'));
+copyFileSync(join(here, 'module/fendral-vin-decoder.d.ts'), join(moduleDir, 'fendral-vin-decoder.d.ts'));
+copyFileSync(join(here, 'module/README.md'), join(moduleDir, 'README.md'));
+writeFileSync(join(moduleDir, 'package.json'), JSON.stringify({
+  name: 'fendral-vin-decoder',
+  version: packageVersion,
+  description: 'Decodes 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars (WebAssembly)',
+  type: 'module',
+  main: './fendral-vin-decoder.mjs',
+  types: './fendral-vin-decoder.d.ts',
+  exports: {
+    '.': {types: './fendral-vin-decoder.d.ts', default: './fendral-vin-decoder.mjs'},
+    './fendral-vin-decoder.wasm': './fendral-vin-decoder.wasm',
+  },
+  files: ['fendral-vin-decoder.mjs', 'fendral-vin-decoder.wasm', 'fendral-vin-decoder.d.ts'],
+  engines: {node: '>=18'},
+  keywords: ['vin', 'decoder', 'webassembly'],
+  license: 'UNLICENSED',
+}, null, 2) + '\n');

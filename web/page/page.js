@@ -1,0 +1,57 @@
+// The page's start: the two WebAssembly modules from the page itself, the program's window,
+// the list view, and the switch between the two views.
+/* global ListView, WebDialogs */
+'use strict';
+
+// An embedded module: base64 of its gzipped bytes.
+async function embeddedModule(id) {
+  const text = atob(document.getElementById(id).textContent.trim());
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return WebAssembly.compile(await new Response(unpacked).arrayBuffer());
+}
+
+const decoderModule = embeddedModule('decoder-wasm');
+const programModule = embeddedModule('program-wasm');
+const iconUrl = document.querySelector('meta[name="fendral-icon"]').content;
+
+const workerSource = document.getElementById('list-worker-source').textContent;
+const workerUrl = URL.createObjectURL(new Blob([workerSource], {type: 'text/javascript'}));
+const listView = new ListView(decoderModule, workerUrl);
+
+// The program: a page cannot close its tab, so when WinMain returns the page says so.
+const ended = document.getElementById('ended');
+const program = new WebDialogs(document.getElementById('desktop'), iconUrl, (status, error) => {
+  document.getElementById('ended-text').textContent = error ?
+    `Fendral VIN Decoder has stopped on an error: ${error.message}` :
+    `Fendral VIN Decoder has ended, with exit status ${status}.`;
+  ended.hidden = false;
+  document.getElementById('start-again').focus();
+});
+async function startProgram() {
+  ended.hidden = true;
+  await program.start(await programModule);
+}
+document.getElementById('start-again').addEventListener('click', startProgram);
+
+const views = {
+  window: {button: document.getElementById('show-window'), view: document.getElementById('window-view')},
+  list: {button: document.getElementById('show-list'), view: document.getElementById('list-view')},
+};
+function show(name) {
+  for (const [key, {button, view}] of Object.entries(views)) {
+    view.hidden = key !== name;
+    button.setAttribute('aria-pressed', String(key === name));
+  }
+  if (name === 'window') {
+    program.layout();
+    program.restoreFocus();
+  }
+}
+views.window.button.addEventListener('pointerdown', (event) => event.preventDefault());
+views.list.button.addEventListener('pointerdown', (event) => event.preventDefault());
+views.window.button.addEventListener('click', () => show('window'));
+views.list.button.addEventListener('click', () => show('list'));
+
+startProgram();
