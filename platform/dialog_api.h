@@ -97,8 +97,8 @@ HWND GetDlgItem(HWND dialog, int id);
 /// no input. Returns nonzero where the control was disabled before.
 BOOL EnableWindow(HWND window, BOOL enable);
 /// Sends a control message (EM_LIMITTEXT, EM_LINELENGTH, EM_GETSEL, EM_SETSEL, LB_INSERTSTRING,
-/// LB_GETCOUNT, LB_GETTEXT, LB_GETTEXTLEN, LB_GETTOPINDEX, LB_SETTOPINDEX, LB_GETCURSEL) to control `id` of
-/// `dialog` and returns its result; 0 for a message the control does not know.
+/// LB_GETCOUNT, LB_GETTEXT, LB_GETTEXTLEN, LB_GETTOPINDEX, LB_SETTOPINDEX, LB_GETCURSEL) to control
+/// `id` of `dialog` and returns its result; 0 for a message the control does not know.
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 /// Copies at most `maxCount` - 1 single-byte (Windows-1252) characters of control `id`'s text
 /// and a terminating NUL into `text`; returns the number of characters copied.

@@ -12,15 +12,22 @@ namespace {
 
 ControlKind KindOf(const ControlTemplate& control) {
   switch (control.windowClass) {
-    case ControlClass::kButton: return ControlKind::kPushButton;
-    case ControlClass::kEdit: return ControlKind::kEdit;
-    case ControlClass::kListBox: return ControlKind::kListBox;
-    case ControlClass::kStatic: break;
+    case ControlClass::kButton:
+      return ControlKind::kPushButton;
+    case ControlClass::kEdit:
+      return ControlKind::kEdit;
+    case ControlClass::kListBox:
+      return ControlKind::kListBox;
+    case ControlClass::kStatic:
+      break;
   }
   switch (control.style & SS_TYPEMASK) {
-    case SS_ETCHEDFRAME: return ControlKind::kEtchedFrame;
-    case SS_ICON: return ControlKind::kIcon;
-    default: return ControlKind::kText;
+    case SS_ETCHEDFRAME:
+      return ControlKind::kEtchedFrame;
+    case SS_ICON:
+      return ControlKind::kIcon;
+    default:
+      return ControlKind::kText;
   }
 }
 
@@ -51,11 +58,11 @@ char MnemonicOf(std::string_view text) {
 }
 
 // The platform's edit context menu, in its order.
-constexpr EditCommand kEditMenu[] = {EditCommand::kUndo, EditCommand::kCut, EditCommand::kCopy,
-                                     EditCommand::kPaste, EditCommand::kDelete,
-                                     EditCommand::kSelectAll};
-constexpr const char* kEditMenuTexts[] = {"&Undo", "Cu&t", "&Copy", "&Paste", "&Delete",
-                                          "Select &All"};
+constexpr EditCommand kEditMenu[] = {EditCommand::kUndo,   EditCommand::kCut,
+                                     EditCommand::kCopy,   EditCommand::kPaste,
+                                     EditCommand::kDelete, EditCommand::kSelectAll};
+constexpr const char* kEditMenuTexts[] = {"&Undo",  "Cu&t",    "&Copy",
+                                          "&Paste", "&Delete", "Select &All"};
 
 }  // namespace
 
@@ -77,9 +84,9 @@ Control::Control(Dialog& dialog, const ControlTemplate& control, Rect rectangle)
     edit_ = std::make_unique<EditModel>(text_, control.style, backend,
                                         inside.Width() - 2 * kEditMargin);
   } else if (kind_ == ControlKind::kListBox) {
-    list_ = std::make_unique<ListBoxModel>(
-        dialog.Font().height, Size{inside.Width(), inside.Height()},
-        (control.style & WS_VSCROLL) ? backend.ScrollBarWidth() : 0);
+    list_ =
+        std::make_unique<ListBoxModel>(dialog.Font().height, Size{inside.Width(), inside.Height()},
+                                       (control.style & WS_VSCROLL) ? backend.ScrollBarWidth() : 0);
   }
   RegisterWindow(&handle_);
 }
@@ -115,8 +122,10 @@ bool Control::TakesMouse() const {
   switch (kind_) {
     case ControlKind::kText:
     case ControlKind::kEtchedFrame:
-    case ControlKind::kIcon: return (template_.style & SS_NOTIFY) != 0;
-    default: return true;
+    case ControlKind::kIcon:
+      return (template_.style & SS_NOTIFY) != 0;
+    default:
+      return true;
   }
 }
 
@@ -170,8 +179,7 @@ INT_PTR Dialog::Send(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Dialog::Command(int id, WORD notification, HWND from) {
-  Send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), notification),
-       reinterpret_cast<LPARAM>(from));
+  Send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), notification), reinterpret_cast<LPARAM>(from));
 }
 
 INT_PTR Dialog::RunModal(LPARAM initParam) {
@@ -181,8 +189,8 @@ INT_PTR Dialog::RunModal(LPARAM initParam) {
   const bool ownerWasEnabled = owner_ != nullptr && owner_->Enabled();
   if (ownerWasEnabled) owner_->SetEnabled(false);
   Control* first = FirstTabStop();
-  const INT_PTR setFocus = Send(WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->handle() : nullptr),
-                                initParam);
+  const INT_PTR setFocus =
+      Send(WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->handle() : nullptr), initParam);
   if (!ended_) {
     // The procedure returns FALSE where it has placed the focus itself. Where no control is a
     // tab stop, the first control that can take the focus gets it.
@@ -578,14 +586,16 @@ bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
       }
       break;
     case vk::kApps:
-      if (edit != nullptr) ShowEditMenu(*focused, {focused->ClientRect().left + edit->CaretX(),
-                                                   focused->ClientRect().Centre().y});
+      if (edit != nullptr)
+        ShowEditMenu(*focused, {focused->ClientRect().left + edit->CaretX(),
+                                focused->ClientRect().Centre().y});
       return true;
     default:
       break;
   }
   if (shift && key == vk::kF10 && edit != nullptr) {
-    ShowEditMenu(*focused, {focused->ClientRect().left + edit->CaretX(), focused->ClientRect().Centre().y});
+    ShowEditMenu(*focused,
+                 {focused->ClientRect().left + edit->CaretX(), focused->ClientRect().Centre().y});
     return true;
   }
 
@@ -757,9 +767,12 @@ LRESULT Dialog::ControlMessage(Control& control, UINT message, WPARAM wParam, LP
         Changed(control);
         return index;
       }
-      case LB_GETCOUNT: return list->Count();
-      case LB_GETTOPINDEX: return list->TopIndex();
-      case LB_GETCURSEL: return list->Selected() == ListBoxModel::kNone ? LB_ERR : list->Selected();
+      case LB_GETCOUNT:
+        return list->Count();
+      case LB_GETTOPINDEX:
+        return list->TopIndex();
+      case LB_GETCURSEL:
+        return list->Selected() == ListBoxModel::kNone ? LB_ERR : list->Selected();
       case LB_SETTOPINDEX:
         list->SetTopIndex(static_cast<int>(wParam));
         Changed(control);

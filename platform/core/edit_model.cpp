@@ -11,8 +11,7 @@ bool IsWordCharacter(char c) { return c != ' ' && c != '\t'; }
 
 }  // namespace
 
-EditModel::EditModel(std::string_view text, DWORD style, const TextMeasure& measure,
-                     int innerWidth)
+EditModel::EditModel(std::string_view text, DWORD style, const TextMeasure& measure, int innerWidth)
     : style_(style), measure_(measure), innerWidth_(innerWidth) {
   SetText(text);
 }
@@ -51,17 +50,23 @@ EditResult EditModel::Replace(std::string_view insert, bool typing) {
   const std::size_t room = limit_ > kept ? limit_ - kept : 0;
   bool refused = piece.size() > room;
   piece.resize(std::min(piece.size(), room));
-  std::string text = text_;
-  text.replace(start, SelectionEnd() - start, piece);
-  if (!(style_ & ES_AUTOHSCROLL)) {
-    // Without sideways scrolling the text must fit the control: what would run past its
-    // width is not taken.
-    while (!piece.empty() && measure_.TextWidth(text) > innerWidth_) {
-      piece.pop_back();
-      text.erase(start + piece.size(), 1);
-      refused = true;
+  const auto with = [&](std::size_t count) {
+    std::string text = text_;
+    text.replace(start, SelectionEnd() - start, std::string_view(piece).substr(0, count));
+    return text;
+  };
+  if (!(style_ & ES_AUTOHSCROLL) && measure_.TextWidth(with(piece.size())) > innerWidth_) {
+    // Without sideways scrolling the text must fit the control: what would run past its width
+    // is not taken. The most that fits is found by halving, as a paste may be long.
+    std::size_t fits = 0, over = piece.size();
+    while (over - fits > 1) {
+      const std::size_t middle = (fits + over) / 2;
+      (measure_.TextWidth(with(middle)) <= innerWidth_ ? fits : over) = middle;
     }
+    piece.resize(fits);
+    refused = true;
   }
+  std::string text = with(piece.size());
   if (piece.empty() && !HasSelection()) return {false, refused};
   if (!(typing && typing_)) {
     undoText_ = text_;
@@ -143,12 +148,18 @@ EditResult EditModel::Key(int key, Modifiers modifiers, Clipboard& clipboard) {
   }
   if (!control || shift || (modifiers & kAltHeld)) return {};
   switch (key) {
-    case 'A': return Command(EditCommand::kSelectAll, clipboard);
-    case 'C': return Command(EditCommand::kCopy, clipboard);
-    case 'V': return Command(EditCommand::kPaste, clipboard);
-    case 'X': return Command(EditCommand::kCut, clipboard);
-    case 'Z': return Command(EditCommand::kUndo, clipboard);
-    default: return {};
+    case 'A':
+      return Command(EditCommand::kSelectAll, clipboard);
+    case 'C':
+      return Command(EditCommand::kCopy, clipboard);
+    case 'V':
+      return Command(EditCommand::kPaste, clipboard);
+    case 'X':
+      return Command(EditCommand::kCut, clipboard);
+    case 'Z':
+      return Command(EditCommand::kUndo, clipboard);
+    default:
+      return {};
   }
 }
 
@@ -187,12 +198,16 @@ EditResult EditModel::Command(EditCommand command, Clipboard& clipboard) {
 
 bool EditModel::CommandEnabled(EditCommand command, bool clipboardHasText) const {
   switch (command) {
-    case EditCommand::kUndo: return canUndo_;
+    case EditCommand::kUndo:
+      return canUndo_;
     case EditCommand::kCut:
     case EditCommand::kCopy:
-    case EditCommand::kDelete: return HasSelection();
-    case EditCommand::kPaste: return clipboardHasText;
-    case EditCommand::kSelectAll: return SelectionStart() != 0 || SelectionEnd() != text_.size();
+    case EditCommand::kDelete:
+      return HasSelection();
+    case EditCommand::kPaste:
+      return clipboardHasText;
+    case EditCommand::kSelectAll:
+      return SelectionStart() != 0 || SelectionEnd() != text_.size();
   }
   return false;
 }

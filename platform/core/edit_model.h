@@ -37,8 +37,14 @@ struct EditResult {
 };
 
 /// The commands of the entry's context menu, as the platform's edit control numbers them.
-enum class EditCommand { kUndo = 0x304, kCut = 0x300, kCopy = 0x301, kPaste = 0x302,
-                         kDelete = 0x303, kSelectAll = 0xB1 };
+enum class EditCommand {
+  kUndo = 0x304,
+  kCut = 0x300,
+  kCopy = 0x301,
+  kPaste = 0x302,
+  kDelete = 0x303,
+  kSelectAll = 0xB1
+};
 
 class EditModel {
  public:

@@ -115,13 +115,20 @@ ListBoxModel::Result ListBoxModel::Key(int key) {
   if (Count() == 0) return {};
   const int from = selected_ == kNone ? caret_ : selected_;
   switch (key) {
-    case vk::kUp: return Select(from - 1);
-    case vk::kDown: return Select(selected_ == kNone ? caret_ : from + 1);
-    case vk::kHome: return Select(0);
-    case vk::kEnd: return Select(Count() - 1);
-    case vk::kPrior: return Select(from - (VisibleLines() - 1));
-    case vk::kNext: return Select(from + (VisibleLines() - 1));
-    default: return {};
+    case vk::kUp:
+      return Select(from - 1);
+    case vk::kDown:
+      return Select(selected_ == kNone ? caret_ : from + 1);
+    case vk::kHome:
+      return Select(0);
+    case vk::kEnd:
+      return Select(Count() - 1);
+    case vk::kPrior:
+      return Select(from - (VisibleLines() - 1));
+    case vk::kNext:
+      return Select(from + (VisibleLines() - 1));
+    default:
+      return {};
   }
 }
 

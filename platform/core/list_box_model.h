@@ -73,7 +73,7 @@ class ListBoxModel {
   int selected_ = kNone;
   int caret_ = 0;
   bool draggingThumb_ = false;
-  int thumbGrab_ = 0;       // where the thumb was grabbed, from its top
+  int thumbGrab_ = 0;  // where the thumb was grabbed, from its top
   bool selectingByDrag_ = false;
 };
 

@@ -38,7 +38,8 @@ using platform::core::LiveWindow;
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                         LPARAM initParam) {
-  const platform::DialogTemplate* dialogTemplate = platform::core::FindDialog(instance, templateName);
+  const platform::DialogTemplate* dialogTemplate =
+      platform::core::FindDialog(instance, templateName);
   if (dialogTemplate == nullptr || procedure == nullptr) return -1;
   HWND__* ownerWindow = LiveWindow(owner);
   Dialog dialog(platform::core::TheBackend(), *platform::ModuleOf(instance), *dialogTemplate,

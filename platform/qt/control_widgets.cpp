@@ -1,5 +1,7 @@
 #include "control_widgets.h"
 
+#include <qdrawutil.h>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -7,7 +9,6 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <cstring>
-#include <qdrawutil.h>
 
 #include "dialog_units.h"
 #include "list_box_accessible.h"
@@ -121,7 +122,8 @@ void EntryWidget::paintEvent(QPaintEvent*) {
     qDrawWinPanel(&painter, whole, colours, true);
     edge = core::kClientEdge;
   }
-  const QRect area = whole.adjusted(edge + core::kEditMargin, edge, -edge - core::kEditMargin, -edge);
+  const QRect area =
+      whole.adjusted(edge + core::kEditMargin, edge, -edge - core::kEditMargin, -edge);
   painter.setClipRect(area);
   const QFontMetrics metrics(font());
   const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
@@ -149,7 +151,8 @@ void EntryWidget::paintEvent(QPaintEvent*) {
   if (focused) {
     const int x = area.left() + edit.CaretX();
     const int top = area.top() + (area.height() - metrics.height()) / 2;
-    painter.fillRect(QRect(x, top, 1, metrics.height()), colours.color(QPalette::Active, QPalette::Text));
+    painter.fillRect(QRect(x, top, 1, metrics.height()),
+                     colours.color(QPalette::Active, QPalette::Text));
   }
 }
 
@@ -203,7 +206,8 @@ void ListBoxWidget::paintEvent(QPaintEvent* event) {
     if (selected) painter.fillRect(line, colours.color(QPalette::Active, QPalette::Highlight));
     painter.setPen(colours.color(enabled ? QPalette::Active : QPalette::Disabled,
                                  selected ? QPalette::HighlightedText : QPalette::Text));
-    painter.drawText(line.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter.drawText(line.adjusted(1, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      FromWindows1252(list.Line(index)));
   }
   // The focus rectangle marks the caret line, in an empty list the place of the first.

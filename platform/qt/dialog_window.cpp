@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,13 +20,26 @@ namespace platform::qt {
 namespace {
 
 // The menu bar enters menu mode when the core says so (Alt or F10 alone): the toolkit's way
-// in is its own Alt handling, which this style turns on for the menu bar only.
+// in is its own Alt handling, which this style turns on for the menu bar only. In menu mode
+// the platform shows the item highlighted, open or not; some styles highlight an open one only.
 class MenuBarStyle : public QProxyStyle {
  public:
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* data) const override {
     if (hint == SH_MenuBar_AltKeyNavigation) return 1;
     return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && (option->state & State_Selected)) {
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem highlighted = *item;
+        highlighted.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &highlighted, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
   }
 };
 
@@ -68,7 +82,8 @@ DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* own
   // The widgets only paint: a later one paints over an earlier one (a caption across a
   // frame's edge hides the edge), while the core's hit test, with the first control on top,
   // decides where a click goes.
-  for (const auto& control : dialog.Controls()) controls_.push_back(MakeControlWidget(*control, client_));
+  for (const auto& control : dialog.Controls())
+    controls_.push_back(MakeControlWidget(*control, client_));
   for (QWidget* widget : controls_) widget->installEventFilter(this);
   client_->installEventFilter(this);
   installEventFilter(this);
@@ -122,20 +137,32 @@ void DialogWindow::EnterMenuMode(int popup) {
         }
       }
     }
+    CheckMenuModeEnded();  // where the toolkit would not open it
     return;
   }
-  // The toolkit's Alt press and release, handed to the menu bar's own Alt handling.
-  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-  static_cast<QObject*>(menuBar_)->eventFilter(this, &press);
+  // The toolkit's own way in is an Alt press and release that reaches the menu bar's Alt
+  // handling; they go the way real keys go, past the dialog manager this once.
+  QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+  forwarding_ = true;
+  QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(target, &override);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-  static_cast<QObject*>(menuBar_)->eventFilter(this, &release);
+  QCoreApplication::sendEvent(target, &release);
+  forwarding_ = false;
+  // Where the toolkit did not take it up, there is no menu mode: better than a window that
+  // no longer hears the keyboard.
+  CheckMenuModeEnded();
+}
+
+bool DialogWindow::MenuIsActive() const {
+  return QApplication::activePopupWidget() != nullptr ||
+         (menuBar_ != nullptr && menuBar_->hasFocus() && menuBar_->activeAction() != nullptr);
 }
 
 void DialogWindow::CheckMenuModeEnded() {
-  if (!dialog_.InMenuMode()) return;
-  if (QApplication::activePopupWidget() != nullptr) return;
-  if (menuBar_ != nullptr && menuBar_->hasFocus()) return;
-  dialog_.MenuModeEnded();
+  if (dialog_.InMenuMode() && !MenuIsActive()) dialog_.MenuModeEnded();
 }
 
 void DialogWindow::RunLoop() {
@@ -152,6 +179,9 @@ void DialogWindow::EndLoop() {
 }
 
 bool DialogWindow::Key(QKeyEvent* event) {
+  // In menu mode the keys go to the menu bar or its popup; one that comes here instead means
+  // the toolkit has left menu mode without saying so.
+  CheckMenuModeEnded();
   const int key = VirtualKeyOf(*event);
   const core::Modifiers modifiers = ModifiersOf(event->modifiers());
   if (event->type() == QEvent::KeyRelease) {
@@ -169,9 +199,10 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      const core::MouseButton button = mouse->button() == Qt::RightButton ? core::MouseButton::kRight
-                                       : mouse->button() == Qt::MiddleButton ? core::MouseButton::kMiddle
-                                                                              : core::MouseButton::kLeft;
+      const core::MouseButton button =
+          mouse->button() == Qt::RightButton    ? core::MouseButton::kRight
+          : mouse->button() == Qt::MiddleButton ? core::MouseButton::kMiddle
+                                                : core::MouseButton::kLeft;
       dialog_.MouseDown(ClientPoint(mouse->position()), button, ModifiersOf(mouse->modifiers()),
                         event->type() == QEvent::MouseButtonDblClick);
       return true;
@@ -201,6 +232,7 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (forwarding_) return false;
   if (watched == menuBar_) {
     if (event->type() == QEvent::FocusOut) {
       QTimer::singleShot(0, this, [this] { CheckMenuModeEnded(); });

@@ -38,6 +38,7 @@ class DialogWindow : public QDialog {
   void BuildMenu(const MenuTemplate& menu);
   bool Key(QKeyEvent* event);
   bool Mouse(QObject* watched, QEvent* event);
+  bool MenuIsActive() const;
   void CheckMenuModeEnded();
 
   core::Dialog& dialog_;
@@ -49,6 +50,7 @@ class DialogWindow : public QDialog {
   std::optional<core::Point> pressBesideMenu_;
   core::Modifiers pressModifiers_ = core::kNoModifier;
   bool endRequested_ = false;
+  bool forwarding_ = false;  // an event made for the menu bar passes the dialog manager
 };
 
 }  // namespace platform::qt

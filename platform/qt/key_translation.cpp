@@ -9,28 +9,48 @@ int VirtualKeyOf(const QKeyEvent& event) {
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
   switch (key) {
-    case Qt::Key_Backspace: return core::vk::kBack;
+    case Qt::Key_Backspace:
+      return core::vk::kBack;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return core::vk::kTab;
+    case Qt::Key_Backtab:
+      return core::vk::kTab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return core::vk::kReturn;
-    case Qt::Key_Shift: return core::vk::kShift;
-    case Qt::Key_Control: return core::vk::kControl;
-    case Qt::Key_Alt: return core::vk::kMenu;
-    case Qt::Key_Escape: return core::vk::kEscape;
-    case Qt::Key_Space: return core::vk::kSpace;
-    case Qt::Key_PageUp: return core::vk::kPrior;
-    case Qt::Key_PageDown: return core::vk::kNext;
-    case Qt::Key_End: return core::vk::kEnd;
-    case Qt::Key_Home: return core::vk::kHome;
-    case Qt::Key_Left: return core::vk::kLeft;
-    case Qt::Key_Up: return core::vk::kUp;
-    case Qt::Key_Right: return core::vk::kRight;
-    case Qt::Key_Down: return core::vk::kDown;
-    case Qt::Key_Insert: return core::vk::kInsert;
-    case Qt::Key_Delete: return core::vk::kDelete;
-    case Qt::Key_Menu: return core::vk::kApps;
-    default: return 0;
+    case Qt::Key_Enter:
+      return core::vk::kReturn;
+    case Qt::Key_Shift:
+      return core::vk::kShift;
+    case Qt::Key_Control:
+      return core::vk::kControl;
+    case Qt::Key_Alt:
+      return core::vk::kMenu;
+    case Qt::Key_Escape:
+      return core::vk::kEscape;
+    case Qt::Key_Space:
+      return core::vk::kSpace;
+    case Qt::Key_PageUp:
+      return core::vk::kPrior;
+    case Qt::Key_PageDown:
+      return core::vk::kNext;
+    case Qt::Key_End:
+      return core::vk::kEnd;
+    case Qt::Key_Home:
+      return core::vk::kHome;
+    case Qt::Key_Left:
+      return core::vk::kLeft;
+    case Qt::Key_Up:
+      return core::vk::kUp;
+    case Qt::Key_Right:
+      return core::vk::kRight;
+    case Qt::Key_Down:
+      return core::vk::kDown;
+    case Qt::Key_Insert:
+      return core::vk::kInsert;
+    case Qt::Key_Delete:
+      return core::vk::kDelete;
+    case Qt::Key_Menu:
+      return core::vk::kApps;
+    default:
+      return 0;
   }
 }
 

@@ -111,7 +111,8 @@ void InstallListBoxAccessibility() {
 }
 
 void ForgetListBoxLines(ListBoxWidget* list) {
-  if (auto* accessible = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(list))) {
+  if (auto* accessible =
+          dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(list))) {
     accessible->Forget();
   }
 }

@@ -124,7 +124,8 @@ void QtBackend::DialogEnabledChanged(core::Dialog&) {
 }
 
 void QtBackend::ControlChanged(core::Control& control) {
-  if (auto* widget = static_cast<QWidget*>(control.backendData)) UpdateControlWidget(control, widget);
+  if (auto* widget = static_cast<QWidget*>(control.backendData))
+    UpdateControlWidget(control, widget);
 }
 
 void QtBackend::LinesInserted(core::Control& control, int index, int count) {

@@ -13,7 +13,8 @@ inline QString FromWindows1252(std::string_view bytes) {
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (const char b : bytes) {
-    text.append(QChar(static_cast<char16_t>(core::CharOfWindows1252(static_cast<unsigned char>(b)))));
+    text.append(
+        QChar(static_cast<char16_t>(core::CharOfWindows1252(static_cast<unsigned char>(b)))));
   }
   return text;
 }

@@ -47,28 +47,39 @@ TEST(EditModel, EditsAsThePlatformsEntry) {
   };
   const DWORD upper = ES_UPPERCASE | ES_AUTOHSCROLL;
   const Case cases[] = {
-      {"typing in upper case, Windows-1252 letters too", upper, "", 25, "",
-       type("ab\xE9\xFF\xDF"), "AB\xC9\x9F\xDF", 5, 5, 5, false},
-      {"the limit counts characters", upper, "12345678901234567890123", 25, "",
-       type("abc"), "12345678901234567890123AB", 25, 25, 25, true},
-      {"a paste is cut to the limit", upper, "RM23", 6, "n0a123",
-       key('V', kControlHeld), "RM23N0", 6, 6, 6, true},
+      {"typing in upper case, Windows-1252 letters too", upper, "", 25, "", type("ab\xE9\xFF\xDF"),
+       "AB\xC9\x9F\xDF", 5, 5, 5, false},
+      {"the limit counts characters", upper, "12345678901234567890123", 25, "", type("abc"),
+       "12345678901234567890123AB", 25, 25, 25, true},
+      {"a paste is cut to the limit", upper, "RM23", 6, "n0a123", key('V', kControlHeld), "RM23N0",
+       6, 6, 6, true},
       {"a paste stops at its first line break", upper, "", 25, "rm23\r\nxyz",
        key(vk::kInsert, kShiftHeld), "RM23", 4, 4, 4, false},
       {"without ES_AUTOHSCROLL nothing past the width (10 characters) is taken", ES_UPPERCASE,
        "123456789", 25, "", type("ab"), "123456789A", 10, 10, 10, true},
+      {"a long paste without ES_AUTOHSCROLL takes what fits, and quickly", ES_UPPERCASE, "", 0,
+       std::string(100000, 'x'), key('V', kControlHeld), "XXXXXXXXXX", 10, 10, 10, true},
       {"Left moves from the caret, not from the selection's start", upper, "ABCD", 25, "",
-       [](EditModel& e, Clipboard& c) { e.SelectAll(); return e.Key(vk::kLeft, 0, c); },
+       [](EditModel& e, Clipboard& c) {
+         e.SelectAll();
+         return e.Key(vk::kLeft, 0, c);
+       },
        "ABCD", 3, 3, 3, false},
       {"Shift+Home selects back to the start", upper, "ABCD", 25, "", key(vk::kHome, kShiftHeld),
        "ABCD", 0, 4, 0, false},
       {"Ctrl+Left goes to the word's start", upper, "AB CD", 25, "", key(vk::kLeft, kControlHeld),
        "AB CD", 3, 3, 3, false},
       {"Backspace at the start changes nothing", upper, "AB", 25, "",
-       [](EditModel& e, Clipboard& c) { e.SetSelection(0, 0); return e.Key(vk::kBack, 0, c); },
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(0, 0);
+         return e.Key(vk::kBack, 0, c);
+       },
        "AB", 0, 0, 0, false},
       {"Shift+Delete cuts", upper, "ABCD", 25, "",
-       [](EditModel& e, Clipboard& c) { e.SetSelection(1, 3); return e.Key(vk::kDelete, kShiftHeld, c); },
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(1, 3);
+         return e.Key(vk::kDelete, kShiftHeld, c);
+       },
        "AD", 1, 1, 1, false},
       {"undo takes back a cut, and undo again redoes it", upper, "PASTED", 25, "",
        [](EditModel& e, Clipboard& c) {
@@ -81,7 +92,11 @@ TEST(EditModel, EditsAsThePlatformsEntry) {
        },
        "STED", 0, 0, 0, false},
       {"typed characters are undone together", upper, "", 25, "",
-       [](EditModel& e, Clipboard& c) { e.Type("a"); e.Type("b"); return e.Key('Z', kControlHeld, c); },
+       [](EditModel& e, Clipboard& c) {
+         e.Type("a");
+         e.Type("b");
+         return e.Key('Z', kControlHeld, c);
+       },
        "", 0, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -140,22 +155,40 @@ TEST(ListBoxModel, ScrollsByItsBarTheWheelAndTheKeys) {
     int top, selected;
   };
   const Case cases[] = {
-      {"the down arrow", [](ListBoxModel& l) { l.Press({90, 90}); }, 1, -1},
-      {"the track below the thumb: a page", [](ListBoxModel& l) { l.Press({90, 50}); }, 10, -1},
-      {"the up arrow at the top", [](ListBoxModel& l) { l.Press({90, 2}); }, 0, -1},
+      {"the down arrow",
+       [](ListBoxModel& l) {
+         l.Press({90, 90});
+       },
+       1, -1},
+      {"the track below the thumb: a page",
+       [](ListBoxModel& l) {
+         l.Press({90, 50});
+       },
+       10, -1},
+      {"the up arrow at the top",
+       [](ListBoxModel& l) {
+         l.Press({90, 2});
+       },
+       0, -1},
       {"the thumb dragged to the end",
-       [](ListBoxModel& l) { l.Press({90, 20}); l.Drag({90, 66}); l.Release(); }, 20, -1},
+       [](ListBoxModel& l) {
+         l.Press({90, 20});
+         l.Drag({90, 66});
+         l.Release();
+       },
+       20, -1},
       {"the wheel, three lines a notch", [](ListBoxModel& l) { l.Wheel(-1); }, 3, -1},
       {"the wheel stops at the last page", [](ListBoxModel& l) { l.Wheel(-9); }, 20, -1},
       {"End selects the last line and shows it", [](ListBoxModel& l) { l.Key(vk::kEnd); }, 20, 29},
       {"Down with nothing selected selects the caret line",
        [](ListBoxModel& l) { l.Key(vk::kDown); }, 0, 0},
-      {"a letter selects the next line beginning with it",
-       [](ListBoxModel& l) { l.Type('p'); }, 6, 15},
+      {"a letter selects the next line beginning with it", [](ListBoxModel& l) { l.Type('p'); }, 6,
+       15},
   };
   for (const Case& c : cases) {
     ListBoxModel list(10, {100, 100}, 16);
-    for (int i = 0; i < 30; ++i) list.Insert(-1, std::string(1, static_cast<char>('a' + i % 26)) + "x");
+    for (int i = 0; i < 30; ++i)
+      list.Insert(-1, std::string(1, static_cast<char>('a' + i % 26)) + "x");
     c.act(list);
     EXPECT_EQ(list.TopIndex(), c.top) << c.name;
     EXPECT_EQ(list.Selected(), c.selected) << c.name;

@@ -20,12 +20,21 @@ constexpr int kPlain = 20, kPlainEntry = 21;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
 constexpr ControlTemplate kProbeControls[] = {
-    {kEntry, ControlClass::kEdit, "abc", kChild | WS_TABSTOP | WS_BORDER | ES_UPPERCASE | ES_AUTOHSCROLL,
+    {kEntry,
+     ControlClass::kEdit,
+     "abc",
+     kChild | WS_TABSTOP | WS_BORDER | ES_UPPERCASE | ES_AUTOHSCROLL,
      {4, 4, 60, 12}},
     {kFirst, ControlClass::kButton, "&First", kChild | WS_TABSTOP | BS_PUSHBUTTON, {4, 20, 40, 14}},
-    {kDefault, ControlClass::kButton, "Default", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON,
+    {kDefault,
+     ControlClass::kButton,
+     "Default",
+     kChild | WS_TABSTOP | BS_DEFPUSHBUTTON,
      {50, 20, 40, 14}},
-    {kList, ControlClass::kListBox, "", kChild | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY,
+    {kList,
+     ControlClass::kListBox,
+     "",
+     kChild | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY,
      {4, 40, 90, 40}},
     {kText, ControlClass::kStatic, "&Caption", kChild | SS_LEFT, {4, 84, 60, 8}},
     {kNotify, ControlClass::kStatic, "Notify", kChild | SS_LEFT | SS_NOTIFY, {4, 84, 60, 8}},
@@ -34,9 +43,21 @@ constexpr ControlTemplate kPlainControls[] = {
     {kPlainEntry, ControlClass::kEdit, "", kChild | WS_TABSTOP, {4, 4, 60, 12}},
 };
 constexpr DialogTemplate kDialogs[] = {
-    {kProbe, "Probe", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, {0, 0, 100, 100},
-     "MS Sans Serif", 8, 0, kProbeControls},
-    {kPlain, "Plain", WS_POPUP | WS_VISIBLE | WS_CAPTION, {0, 0, 70, 20}, "MS Sans Serif", 8, 0,
+    {kProbe,
+     "Probe",
+     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+     {0, 0, 100, 100},
+     "MS Sans Serif",
+     8,
+     0,
+     kProbeControls},
+    {kPlain,
+     "Plain",
+     WS_POPUP | WS_VISIBLE | WS_CAPTION,
+     {0, 0, 70, 20},
+     "MS Sans Serif",
+     8,
+     0,
      kPlainControls},
 };
 const ResourceModule kModule = {kDialogs, {}, {}, nullptr};
@@ -90,20 +111,20 @@ void Key(core::Dialog& d, int key, core::Modifiers modifiers = 0, std::string_vi
 TEST(DialogCalls, EnterEscapeTheFocusedPushButtonAndMnemonics) {
   RunDialog(kProbe, [](core::Dialog& d) {
     HWND dialog = d.handle();
-    Key(d, core::vk::kReturn);                          // the default push button
+    Key(d, core::vk::kReturn);  // the default push button
     EnableWindow(GetDlgItem(dialog, kDefault), FALSE);
-    Key(d, core::vk::kReturn);                          // disabled: nothing
+    Key(d, core::vk::kReturn);  // disabled: nothing
     EnableWindow(GetDlgItem(dialog, kDefault), TRUE);
     // SetFocus hands back the control that had the focus.
     EXPECT_EQ(SetFocus(GetDlgItem(dialog, kFirst)), GetDlgItem(dialog, kEntry));
-    Key(d, core::vk::kReturn);                          // the focused push button instead
+    Key(d, core::vk::kReturn);  // the focused push button instead
     SetFocus(GetDlgItem(dialog, kList));
-    Key(d, core::vk::kReturn);                          // a list leaves Enter to the default
-    Key(d, core::vk::kEscape);                          // IDCANCEL
-    Key(d, 'F', core::kAltHeld, "f");                   // a button's mnemonic presses it
+    Key(d, core::vk::kReturn);         // a list leaves Enter to the default
+    Key(d, core::vk::kEscape);         // IDCANCEL
+    Key(d, 'F', core::kAltHeld, "f");  // a button's mnemonic presses it
     EXPECT_EQ(d.Focus()->Id(), kFirst);
-    Key(d, 'C', core::kAltHeld, "c");                   // a label's gives the next tab stop
-    EXPECT_EQ(d.Focus()->Id(), kEntry);                 // (round to the first)
+    Key(d, 'C', core::kAltHeld, "c");    // a label's gives the next tab stop
+    EXPECT_EQ(d.Focus()->Id(), kEntry);  // (round to the first)
     EXPECT_EQ(g_probe.commands, Clicks({kDefault, kFirst, kDefault, IDCANCEL, kFirst}));
   });
 }
@@ -119,11 +140,14 @@ TEST(DialogCalls, TheCloseCommandBecomesIdCancelUnlessTheProcedureTakesIt) {
   for (const INT_PTR closeResult : {FALSE, TRUE}) {
     Probe probe;
     probe.closeResult = closeResult;
-    const INT_PTR end = RunDialog(kProbe, [closeResult](core::Dialog& d) {
-      d.CloseCommand();
-      EXPECT_TRUE(g_probe.sawClose);
-      EXPECT_EQ(g_probe.commands, closeResult ? Clicks({}) : Clicks({IDCANCEL}));
-    }, probe);
+    const INT_PTR end = RunDialog(
+        kProbe,
+        [closeResult](core::Dialog& d) {
+          d.CloseCommand();
+          EXPECT_TRUE(g_probe.sawClose);
+          EXPECT_EQ(g_probe.commands, closeResult ? Clicks({}) : Clicks({IDCANCEL}));
+        },
+        probe);
     EXPECT_EQ(end, -2);  // only EndDialog ends a dialog
   }
 }
@@ -132,13 +156,16 @@ TEST(DialogCalls, InitialFocusOnlyWhenInitDialogReturnsTrue) {
   for (const INT_PTR initResult : {TRUE, FALSE}) {
     Probe probe;
     probe.initResult = initResult;
-    RunDialog(kProbe, [initResult](core::Dialog& d) {
-      EXPECT_EQ(d.Focus() == d.ControlById(kEntry), initResult == TRUE);
-      // The dialog manager selected the entry's text as it gave it the focus.
-      if (initResult == TRUE) {
-        EXPECT_EQ(d.ControlById(kEntry)->Edit()->SelectionEnd(), 3u);
-      }
-    }, probe);
+    RunDialog(
+        kProbe,
+        [initResult](core::Dialog& d) {
+          EXPECT_EQ(d.Focus() == d.ControlById(kEntry), initResult == TRUE);
+          // The dialog manager selected the entry's text as it gave it the focus.
+          if (initResult == TRUE) {
+            EXPECT_EQ(d.ControlById(kEntry)->Edit()->SelectionEnd(), 3u);
+          }
+        },
+        probe);
   }
 }
 
@@ -146,7 +173,9 @@ TEST(DialogCalls, EndDialogDuringInitDialogReturnsWithoutALoop) {
   Probe probe;
   probe.endInInit = 7;
   bool looped = false;
-  EXPECT_EQ(RunDialog(kProbe, [&](core::Dialog&) { looped = true; }, probe), 7);
+  EXPECT_EQ(RunDialog(
+                kProbe, [&](core::Dialog&) { looped = true; }, probe),
+            7);
   EXPECT_FALSE(looped);
   EXPECT_TRUE(core::OpenDialogs().empty());
 }
@@ -169,10 +198,12 @@ TEST(DialogCalls, EveryChangeOfTheEntrySendsEnUpdate) {
         {"typing", [&] { Key(d, 'X', 0, "x"); }, "X"},  // the selected initial text replaced
         {"deleting", [&] { Key(d, core::vk::kBack); }, ""},
         {"pasting", [&] { Key(d, 'V', core::kControlHeld, "\x16"); }, "PASTED"},
-        {"cutting", [&] {
+        {"cutting",
+         [&] {
            SendDlgItemMessageA(d.handle(), kEntry, EM_SETSEL, 0, 2);
            Key(d, 'X', core::kControlHeld, "\x18");
-         }, "STED"},
+         },
+         "STED"},
         {"undoing", [&] { Key(d, 'Z', core::kControlHeld, "\x1A"); }, "PASTED"},
     };
     for (const Change& change : changes) {

@@ -21,7 +21,7 @@ class FakeBackend final : public Backend {
   FontMetrics font = {6, 12};
   std::string clipboard;
   int beeps = 0;
-  std::vector<int> menuModes;  // the popup of each EnterMenuMode (-1: the bar only)
+  std::vector<int> menuModes;            // the popup of each EnterMenuMode (-1: the bar only)
   std::vector<std::string> contextMenu;  // the items last shown, "-" for a separator
   std::vector<bool> contextMenuEnabled;
   std::vector<Dialog*> activated;

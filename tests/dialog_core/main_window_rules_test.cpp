@@ -62,7 +62,7 @@ TEST(MainWindowRules, AClickGoesToTheTopmostControlThatTakesTheMouse) {
   struct Case {
     const char* name;
     platform::DialogRect at;  // a point, in dialog units (cx, cy unused)
-    int control;    // 0: no control
+    int control;              // 0: no control
   };
   const Case cases[] = {
       {"the entry, inside the frame", {68, 26, 0, 0}, IDC_VIN},
@@ -108,7 +108,8 @@ TEST(MainWindowRules, TheListHasIntegralHeight) {
     Fake().loops.push_back([&](Dialog& d) {
       EXPECT_EQ(Item(d, IDC_RESULTS).Rectangle().Height(), c.height) << c.name;
       EXPECT_EQ(Item(d, IDC_RESULTS).List()->VisibleLines() * c.font.height,
-                c.height - 2 * kClientEdge) << c.name;
+                c.height - 2 * kClientEdge)
+          << c.name;
     });
     DialogBoxParamA(Program(), MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
   }
@@ -131,18 +132,26 @@ TEST(MainWindowRules, KeysFromTheStart) {
   };
   const Case cases[] = {
       {"nothing", [](Dialog&) {}, IDC_VIN, "ENTER VIN", "ENTER VIN", 0, 0, -2},
-      {"typing replaces the selected prompt, in upper case",
-       [](Dialog& d) { Type(d, "rm2"); }, IDC_VIN, "RM2", "", 0, 0, -2},
-      {"Enter with Decode! disabled", [](Dialog& d) { Key(d, vk::kReturn); },
-       IDC_VIN, "ENTER VIN", "ENTER VIN", 0, 0, -2},
+      {"typing replaces the selected prompt, in upper case", [](Dialog& d) { Type(d, "rm2"); },
+       IDC_VIN, "RM2", "", 0, 0, -2},
+      {"Enter with Decode! disabled", [](Dialog& d) { Key(d, vk::kReturn); }, IDC_VIN, "ENTER VIN",
+       "ENTER VIN", 0, 0, -2},
       {"Enter once Decode! is enabled",
-       [](Dialog& d) { Type(d, "r"); Key(d, vk::kReturn); }, IDC_VIN, "R", "", 8, 0, -2},
+       [](Dialog& d) {
+         Type(d, "r");
+         Key(d, vk::kReturn);
+       },
+       IDC_VIN, "R", "", 8, 0, -2},
       {"Ctrl+Enter presses the default button too",
-       [](Dialog& d) { Type(d, "r"); Key(d, vk::kReturn, kCtrl); }, IDC_VIN, "R", "", 8, 0, -2},
-      {"Tab skips the disabled Decode!", [](Dialog& d) { Key(d, vk::kTab); },
-       IDC_EXIT, "ENTER VIN", "ENTER VIN", 0, 0, -2},
-      {"Shift+Tab goes round to the list", [](Dialog& d) { Key(d, vk::kTab, kShift); },
-       IDC_RESULTS, "ENTER VIN", "ENTER VIN", 0, 0, -2},
+       [](Dialog& d) {
+         Type(d, "r");
+         Key(d, vk::kReturn, kCtrl);
+       },
+       IDC_VIN, "R", "", 8, 0, -2},
+      {"Tab skips the disabled Decode!", [](Dialog& d) { Key(d, vk::kTab); }, IDC_EXIT, "ENTER VIN",
+       "ENTER VIN", 0, 0, -2},
+      {"Shift+Tab goes round to the list", [](Dialog& d) { Key(d, vk::kTab, kShift); }, IDC_RESULTS,
+       "ENTER VIN", "ENTER VIN", 0, 0, -2},
       {"Tab all the way round selects the entry's text again",
        [](Dialog& d) {
          Type(d, "rm");
@@ -151,30 +160,46 @@ TEST(MainWindowRules, KeysFromTheStart) {
        },
        IDC_VIN, "RM", "RM", 0, 0, -2},
       {"Down from Exit moves in the group to the list",
-       [](Dialog& d) { Key(d, vk::kTab); Key(d, vk::kDown); }, IDC_RESULTS, "ENTER VIN",
-       "ENTER VIN", 0, 0, -2},
+       [](Dialog& d) {
+         Key(d, vk::kTab);
+         Key(d, vk::kDown);
+       },
+       IDC_RESULTS, "ENTER VIN", "ENTER VIN", 0, 0, -2},
       // As under Wine; whether the platform moves onto static controls too is not confirmed.
       {"Up from Exit lands on the label before it",
-       [](Dialog& d) { Key(d, vk::kTab); Key(d, vk::kUp); }, IDC_VIN_LABEL, "ENTER VIN",
-       "ENTER VIN", 0, 0, -2},
-      {"Up from Exit and Down again", [](Dialog& d) {
-         Key(d, vk::kTab); Key(d, vk::kUp); Key(d, vk::kDown);
-       }, IDC_EXIT, "ENTER VIN", "ENTER VIN", 0, 0, -2},
-      {"Alt+D types nothing", [](Dialog& d) { Key(d, 'D', kAlt, "d"); },
-       IDC_VIN, "ENTER VIN", "ENTER VIN", 0, 1, -2},
+       [](Dialog& d) {
+         Key(d, vk::kTab);
+         Key(d, vk::kUp);
+       },
+       IDC_VIN_LABEL, "ENTER VIN", "ENTER VIN", 0, 0, -2},
+      {"Up from Exit and Down again",
+       [](Dialog& d) {
+         Key(d, vk::kTab);
+         Key(d, vk::kUp);
+         Key(d, vk::kDown);
+       },
+       IDC_EXIT, "ENTER VIN", "ENTER VIN", 0, 0, -2},
+      {"Alt+D types nothing", [](Dialog& d) { Key(d, 'D', kAlt, "d"); }, IDC_VIN, "ENTER VIN",
+       "ENTER VIN", 0, 1, -2},
       {"Alt+X and Alt+1 type nothing",
-       [](Dialog& d) { Key(d, 'X', kAlt, "x"); Key(d, '1', kAlt, "1"); },
+       [](Dialog& d) {
+         Key(d, 'X', kAlt, "x");
+         Key(d, '1', kAlt, "1");
+       },
        IDC_VIN, "ENTER VIN", "ENTER VIN", 0, 2, -2},
       {"AltGr (Ctrl+Alt) types its character",
-       [](Dialog& d) { Key(d, 'E', kCtrl | kAlt, "\xE2\x82\xAC"); },
-       IDC_VIN, "\x80", "", 0, 0, -2},
-      {"Ctrl with a letter types nothing", [](Dialog& d) { Key(d, 'B', kCtrl, "\x02"); },
-       IDC_VIN, "ENTER VIN", "ENTER VIN", 0, 0, -2},
-      {"Escape", [](Dialog& d) { Key(d, vk::kEscape); }, IDC_VIN, "ENTER VIN", "ENTER VIN", 0,
-       0, 0},
-      {"Alt+F4, the close command", [](Dialog& d) { Key(d, vk::kF4, kAlt); }, IDC_VIN,
-       "ENTER VIN", "ENTER VIN", 0, 0, 0},
-      {"Enter on the focused Exit", [](Dialog& d) { Key(d, vk::kTab); Key(d, vk::kReturn); },
+       [](Dialog& d) { Key(d, 'E', kCtrl | kAlt, "\xE2\x82\xAC"); }, IDC_VIN, "\x80", "", 0, 0, -2},
+      {"Ctrl with a letter types nothing", [](Dialog& d) { Key(d, 'B', kCtrl, "\x02"); }, IDC_VIN,
+       "ENTER VIN", "ENTER VIN", 0, 0, -2},
+      {"Escape", [](Dialog& d) { Key(d, vk::kEscape); }, IDC_VIN, "ENTER VIN", "ENTER VIN", 0, 0,
+       0},
+      {"Alt+F4, the close command", [](Dialog& d) { Key(d, vk::kF4, kAlt); }, IDC_VIN, "ENTER VIN",
+       "ENTER VIN", 0, 0, 0},
+      {"Enter on the focused Exit",
+       [](Dialog& d) {
+         Key(d, vk::kTab);
+         Key(d, vk::kReturn);
+       },
        IDC_EXIT, "ENTER VIN", "ENTER VIN", 0, 0, 0},
       {"Space on the focused Exit, on its release",
        [](Dialog& d) {
@@ -211,13 +236,26 @@ TEST(MainWindowRules, TheDefaultBorderMovesToAFocusedPushButtonAndBack) {
   const Case cases[] = {
       {"the entry focused, Decode! disabled", [](Dialog&) {}, true, false},
       {"Exit focused", [](Dialog& d) { Key(d, vk::kTab); }, false, true},
-      {"the list focused after Exit", [](Dialog& d) { Key(d, vk::kTab); Key(d, vk::kTab); },
+      {"the list focused after Exit",
+       [](Dialog& d) {
+         Key(d, vk::kTab);
+         Key(d, vk::kTab);
+       },
        true, false},
-      {"Decode! focused", [](Dialog& d) { Type(d, "r"); Key(d, vk::kTab); }, true, false},
+      {"Decode! focused",
+       [](Dialog& d) {
+         Type(d, "r");
+         Key(d, vk::kTab);
+       },
+       true, false},
       {"Exit focused by a press of the mouse",
        [](Dialog& d) { d.MouseDown(CentreOf(d, IDC_EXIT), MouseButton::kLeft, 0); }, false, true},
       {"back to the entry by a click",
-       [](Dialog& d) { Key(d, vk::kTab); ClickAt(d, CentreOf(d, IDC_VIN)); }, true, false},
+       [](Dialog& d) {
+         Key(d, vk::kTab);
+         ClickAt(d, CentreOf(d, IDC_VIN));
+       },
+       true, false},
   };
   for (const Case& c : cases) {
     RunMain([&](Dialog& d) {
@@ -271,8 +309,8 @@ TEST(MainWindowRules, RightClickInTheEntryOffersTheEditMenu) {
     EXPECT_EQ(Selected(d), "ENTER VIN");
     EXPECT_TRUE(Fake().contextMenu.empty());  // the menu comes at the release
     d.MouseUp(CentreOf(d, IDC_VIN), MouseButton::kRight);
-    const std::vector<std::string> items = {"&Undo", "-", "Cu&t", "&Copy", "&Paste",
-                                            "&Delete", "-", "Select &All"};
+    const std::vector<std::string> items = {"&Undo",  "-",       "Cu&t", "&Copy",
+                                            "&Paste", "&Delete", "-",    "Select &All"};
     EXPECT_EQ(Fake().contextMenu, items);
     // Nothing to undo, nothing on the clipboard, everything selected already.
     EXPECT_EQ(Fake().contextMenuEnabled,

@@ -54,7 +54,7 @@ TEST(MainMenu, HoldsAboutASeparatorAndQuitWithItsHint) {
     EXPECT_EQ(items[0]->text(), "&About...");
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[2]->text(), "&Quit\tALT+F4");  // the hint shown flush right
-    EXPECT_TRUE(items[2]->shortcut().isEmpty());    // and no accelerator behind it
+    EXPECT_TRUE(items[2]->shortcut().isEmpty());   // and no accelerator behind it
     Press(Qt::Key_Escape);
   });
   RunWinMain(steps);
@@ -109,12 +109,14 @@ TEST(AboutBox, ClosesByOkEnterAndSpaceOnlyAndLeavesTheWindowAsItWas) {
         .Do([] { QTest::keyClick(WindowOf(MainWindow()), Qt::Key_A); })
         .WaitFor("the About box", AboutIsOpen);
   };
-  Started(steps).Do([&] {
-    Type("R");
-    Press(Qt::Key_Return);
-    Press(Qt::Key_Home, Qt::ShiftModifier);  // "R" selected, the caret at the start
-    linesBefore = Lines(MainWindow(), IDC_RESULTS);
-  });
+  Started(steps)
+      .Do([&] {
+        Type("R");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Home, Qt::ShiftModifier);  // "R" selected, the caret at the start
+        linesBefore = Lines(MainWindow(), IDC_RESULTS);
+      })
+      .WaitFor("\"R\" selected", [] { return SelectedText(MainWindow(), IDC_VIN) == "R"; });
   openAbout(steps)
       .Do([] {
         Press(Qt::Key_Escape);
@@ -129,10 +131,12 @@ TEST(AboutBox, ClosesByOkEnterAndSpaceOnlyAndLeavesTheWindowAsItWas) {
         Press(Qt::Key_Return);
       })
       .WaitFor("the About box to close on Enter", [] { return OpenDialogCount() == 1; });
-  openAbout(steps)
-      .Do([] { Press(Qt::Key_Space); })
-      .WaitFor("the About box to close on Space", [] { return OpenDialogCount() == 1; });
-  steps.Do(ClickMenuBar).WaitFor("the menu", MenuIsOpen).Do([] { ClickMenuItem(IDM_ABOUT); })
+  openAbout(steps).Do([] { Press(Qt::Key_Space); }).WaitFor("the About box to close on Space", [] {
+    return OpenDialogCount() == 1;
+  });
+  steps.Do(ClickMenuBar)
+      .WaitFor("the menu", MenuIsOpen)
+      .Do([] { ClickMenuItem(IDM_ABOUT); })
       .WaitFor("the About box, again", AboutIsOpen)
       .Do([] { Click(IDOK); })
       .WaitFor("the About box to close on OK", [] { return OpenDialogCount() == 1; })

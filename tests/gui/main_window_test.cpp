@@ -63,15 +63,19 @@ TEST(MainWindow, DecodeIsEnabledExactlyWhileTheEntryHoldsText) {
         {"one character typed", [] { Type("r"); }, true},
         {"that one deleted", [] { Press(Qt::Key_Backspace); }, false},
         {"pasted", [] { Press(Qt::Key_V, Qt::ControlModifier); }, true},
-        {"cut", [] {
+        {"cut",
+         [] {
            Press(Qt::Key_Home, Qt::ShiftModifier);
            Press(Qt::Key_X, Qt::ControlModifier);
-         }, false},
+         },
+         false},
         {"typed again", [] { Type("RM23N0"); }, true},
-        {"deleted forward from the start", [] {
+        {"deleted forward from the start",
+         [] {
            Press(Qt::Key_Home);
            for (int i = 0; i < 6; ++i) Press(Qt::Key_Delete);
-         }, false},
+         },
+         false},
     };
     for (const Edit& edit : edits) {
       edit.apply();
@@ -99,10 +103,14 @@ TEST(MainWindow, DecodesOnEnterAndOnAClickAndPutsTheNewestBlockOnTop) {
     Press(Qt::Key_End);
     for (int i = 0; i < 7; ++i) Press(Qt::Key_Backspace);
     Click(IDC_DECODE);
-    const QStringList shortBlock = {"RM23N0",          "1970",
-                                    "Belvedere",       "RoadRunner",
-                                    "2-door Hard Top", "383 4bbl V8, RoadRunner, 335HP",
-                                    "Unknown assembly plant", ""};
+    const QStringList shortBlock = {"RM23N0",
+                                    "1970",
+                                    "Belvedere",
+                                    "RoadRunner",
+                                    "2-door Hard Top",
+                                    "383 4bbl V8, RoadRunner, 335HP",
+                                    "Unknown assembly plant",
+                                    ""};
     EXPECT_EQ(Results(), shortBlock + kFullBlock + kFullBlock);
     EXPECT_EQ(FocusedId(MainWindow()), IDC_VIN);
     Click(IDC_EXIT);
@@ -129,7 +137,8 @@ TEST(MainWindow, ClickingOrDoubleClickingALineDoesNothing) {
     Type("R");
     Press(Qt::Key_Return);
     const int lineHeight = ControlOf(MainWindow(), IDC_RESULTS).List()->ItemHeight();
-    const QPoint second = PointIn(MainWindow(), IDC_RESULTS, QPoint(20, 2 + lineHeight + lineHeight / 2));
+    const QPoint second =
+        PointIn(MainWindow(), IDC_RESULTS, QPoint(20, 2 + lineHeight + lineHeight / 2));
     ClickAt(MainWindow(), second);
     EXPECT_EQ(ControlOf(MainWindow(), IDC_RESULTS).List()->Selected(), 1);
     QTest::mouseDClick(WindowOf(MainWindow()), Qt::LeftButton, {}, second);
@@ -152,6 +161,9 @@ TEST(MainWindow, TabMovesAlongTheTabStopsSkippingADisabledOne) {
       for (const Move& move : moves) {
         Press(move.key, move.modifiers);
         EXPECT_EQ(FocusedId(MainWindow()), move.focused);
+        // The toolkit's focus follows, for screen readers and input methods.
+        EXPECT_EQ(QApplication::focusWidget(),
+                  QtBackend::WidgetOf(GetDlgItem(MainWindow(), move.focused)));
       }
     };
     ClearEntry();  // "Decode!" is disabled now, and skipped
@@ -192,15 +204,17 @@ TEST(MainWindow, EndsWithItsEndCodeAndTheProgramWithOne) {
     Scenario steps;
     Started(steps).Do(ending.act);
     if (ending.endCode == 1) {
-      steps.WaitFor("the menu", [] { return MainMenu()->isVisible(); })
-          .Do([] { QTest::keyClick(WindowOf(MainWindow()), Qt::Key_Q); });
+      steps.WaitFor("the menu", [] { return MainMenu()->isVisible(); }).Do([] {
+        QTest::keyClick(WindowOf(MainWindow()), Qt::Key_Q);
+      });
     }
     EXPECT_EQ(RunMainDialog(steps), ending.endCode) << ending.how;
     Scenario again;
     Started(again).Do(ending.act);
     if (ending.endCode == 1) {
-      again.WaitFor("the menu", [] { return MainMenu()->isVisible(); })
-          .Do([] { QTest::keyClick(WindowOf(MainWindow()), Qt::Key_Q); });
+      again.WaitFor("the menu", [] { return MainMenu()->isVisible(); }).Do([] {
+        QTest::keyClick(WindowOf(MainWindow()), Qt::Key_Q);
+      });
     }
     EXPECT_EQ(RunWinMain(again), 1) << ending.how;
   }

@@ -27,7 +27,8 @@ TEST(Mouse, EveryControlTakesTheClicksAtItsCentre) {
     // A click into the entry gives it the focus and places the caret where it was clicked:
     // here just after the first character, so nothing is selected.
     const QRect entry = QtBackend::WidgetOf(GetDlgItem(main, IDC_VIN))->rect();
-    const int afterE = 2 + 1 + QFontMetrics(QtBackend::WidgetOf(main)->font()).horizontalAdvance("E");
+    const int afterE =
+        2 + 1 + QFontMetrics(QtBackend::WidgetOf(main)->font()).horizontalAdvance("E");
     ClickAt(main, PointIn(main, IDC_VIN, QPoint(afterE, entry.center().y())));
     EXPECT_EQ(FocusedId(main), IDC_VIN);
     EXPECT_EQ(SelectedText(main, IDC_VIN), "");

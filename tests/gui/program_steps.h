@@ -31,7 +31,8 @@ inline HINSTANCE ProgramInstance() { return platform::ModuleHandle(platform::kPr
 /// Runs WinMain with `steps` driving it; gives back WinMain's result.
 inline int RunWinMain(Scenario& steps) {
   int result = -1;
-  steps.Run([&] { result = WinMain(ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT); });
+  steps.Run(
+      [&] { result = WinMain(ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT); });
   return result;
 }
 
@@ -39,7 +40,8 @@ inline int RunWinMain(Scenario& steps) {
 inline INT_PTR RunMainDialog(Scenario& steps) {
   INT_PTR code = -1;
   steps.Run([&] {
-    code = DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+    code =
+        DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
   });
   return code;
 }

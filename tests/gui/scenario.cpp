@@ -4,9 +4,9 @@
 
 #include <QTimer>
 
+#include "dialog.h"
 #include "dialog_api.h"
 #include "window_registry.h"
-#include "dialog.h"
 
 namespace guitest {
 namespace {
@@ -28,7 +28,8 @@ void Scenario::Run(const std::function<void()>& body) {
   QTimer::singleShot(0, timerContext_.get(), [this] { Tick(); });
   body();
   running_ = false;
-  if (!steps_.empty()) ADD_FAILURE() << "the dialogs ended with steps left, next: " << steps_.front().what;
+  if (!steps_.empty())
+    ADD_FAILURE() << "the dialogs ended with steps left, next: " << steps_.front().what;
 }
 
 void Scenario::Tick() {

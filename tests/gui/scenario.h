@@ -3,13 +3,12 @@
 // whichever loop is innermost, so a step may open a nested modal dialog and the next step still
 // runs, inside it. A wait polls its condition until it holds, with a bound: never a fixed sleep.
 
+#include <QObject>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <QObject>
 
 namespace guitest {
 

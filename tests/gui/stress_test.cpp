@@ -7,8 +7,8 @@
 
 #include "dialog_api.h"
 #include "gui_helpers.h"
-#include "resource_ids.h"
 #include "program_steps.h"
+#include "resource_ids.h"
 #include "scenario.h"
 
 namespace {
@@ -89,20 +89,17 @@ TEST(Accessibility, ControlsAreNamedAndADecodeCanBeRead) {
       int id;
       const char* name;
     };
-    const Named names[] = {{IDC_VIN, "Enter VIN"},
-                           {IDC_DECODE, "Decode!"},
-                           {IDC_EXIT, "Exit"},
-                           {IDC_RESULTS, "Results"},
-                           {IDC_VIN_LABEL, "Enter VIN"},
-                           {IDC_LOGO, "Fendral VIN Decoder"}};
+    const Named names[] = {{IDC_VIN, "Enter VIN"},       {IDC_DECODE, "Decode!"},
+                           {IDC_EXIT, "Exit"},           {IDC_RESULTS, "Results"},
+                           {IDC_VIN_LABEL, "Enter VIN"}, {IDC_LOGO, "Fendral VIN Decoder"}};
     for (const Named& named : names) {
       EXPECT_EQ(AccessibleName(QtBackend::WidgetOf(GetDlgItem(MainWindow(), named.id))), named.name)
           << named.id;
     }
     Type("RM23N0A123456");
     Press(Qt::Key_Return);
-    QAccessibleInterface* list =
-        QAccessible::queryAccessibleInterface(QtBackend::WidgetOf(GetDlgItem(MainWindow(), IDC_RESULTS)));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(
+        QtBackend::WidgetOf(GetDlgItem(MainWindow(), IDC_RESULTS)));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->childCount(), 8);
     const QStringList want = {"RM23N0A123456", "1970", "Belvedere", "RoadRunner"};
