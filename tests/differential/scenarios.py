@@ -40,8 +40,6 @@ class Known(NamedTuple):
     reason: str
 
 
-# Differences of our layer that the issue names, until they are mended.
-MENU_MODE = Known(LAYER, ANY, "F10 and Alt alone do not enter menu mode (issue: F10/Alt)")
 # Where Wine itself is in doubt.
 ARROWS = Known(WINE, ("focus",), "under Wine the arrow keys move the focus onto static controls "
                                  "as well; not confirmed for the platform")
@@ -95,7 +93,7 @@ SCENARIOS = [
     ("Alt with a letter types nothing", ["key alt+d", "key alt+x", "key alt+1", "key alt+e"],
      []),
     ("F10 and Alt alone enter menu mode",
-     ["key F10", "key Escape", "key alt", "key Escape", "type a"], [MENU_MODE]),
+     ["key F10", "key Escape", "key alt", "key Escape", "type a"], []),
     ("Ctrl+Enter presses the default button", ["type rm23n0", "key ctrl+Return"], []),
     ("the arrow keys from Exit", ["key Tab", "key Down", "key Down", "key Up"], []),
     ("the arrow keys from Decode!", ["type x", "key Tab", "key Down", "key Down", "key Up"],
