@@ -1,6 +1,8 @@
 #include "entry_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace fendral::cli {
 
@@ -27,6 +29,40 @@ void EntryBuilder::Add(std::string_view bytes) {
   }
 }
 
+namespace {
+
+// a to z made upper case in eight bytes at once, every other byte left as it is.
+std::uint64_t UpperCase(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  const std::uint64_t low7 = bytes & (kOnes * 0x7F);
+  // The top bit of each byte: set where its low seven bits are 'a' or more, then where they
+  // are above 'z'; no byte carries into the next.
+  const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
+  const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);
+  const std::uint64_t lower = fromA & ~pastZ & ~bytes & (kOnes * 0x80);
+  return bytes ^ (lower >> 2);  // 0x80 >> 2 is the bit between a and A
+}
+
+void CopyUpperCase(char* out, const char* in, std::size_t n) {
+  const auto word = [&](std::size_t at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, in + at, sizeof bytes);
+    bytes = UpperCase(bytes);
+    std::memcpy(out + at, &bytes, sizeof bytes);
+  };
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const char c = in[i];
+      out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return;
+  }
+  for (std::size_t at = 0; at + 8 < n; at += 8) word(at);
+  word(n - 8);  // overlapping the last word is harmless: the same bytes come out
+}
+
+}  // namespace
+
 void EntryBuilder::AddWholeLine(std::string_view line) {
   if (mode_ == EntryMode::kRaw) {
     Add(line);
@@ -35,11 +71,9 @@ void EntryBuilder::AddWholeLine(std::string_view line) {
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
   // Cut inside the line, the kept part ends as it is: something other than a blank follows.
+  // Written by hand for speed, as this is every line of a large run: eight bytes at a time.
   size_ = std::min(line.size(), kMaxLength);
-  for (std::size_t i = 0; i < size_; ++i) {
-    const char c = line[i];
-    chars_[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
+  CopyUpperCase(chars_.data(), line.data(), size_);
   sizeWithoutTrailingBlanks_ = size_;
 }
 

@@ -1,17 +1,25 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <string_view>
+
+#include "vin_entry.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fendral::cli {
 
 /// How an entry is taken from a line of input.
 enum class EntryMode {
-  /// As the window's entry field takes it: blanks and tabs dropped at both ends, a to z made
-  /// upper case, at most the first 24 characters kept.
+  /// Blanks and tabs dropped at both ends, a to z made upper case (no other byte changes), at
+  /// most the first kVinEntryMaxLength characters kept: what the window reads of a typed VIN
+  /// in the common case, though its entry field trims nothing and upper-cases every letter.
   kNormalised,
-  /// Bytes as they are, only cut to 24 characters.
+  /// Bytes as they are, only cut to kVinEntryMaxLength characters.
   kRaw,
 };
 
@@ -19,8 +27,8 @@ enum class EntryMode {
 /// long the line is.
 class EntryBuilder {
  public:
-  /// The most characters an entry keeps, as the window's field hands over.
-  static constexpr std::size_t kMaxLength = 24;
+  /// The most characters an entry keeps, as many as the window reads of its entry field.
+  static constexpr std::size_t kMaxLength = kVinEntryMaxLength;
 
   explicit EntryBuilder(EntryMode mode) : mode_(mode) {}
 
@@ -47,8 +55,24 @@ class EntryBuilder {
   bool textAfterKept_ = false;
 };
 
-/// Splits a byte stream into lines at LF, dropping a CR that stands just before an LF, and hands
-/// each line's entry to a callback as soon as its line ends. A last line without LF counts too.
+/// The first CR or LF in [at, end), or end. Written by hand for speed: lines are short, and a
+/// library call per line (or per byte, to look for two bytes at once) cost more than the rest
+/// of reading; sixteen bytes are tested at a time where there is SSE2.
+inline const char* FindLineEnd(const char* at, const char* end) {
+#if defined(__SSE2__)
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+    if (ends != 0) return at + std::countr_zero(static_cast<unsigned>(ends));
+  }
+#endif
+  while (at != end && *at != '\n' && *at != '\r') ++at;
+  return at;
+}
+
+/// Splits a byte stream into lines, each ended by LF, CR LF or a lone CR, and hands each line's
+/// entry to a callback as soon as its line ends. A last line without an ending counts too.
 class EntryReader {
  public:
   explicit EntryReader(EntryMode mode) : builder_(mode) {}
@@ -57,24 +81,18 @@ class EntryReader {
   /// whose line ends within it.
   template <typename OnEntry>
   void Feed(std::string_view chunk, OnEntry&& onEntry) {
-    while (!chunk.empty()) {
-      // A CR that ended the previous chunk is part of the line unless this LF follows it.
-      if (pendingCr_ && chunk.front() != '\n') builder_.Add('\r');
-      lineStarted_ = lineStarted_ || pendingCr_;
-      pendingCr_ = false;
-      const std::size_t lf = chunk.find('\n');
-      std::string_view line = chunk.substr(0, lf);
-      if (lf == std::string_view::npos) {
-        // The line goes on in the next chunk; a CR at the end may yet turn out to end it.
-        if (line.ends_with('\r')) {
-          line.remove_suffix(1);
-          pendingCr_ = true;
-        }
-        builder_.Add(line);
+    const char* at = chunk.data();
+    const char* const end = at + chunk.size();
+    if (at != end && lfMayFollow_ && *at == '\n') ++at;  // the rest of a CR LF across chunks
+    lfMayFollow_ = false;
+    while (at != end) {
+      const char* const lineEnd = FindLineEnd(at, end);
+      const std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
+      if (lineEnd == end) {
+        builder_.Add(line);  // the line goes on in the next chunk
         lineStarted_ = true;
         return;
       }
-      if (line.ends_with('\r')) line.remove_suffix(1);
       if (lineStarted_) {
         builder_.Add(line);
       } else {
@@ -82,16 +100,21 @@ class EntryReader {
       }
       lineStarted_ = false;
       Emit(onEntry);
-      chunk.remove_prefix(lf + 1);
+      at = lineEnd + 1;
+      if (*lineEnd == '\r') {
+        if (at == end) {
+          lfMayFollow_ = true;
+        } else if (*at == '\n') {
+          ++at;
+        }
+      }
     }
   }
 
-  /// Ends the input: the last line, if it has no LF, gives its entry now (a lone CR at the very
-  /// end is an ordinary character of it).
+  /// Ends the input: the last line, if it has no line ending, gives its entry now.
   template <typename OnEntry>
   void Finish(OnEntry&& onEntry) {
-    if (pendingCr_) builder_.Add('\r');
-    pendingCr_ = false;
+    lfMayFollow_ = false;
     lineStarted_ = false;
     Emit(onEntry);
   }
@@ -104,7 +127,7 @@ class EntryReader {
   }
 
   EntryBuilder builder_;
-  bool pendingCr_ = false;
+  bool lfMayFollow_ = false;  // the last chunk ended in a CR, which ended a line
   bool lineStarted_ = false;  // part of the current line came in an earlier chunk
 };
 

@@ -9,9 +9,9 @@ namespace fendral::cli {
 bool OutputBuffer::Flush() {
   std::size_t done = 0;
   while (error_ == 0 && done < size_) {
-    const auto written = WriteSome(fd_, buffer_.data() + done, size_ - done);
+    const auto written = WriteSome(fd_, buffer_.get() + done, size_ - done);
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || WaitIfNotReady(fd_, errno, true)) continue;
       error_ = errno;
     } else {
       done += static_cast<std::size_t>(written);

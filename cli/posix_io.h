@@ -1,8 +1,14 @@
 #pragma once
-// read(2) and write(2) with a size_t count, on every platform: Windows' C run time takes an
-// unsigned int there.
+// read(2) and write(2) with a size_t count, on every platform (Windows' C run time takes an
+// unsigned int there), and a wait for a descriptor in non-blocking mode.
 
 #include <unistd.h>
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <poll.h>
+#endif
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstddef>
@@ -29,6 +35,24 @@ inline auto ReadSome(int fd, char* buffer, std::size_t size) {
 /// Writes at most `size` bytes; the result of write(2).
 inline auto WriteSome(int fd, const char* buffer, std::size_t size) {
   return ::write(fd, buffer, ClampedCount(size));
+}
+
+/// After a read or write failed with `error`: where that only means a descriptor in
+/// non-blocking mode (set by whoever passed it on) is not ready, waits until it is and returns
+/// true, so that the call may be made again. Windows' C run time has no such mode, nor has the
+/// web build's output.
+inline bool WaitIfNotReady(int fd, int error, bool forWriting) {
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+  (void)fd, (void)error, (void)forWriting;
+  return false;
+#else
+  if (error != EAGAIN && error != EWOULDBLOCK) return false;
+  pollfd ready{fd, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0};
+  while (poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+#endif
 }
 
 }  // namespace fendral::cli

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,83 +14,145 @@
 namespace fendral::cli {
 namespace {
 
-// Records are formatted straight into the output buffer: every value is at most 49 bytes, so
-// one reservation covers a whole record however its bytes escape (six bytes each at most).
+// Records are formatted straight into the output buffer. Written by hand for speed: a large run
+// is little more than this, and copies as long as each text, with scans for what to escape,
+// branched on lengths that vary at random from record to record, which cost more than all the
+// rest. So each column's label, key and quotes are a fragment made when compiled and copied at
+// one fixed size, and so is each decoded text (the decoder promises its texts readable for a
+// fixed number of bytes); a vector test over those bytes, masked to the text's length, decides
+// whether anything needs escaping. What a fixed-size copy brings past the end is overwritten
+// by what follows it.
+//
+// Only the VIN and the sequence carry bytes of the input. Every other value is a rule text, and
+// no rule text holds a byte that any format escapes (tests/record_writer_test.cpp checks every
+// text the rules give), so those are copied as they are; CSV still quotes one with a comma.
+
+// Every value is at most 49 bytes, so one reservation covers a whole record however its bytes
+// escape (six bytes each at most), with room for the fixed-size copies to run over.
 constexpr std::size_t kMaxValue = FieldText::kMaxLength;
-constexpr std::size_t kRecordRoom = 8 * (24 + 6 * kMaxValue);
+constexpr std::size_t kRecordRoom = 8 * (24 + 6 * kMaxValue) + FieldText::kReadable;
+static_assert(FieldText::kMaxLength < FieldText::kReadable && FieldText::kReadable <= 64 &&
+              SequenceText::kMaxLength < SequenceText::kReadable && SequenceText::kReadable == 8);
 
-// The VIN and the seven fields in the window's order, with the names each format shows.
-struct Column {
-  std::string_view label;       // text
-  std::string_view key;         // CSV header
-  std::string_view jsonPrefix;  // what comes before the value in a JSON object
+// A constant text padded to 32 bytes, written with one fixed-size copy.
+struct Fragment {
+  std::array<char, 32> bytes{};
+  std::size_t size = 0;
+
+  constexpr Fragment() = default;
+  constexpr explicit Fragment(std::string_view text) : size(text.size()) {
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = text[i];
+  }
 };
-constexpr std::array<Column, 8> kColumns{{
-    {"VIN:", "vin", R"({"vin":)"},
-    {"Model year:", "modelYear", R"(,"modelYear":)"},
-    {"Make:", "make", R"(,"make":)"},
-    {"Model:", "model", R"(,"model":)"},
-    {"Body style:", "bodyStyle", R"(,"bodyStyle":)"},
-    {"Engine:", "engine", R"(,"engine":)"},
-    {"Assembly plant:", "assemblyPlant", R"(,"assemblyPlant":)"},
-    {"Sequence:", "sequence", R"(,"sequence":)"},
-}};
-constexpr std::size_t kLabelWidth = 16;  // the longest label and a blank
 
-std::array<std::string_view, 8> Values(std::string_view vin, const DecodedVehicle& v) {
-  return {vin,
-          v.modelYear.view(),
-          v.make.view(),
-          v.model.view(),
-          v.bodyStyle.view(),
-          v.engine.view(),
-          v.assemblyPlant.view(),
-          v.sequence.view()};
+[[gnu::always_inline]] inline char* Append(char* out, const Fragment& fragment) {
+  std::memcpy(out, fragment.bytes.data(), fragment.bytes.size());
+  return out + fragment.size;
 }
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 [[gnu::always_inline]] inline char* Append(char* out, std::string_view text) {
   CopyShort(out, text.data(), text.size());
   return out + text.size();
 }
 
-char* AppendHex(char* out, unsigned char byte) {
-  *out++ = kHexDigits[byte >> 4];
-  *out++ = kHexDigits[byte & 0xF];
-  return out;
-}
+// What a column holds: the entry's bytes, a rule text, or the sequence (bytes of the entry in
+// the decoder's padded storage).
+enum class Holds { kEntry, kRuleText, kSequence };
 
-// Whether `value` is all bytes that a JSON string holds as they are: no quote, backslash,
-// control, DEL or byte of 0x80 and above. Written by hand for speed: plain values are nearly all
-// of a large run's output, and a byte-by-byte scan of them took most of its time. Sixteen bytes
-// at a time with SSE2 where there is SSE2, else eight at a time in a 64-bit word; shorter
-// values and the last part of longer ones are read as overlapping words, never past the end.
+// The VIN and the seven fields in the window's order, with the names each format shows.
+struct Column {
+  std::string_view label;  // text
+  std::string_view key;    // CSV header and JSON key
+  Holds holds;
+};
+constexpr std::array<Column, 8> kColumns{{
+    {"VIN:", "vin", Holds::kEntry},
+    {"Model year:", "modelYear", Holds::kRuleText},
+    {"Make:", "make", Holds::kRuleText},
+    {"Model:", "model", Holds::kRuleText},
+    {"Body style:", "bodyStyle", Holds::kRuleText},
+    {"Engine:", "engine", Holds::kRuleText},
+    {"Assembly plant:", "assemblyPlant", Holds::kRuleText},
+    {"Sequence:", "sequence", Holds::kSequence},
+}};
+constexpr std::size_t kLabelWidth = 16;  // the longest label and a blank
+
+// Text: each label padded to the width; an empty value shows the label alone.
+constexpr auto kTextLabels = [] {
+  std::array<Fragment, kColumns.size()> labels{};
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    labels[i] = Fragment(kColumns[i].label);
+    for (std::size_t pad = kColumns[i].label.size(); pad < kLabelWidth; ++pad) {
+      labels[i].bytes[pad] = ' ';
+    }
+  }
+  return labels;
+}();
+
+// JSON: what stands before each value, the previous value's closing quote included, and after
+// the last.
+constexpr auto kJsonBefore = [] {
+  std::array<Fragment, kColumns.size()> before{};
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    std::size_t at = 0;
+    for (const char c : std::string_view(i == 0 ? R"({")" : R"(",")")) before[i].bytes[at++] = c;
+    for (const char c : kColumns[i].key) before[i].bytes[at++] = c;
+    for (const char c : std::string_view(R"(":")")) before[i].bytes[at++] = c;
+    before[i].size = at;
+  }
+  return before;
+}();
+constexpr Fragment kJsonEnd(R"("})" "\n");
+
+// The bytes each format treats specially: JSON escapes quote, backslash, controls, DEL and
+// every byte from 0x80 on (as Latin-1 in UTF-8); text escapes the same but the quote; CSV quotes
+// a field holding a comma, a quote, CR or LF. Each set byte by byte and, with SSE2, sixteen at
+// a time (a signed compare with 0x20 takes the controls and, as negatives, 0x80 on).
+struct JsonSpecial {
+  static constexpr bool Byte(unsigned char b) {
+    return b < 0x20 || b >= 0x7F || b == '"' || b == '\\';
+  }
 #if defined(__SSE2__)
-bool HasJsonSpecial(__m128i bytes) {
-  // A signed compare with 0x20 takes the controls and, as negatives, every byte from 0x80 on.
-  const __m128i special =
-      _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
-                   _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
-  return _mm_movemask_epi8(special) != 0;
-}
-#else
-bool HasJsonSpecial(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  const auto hasByteBelow = [](std::uint64_t x, std::uint64_t n) {
-    return (x - kOnes * n) & ~x & kHighs;
-  };
-  const auto hasByte = [&](std::uint64_t x, std::uint64_t b) {
-    return hasByteBelow(x ^ (kOnes * b), 1);
-  };
-  return ((w & kHighs) | hasByteBelow(w, 0x20) | hasByte(w, 0x7F) | hasByte(w, '"') |
-          hasByte(w, '\\')) != 0;
-}
+  static __m128i Lanes(__m128i bytes) {
+    return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
+                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+  }
 #endif
+};
+struct TextSpecial {
+  static constexpr bool Byte(unsigned char b) { return b < 0x20 || b >= 0x7F || b == '\\'; }
+#if defined(__SSE2__)
+  static __m128i Lanes(__m128i bytes) {
+    return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
+                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+  }
+#endif
+};
+struct CsvSpecial {
+  static constexpr bool Byte(unsigned char b) {
+    return b == ',' || b == '"' || b == '\r' || b == '\n';
+  }
+#if defined(__SSE2__)
+  static __m128i Lanes(__m128i bytes) {
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+  }
+#endif
+};
+// A rule text needs CSV quotes for a comma only: it holds no quote, CR or LF.
+struct Comma {
+  static constexpr bool Byte(unsigned char b) { return b == ','; }
+#if defined(__SSE2__)
+  static __m128i Lanes(__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')); }
+#endif
+};
 
+#if defined(__SSE2__)
 template <typename Word>
 Word Load(const char* at) {
   Word word;
@@ -97,74 +160,108 @@ Word Load(const char* at) {
   return word;
 }
 
-bool IsJsonPlain(std::string_view value) {
+unsigned Marked(__m128i lanes) { return static_cast<unsigned>(_mm_movemask_epi8(lanes)); }
+#endif
+
+// Whether any byte of `value` is special, reading nothing past its end: one or two overlapping
+// loads (its own bytes repeated fill the lanes), for the entry's bytes.
+template <typename Special>
+bool HasSpecial(std::string_view value) {
+#if defined(__SSE2__)
   const char* in = value.data();
   const std::size_t n = value.size();
-  if (n < 4) {
-    for (const char c : value) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') return false;
+  __m128i bytes;
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+      if (Marked(Special::Lanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))))) {
+        return true;
+      }
     }
-    return true;
+    bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16));
+  } else if (n >= 8) {
+    bytes = _mm_set_epi64x(static_cast<long long>(Load<std::uint64_t>(in + n - 8)),
+                           static_cast<long long>(Load<std::uint64_t>(in)));
+  } else if (n >= 4) {
+    bytes = _mm_set1_epi64x(static_cast<long long>(
+        Load<std::uint32_t>(in) | std::uint64_t{Load<std::uint32_t>(in + n - 4)} << 32));
+  } else if (n > 0) {
+    // One to three bytes: the first, the middle and the last cover them all.
+    const auto at = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(in[i])}; };
+    bytes = _mm_set1_epi32(static_cast<int>(at(0) | at(n / 2) << 8 | at(n - 1) << 16 | at(0) << 24));
+  } else {
+    return false;
   }
-#if defined(__SSE2__)
-  if (n < 8) {
-    return !HasJsonSpecial(_mm_set_epi32(0, 0, static_cast<int>(Load<std::uint32_t>(in + n - 4)),
-                                         static_cast<int>(Load<std::uint32_t>(in))));
-  }
-  if (n < 16) {
-    return !HasJsonSpecial(_mm_set_epi64x(static_cast<long long>(Load<std::uint64_t>(in + n - 8)),
-                                          static_cast<long long>(Load<std::uint64_t>(in))));
-  }
-  for (std::size_t i = 0; i + 16 < n; i += 16) {
-    if (HasJsonSpecial(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)))) return false;
-  }
-  return !HasJsonSpecial(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16)));
+  return Marked(Special::Lanes(bytes)) != 0;
 #else
-  if (n < 8) {
-    return !HasJsonSpecial(Load<std::uint32_t>(in) |
-                           (std::uint64_t{Load<std::uint32_t>(in + n - 4)} << 32));
+  for (const char c : value) {
+    if (Special::Byte(static_cast<unsigned char>(c))) return true;
   }
-  for (std::size_t i = 0; i + 8 < n; i += 8) {
-    if (HasJsonSpecial(Load<std::uint64_t>(in + i))) return false;
-  }
-  return !HasJsonSpecial(Load<std::uint64_t>(in + n - 8));
+  return false;
 #endif
 }
 
-char* AppendJsonString(char* out, std::string_view value) {
-  *out++ = '"';
-  if (IsJsonPlain(value)) {
-    out = Append(out, value);
+// The same for a decoded text, which may be read for kReadable bytes from its start: a fixed
+// number of loads, the marks past its end masked off, no branch on its length.
+template <typename Special, std::size_t kReadable>
+bool HasSpecialReadable(std::string_view text) {
+#if defined(__SSE2__)
+  std::uint64_t marked = 0;
+  if constexpr (kReadable == 8) {
+    marked = Marked(Special::Lanes(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data()))));
   } else {
-    for (const char c : value) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte == '"' || byte == '\\') {
-        *out++ = '\\';
-        *out++ = c;
-      } else if (byte >= 0x80) {
-        // The byte read as Latin-1: its code point in UTF-8.
-        *out++ = static_cast<char>(0xC0 | (byte >> 6));
-        *out++ = static_cast<char>(0x80 | (byte & 0x3F));
-      } else if (byte < 0x20 || byte == 0x7F) {
-        out = AppendHex(Append(out, "\\u00"), byte);
-      } else {
-        *out++ = c;
-      }
+    for (std::size_t at = 0; at < kReadable; at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      marked |= std::uint64_t{Marked(Special::Lanes(bytes))} << at;
     }
   }
-  *out++ = '"';
+  return (marked & ((std::uint64_t{1} << text.size()) - 1)) != 0;
+#else
+  return HasSpecial<Special>(text);
+#endif
+}
+
+template <std::size_t kReadable>
+[[gnu::always_inline]] inline char* AppendReadable(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), kReadable);
+  return out + text.size();
+}
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+char* AppendHex(char* out, unsigned char byte) {
+  *out++ = kHexDigits[byte >> 4];
+  *out++ = kHexDigits[byte & 0xF];
+  return out;
+}
+
+// A JSON string's contents, between its quotes.
+char* AppendJsonEscaped(char* out, std::string_view value) {
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!JsonSpecial::Byte(byte)) {
+      *out++ = c;
+    } else if (byte == '"' || byte == '\\') {
+      *out++ = '\\';
+      *out++ = c;
+    } else if (byte >= 0x80) {
+      // The byte read as Latin-1: its code point in UTF-8.
+      *out++ = static_cast<char>(0xC0 | (byte >> 6));
+      *out++ = static_cast<char>(0x80 | (byte & 0x3F));
+    } else {
+      out = AppendHex(Append(out, "\\u00"), byte);
+    }
+  }
   return out;
 }
 
 // Nothing from the input reaches a terminal raw: a control byte could move the cursor or
 // retitle the window. A backslash is doubled so the escapes read back unambiguously.
-char* AppendTextValue(char* out, std::string_view value) {
+char* AppendTextEscaped(char* out, std::string_view value) {
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte == '\\') {
       out = Append(out, "\\\\");
-    } else if (byte >= 0x20 && byte < 0x7F) {
+    } else if (!TextSpecial::Byte(byte)) {
       *out++ = c;
     } else {
       out = AppendHex(Append(out, "\\x"), byte);
@@ -173,14 +270,76 @@ char* AppendTextValue(char* out, std::string_view value) {
   return out;
 }
 
-char* AppendCsvField(char* out, std::string_view value) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) return Append(out, value);
+char* AppendCsvQuoted(char* out, std::string_view value) {
   *out++ = '"';
   for (const char c : value) {
     if (c == '"') *out++ = '"';
     *out++ = c;
   }
   *out++ = '"';
+  return out;
+}
+
+// A value of column I as it is, or escaped by `escape` where `Special` finds a byte to escape.
+template <std::size_t I, typename Special>
+[[gnu::always_inline]] inline char* AppendValue(char* out, std::string_view value,
+                                                char* (*escape)(char*, std::string_view)) {
+  constexpr Holds kHolds = kColumns[I].holds;
+  if constexpr (kHolds == Holds::kRuleText) {
+    return AppendReadable<FieldText::kReadable>(out, value);
+  } else if constexpr (kHolds == Holds::kSequence) {
+    if (HasSpecialReadable<Special, SequenceText::kReadable>(value)) return escape(out, value);
+    return AppendReadable<SequenceText::kReadable>(out, value);
+  } else {
+    return HasSpecial<Special>(value) ? escape(out, value) : Append(out, value);
+  }
+}
+
+// One value in each format, for column I; instantiated per column so that its fragments' sizes
+// and what it holds are constants.
+template <std::size_t I>
+[[gnu::always_inline]] inline char* AppendText(char* out, std::string_view value) {
+  std::memcpy(out, kTextLabels[I].bytes.data(), kLabelWidth);
+  out += value.empty() ? kColumns[I].label.size() : kLabelWidth;
+  out = AppendValue<I, TextSpecial>(out, value, AppendTextEscaped);
+  *out = '\n';
+  return out + 1;
+}
+
+template <std::size_t I>
+[[gnu::always_inline]] inline char* AppendJson(char* out, std::string_view value) {
+  return AppendValue<I, JsonSpecial>(Append(out, kJsonBefore[I]), value, AppendJsonEscaped);
+}
+
+template <std::size_t I>
+[[gnu::always_inline]] inline char* AppendCsv(char* out, std::string_view value) {
+  if (I > 0) *out++ = ',';
+  if constexpr (kColumns[I].holds != Holds::kRuleText) {
+    return AppendValue<I, CsvSpecial>(out, value, AppendCsvQuoted);
+  } else {
+    // Quotes around it where it has a comma, else none; it holds no quote to double.
+    const std::size_t quoted = HasSpecialReadable<Comma, FieldText::kReadable>(value) ? 1 : 0;
+    *out = '"';
+    out = AppendReadable<FieldText::kReadable>(out + quoted, value);
+    *out = '"';
+    return out + quoted;
+  }
+}
+
+template <std::size_t... I>
+char* AppendRecord(Format format, char* out, const std::array<std::string_view, 8>& values,
+                   std::index_sequence<I...>) {
+  switch (format) {
+    case Format::kText: ((out = AppendText<I>(out, values[I])), ...); break;
+    case Format::kJson:
+      ((out = AppendJson<I>(out, values[I])), ...);
+      out = Append(out, kJsonEnd);
+      break;
+    case Format::kCsv:
+      ((out = AppendCsv<I>(out, values[I])), ...);
+      out = Append(out, "\r\n");
+      break;
+  }
   return out;
 }
 
@@ -205,35 +364,19 @@ void RecordWriter::Begin() {
 
 void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle) {
   if (vin.size() > kMaxValue) vin = vin.substr(0, kMaxValue);  // entries are 24 at most
-  const auto values = Values(vin, vehicle);
+  const std::array<std::string_view, 8> values = {
+      vin,
+      vehicle.modelYear.view(),
+      vehicle.make.view(),
+      vehicle.model.view(),
+      vehicle.bodyStyle.view(),
+      vehicle.engine.view(),
+      vehicle.assemblyPlant.view(),
+      vehicle.sequence.view(),
+  };
   char* out = out_.Reserve(kRecordRoom);
-  switch (format_) {
-    case Format::kText:
-      if (!first_) *out++ = '\n';
-      for (std::size_t i = 0; i < kColumns.size(); ++i) {
-        out = Append(out, kColumns[i].label);
-        if (!values[i].empty()) {
-          for (std::size_t pad = kColumns[i].label.size(); pad < kLabelWidth; ++pad) *out++ = ' ';
-          out = AppendTextValue(out, values[i]);
-        }
-        *out++ = '\n';
-      }
-      break;
-    case Format::kJson:
-      for (std::size_t i = 0; i < kColumns.size(); ++i) {
-        out = AppendJsonString(Append(out, kColumns[i].jsonPrefix), values[i]);
-      }
-      out = Append(out, "}\n");
-      break;
-    case Format::kCsv:
-      for (std::size_t i = 0; i < kColumns.size(); ++i) {
-        if (i > 0) *out++ = ',';
-        out = AppendCsvField(out, values[i]);
-      }
-      out = Append(out, "\r\n");
-      break;
-  }
-  out_.Commit(out);
+  if (format_ == Format::kText && !first_) *out++ = '\n';
+  out_.Commit(AppendRecord(format_, out, values, std::make_index_sequence<kColumns.size()>{}));
   first_ = false;
 }
 

@@ -5,6 +5,12 @@
 
 namespace fendral {
 
+/// The window's working copy of its entry field's text has room for kVinEntryPlaces
+/// single-byte places: at most kVinEntryMaxLength characters and the terminating NUL. The field
+/// itself takes up to kVinEntryPlaces characters, so of a full field the last is not read.
+inline constexpr int kVinEntryPlaces = 25;
+inline constexpr int kVinEntryMaxLength = kVinEntryPlaces - 1;
+
 /// The VIN text as the entry field hands it over: any bytes, NUL included, of any length.
 /// The decoder reads positions 1 to 13 only and never past the end of the text.
 class VinEntry {

@@ -11,7 +11,8 @@ HINSTANCE g_instance = nullptr;
 
 // The working copy of the entry: at most 24 characters and the terminator. After each decode
 // it is set to blanks all through, so no character of a longer entry stays behind a shorter one.
-constexpr int kVinPlaces = 25;
+// The entry field takes as many characters as the copy has places.
+constexpr int kVinPlaces = fendral::kVinEntryPlaces;
 char g_vin[kVinPlaces] = {};
 
 void Initialise(HWND dialog) {

@@ -1,5 +1,6 @@
 // The line reader gives the same entries however its input is cut into chunks: every input
-// below is fed whole and cut at every place (a CR LF or a long line across two reads).
+// below is fed whole and cut at every place (a CR LF or a long line across two reads). A line
+// ends in LF, CR LF or a lone CR.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,12 +29,13 @@ TEST(EntryReader, SameEntriesWhereverTheInputIsCut) {
   const std::string longLine = "  rm23n0a1" + std::string(100, '7') + "  \r\n";
   const Case cases[] = {
       {EntryMode::kNormalised, "rm23\r\nR\r\n", {"RM23", "R"}},
-      {EntryMode::kNormalised, "R\r\r\nM\rX\n\r", {"R\r", "M\rX", "\r"}},
+      {EntryMode::kNormalised, "RM23\rJH23\r", {"RM23", "JH23"}},  // classic Mac line endings
+      {EntryMode::kNormalised, "R\r\r\nM\rX\n\r", {"R", "M", "X"}},
       {EntryMode::kNormalised, " \t a b \t \n\n  \nc", {"A B", "C"}},
       {EntryMode::kNormalised, longLine, {"RM23N0A1" + std::string(16, '7')}},
       {EntryMode::kNormalised, "ABCDEFGHIJKLMNOPQRSTUVW   \n", {"ABCDEFGHIJKLMNOPQRSTUVW"}},
       {EntryMode::kNormalised, "ABCDEFGHIJKLMNOPQRSTUVW   x\n", {"ABCDEFGHIJKLMNOPQRSTUVW "}},
-      {EntryMode::kRaw, " rm23 \r\n\r\n\r\r\n", {" rm23 ", "\r"}},
+      {EntryMode::kRaw, " rm23 \r\n\r\n\r\r\n x\r", {" rm23 ", " x"}},
       {EntryMode::kRaw, longLine, {"  rm23n0a1" + std::string(14, '7')}},
   };
   for (const Case& c : cases) {

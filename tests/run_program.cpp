@@ -13,7 +13,7 @@
 namespace fendral::testing {
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input,
-                         const char* stdoutPath) {
+                         const char* stdoutPath, bool nonBlocking) {
   signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not end the test
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
@@ -27,6 +27,9 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
       dup2(out[1], STDOUT_FILENO);
     }
     dup2(err[1], STDERR_FILENO);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+      if (nonBlocking) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));

@@ -15,7 +15,8 @@ struct ProgramResult {
 
 /// Runs `argv` (argv[0] a path) with `input` on its standard input, and collects its output.
 /// `stdoutPath`, when given, is opened for writing as its standard output instead of a pipe.
+/// `nonBlocking` hands it its standard input and output in non-blocking mode.
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {},
-                         const char* stdoutPath = nullptr);
+                         const char* stdoutPath = nullptr, bool nonBlocking = false);
 
 }  // namespace fendral::testing

@@ -2,10 +2,16 @@
 // its output, its messages and its exit status.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "run_program.h"
+#include "vin_entry.h"
 
 namespace fendral {
 namespace {
@@ -80,8 +86,8 @@ TEST(Vindecode, Formats) {
   }
 }
 
-// What the entry field would do to a line, and --raw, seen through the JSON "vin" value.
-TEST(Vindecode, TakesEntriesAsTheWindowDoes) {
+// What is kept of a line, and --raw, seen through the JSON "vin" value.
+TEST(Vindecode, TakesEntriesFromLines) {
   struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -93,8 +99,8 @@ TEST(Vindecode, TakesEntriesAsTheWindowDoes) {
       {{}, "\n   \n\t\nR", {"R"}},  // empty lines skipped, last line without LF kept
       {{}, "R M\n", {"R M"}},
       {{}, "abcdefghijklmnopqrstuvwxyz\n", {"ABCDEFGHIJKLMNOPQRSTUVWX"}},
-      {{}, "R\r", {"R\\u000D"}},  // a lone CR is part of the line
-      {{}, "R\rM\n", {"R\\u000DM"}},
+      {{}, "RM23N0A123456\rR\r", {"RM23N0A123456", "R"}},  // classic Mac line endings
+      {{}, "R\rM\n", {"R", "M"}},
       {{}, "ABCDEFGHIJKLMNOPQRSTUVW    \n", {"ABCDEFGHIJKLMNOPQRSTUVW"}},
       {{}, "ABCDEFGHIJKLMNOPQRSTUVW    X\n", {"ABCDEFGHIJKLMNOPQRSTUVW "}},
       {{"--raw"}, " rm23 \r\n", {" rm23 "}},
@@ -119,22 +125,27 @@ TEST(Vindecode, TakesEntriesAsTheWindowDoes) {
   }
 }
 
-// Bytes from the input that a terminal or a JSON or CSV reader would misread.
+// Bytes from the input that a terminal or a JSON or CSV reader would misread (a CR reaches a
+// value only from an argument: in input it ends the line).
 TEST(Vindecode, EscapesWhatTheInputHolds) {
   struct Case {
     std::string format;
-    std::string input;
+    std::string entry;
     std::string wantInOutput;
   };
   const Case cases[] = {
-      {"text", "R\x1b]0;x\x07\n", "VIN:            R\\x1B]0;x\\x07\n"},
-      {"text", "R\\\xe9\n", "VIN:            R\\\\\\xE9\n"},
-      {"json", "R\"\\\x01\x7f\xe9\xff\n", R"("vin":"R\"\\\u0001\u007F)" "\xc3\xa9\xc3\xbf\""},
-      {"csv", "R,\"M\n", "\"R,\"\"M\",Unknown Year,"},
-      {"csv", "RM23N0A1\r3\n", "\"RM23N0A1\r3\",1970,"},
+      {"text", "R\x1b]0;x\x07", "VIN:            R\\x1B]0;x\\x07\n"},
+      {"text", "R\\\xe9", "VIN:            R\\\\\\xE9\n"},
+      {"json", "R\"\\\x01\x7f\xe9\xff", R"("vin":"R\"\\\u0001\u007F)" "\xc3\xa9\xc3\xbf\""},
+      {"csv", "R,\"M", "\"R,\"\"M\",Unknown Year,"},
+      {"csv", "RM23N0A1\r3", "\"RM23N0A1\r3\",1970,"},
+      // The sequence carries the entry's bytes too.
+      {"text", "RM23N0A1\x7f\\", "Sequence:       0\\x7F\\\\\n"},
+      {"json", "RM23N0A1\x1b\"\\", R"("sequence":"0\u001B\"\\"})" "\n"},
+      {"csv", "RM23N0A1,\"", ",\"0,\"\"\"\r\n"},
   };
   for (const Case& c : cases) {
-    const ProgramResult result = Vindecode({"--raw", "--format=" + c.format}, c.input);
+    const ProgramResult result = Vindecode({"--raw", "--format=" + c.format, c.entry});
     EXPECT_NE(result.out.find(c.wantInOutput), std::string::npos) << result.out;
   }
 }
@@ -151,6 +162,13 @@ TEST(Vindecode, UsageErrorsSayWhatIsWrong) {
       {{"-f"}, "vindecode: option needs a value: -f\n"},
       {{"--format"}, "vindecode: option needs a value: --format\n"},
       {{"--raw=1"}, "vindecode: option takes no value: --raw\n"},
+      {{"--help=1"}, "vindecode: option takes no value: --help\n"},
+      {{"--raw", "-xy"}, "vindecode: unknown option: -x\n"},  // in a cluster, after a long one
+      {{"--raw", "-f"}, "vindecode: option needs a value: -f\n"},
+      // Nothing from an argument reaches the terminal raw.
+      {{"--format=\x1b]0;x\x07\xff\xc3\xa9\\"},
+       "vindecode: unknown format (choose text, json or csv): \\x1B]0;x\\x07\\xFF\xc3\xa9\\\\\n"},
+      {{"--\x1b[2J"}, "vindecode: unknown option: --\\x1B[2J\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Vindecode(c.args);
@@ -176,6 +194,18 @@ TEST(Vindecode, EndsBySigpipeWhenTheReaderGoesAway) {
   EXPECT_EQ(result.err, "status 141\n");
 }
 
+// The help and the manual give the entry length that the window and the program use.
+TEST(Vindecode, HelpAndManualGiveTheEntryLength) {
+  const std::string length = std::to_string(kVinEntryMaxLength);
+  const std::string help = Vindecode({"--help"}).out;
+  EXPECT_NE(help.find("at most the first " + length + " characters kept"), std::string::npos);
+  EXPECT_NE(help.find("(only cut to " + length + ")"), std::string::npos);
+  std::ifstream file(VINDECODE_MANUAL_PATH);
+  const std::string manual((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(manual.find("at most the first " + length + " characters are kept"), std::string::npos);
+  EXPECT_NE(manual.find("the cut to " + length + "\ncharacters applies"), std::string::npos);
+}
+
 TEST(Vindecode, FailsLoudlyWhenOutputCannotBeWritten) {
   for (const char* argument : {"RM23N0A123456", "--help", "--version"}) {
     const ProgramResult result = RunProgram({VINDECODE_PATH, argument}, {}, "/dev/full");
@@ -189,6 +219,78 @@ TEST(Vindecode, FailsLoudlyWhenInputCannotBeRead) {
       RunProgram({"/bin/sh", "-c", std::string("exec ") + VINDECODE_PATH + " < /"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, "vindecode: standard input: Is a directory\n");
+}
+
+// Standard input and output handed over in non-blocking mode are waited for, not failed on:
+// the reader here is slower than the program both ways.
+TEST(Vindecode, WaitsForNonBlockingInputAndOutput) {
+  std::string input, want;
+  for (int i = 0; i < 20000; ++i) {
+    input += "RM23N0A123456\n";
+    want += kFullJson;
+  }
+  const ProgramResult result =
+      RunProgram({VINDECODE_PATH, "--format=json"}, input, nullptr, /*nonBlocking=*/true);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(result.out == want) << result.out.size() << " bytes of " << want.size();
+}
+
+// Input that is the output file, with more of it to read, is refused as cat refuses it: it
+// would decode its own records until the disk was full. The same file truncated is no loop.
+TEST(Vindecode, RefusesInputThatIsTheOutputFile) {
+  std::string path = (std::filesystem::temp_directory_path() / "vindecode-test-XXXXXX").string();
+  const int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "RM23N0A123456\n", 14), 14);
+  close(fd);
+  const auto contents = [&] {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+  const std::string program = std::string("exec ") + VINDECODE_PATH;
+  const ProgramResult appended =
+      RunProgram({"/bin/sh", "-c", program + " R - <" + path + " >>" + path});
+  EXPECT_EQ(appended.exitStatus, 1);
+  EXPECT_EQ(appended.err, "vindecode: standard input: input file is output file\n");
+  EXPECT_EQ(contents(), "RM23N0A123456\n" + kShortText);  // the argument's record, no more
+  const ProgramResult truncated =
+      RunProgram({"/bin/sh", "-c", program + " <" + path + " >" + path});
+  EXPECT_EQ(truncated.exitStatus, 0);
+  EXPECT_EQ(truncated.err, "");
+  EXPECT_EQ(contents(), "");
+  unlink(path.c_str());
+}
+
+// Out of memory is a message and status 1, never an abort. The limit on address space rises
+// from the least at which the program loads at all (below it the loader fails, status 127)
+// through the span where its buffers do not fit.
+TEST(Vindecode, SaysSoWhenOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
+#endif
+  const auto run = [](long kib) {
+    return RunProgram({"/bin/sh", "-c",
+                       "ulimit -v " + std::to_string(kib) + " && exec " VINDECODE_PATH " RM23N0A123456"});
+  };
+  long loads = 1 << 20, fails = 0;  // KiB
+  while (loads - fails > 16) {
+    const long mid = (loads + fails) / 2;
+    (run(mid).exitStatus == 127 ? fails : loads) = mid;
+  }
+  bool saidSo = false;
+  for (long kib = loads; kib < loads + 2048; kib += 32) {
+    const ProgramResult result = run(kib);
+    EXPECT_EQ(result.signal, 0) << kib << " KiB";
+    if (result.exitStatus == 1) {
+      EXPECT_EQ(result.err, "vindecode: out of memory\n") << kib << " KiB";
+      saidSo = true;
+    } else {
+      EXPECT_EQ(result.exitStatus, 0) << kib << " KiB";
+      EXPECT_EQ(result.out, kFullText) << kib << " KiB";
+    }
+  }
+  EXPECT_TRUE(saidSo);
 }
 
 TEST(Vindecode, StopsQuietlyWhenTheReaderGoesAway) {

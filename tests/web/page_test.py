@@ -166,9 +166,9 @@ class ListViewTest(BrowserTest):
     def test_a_large_file_is_streamed_with_the_first_rows_shown(self):
         self.open_list_view()
         # 200,000 VINs of real shape in a file of 3 MB, some lines longer than the reader's
-        # pieces, and bytes of every value.
+        # pieces, and bytes of every value but the line endings, LF and CR.
         lines = [b"RM23N0A%06d" % (100000 + i * 7 % 600000) for i in range(200000)]
-        lines[1000] = bytes(b for b in range(256) if b != ord("\n")) * 5000
+        lines[1000] = bytes(b for b in range(256) if b not in b"\n\r") * 5000
         data = b"\n".join(lines)
         self.open_file("large.txt", data)
         self.assertEqual(self.save(), vindecode(data, "--format=csv"))

@@ -1,0 +1,115 @@
+// The record writer copies rule texts as they are, on the promise that no rule text holds a byte
+// any format escapes; this holds the rules to that promise, and tests the writer's own fast
+// paths where a record's texts would show them up.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "decode_vin.h"
+#include "output_buffer.h"
+#include "record_writer.h"
+
+namespace fendral::cli {
+namespace {
+
+// Every text a rule set can give: each rule set reads only the positions it names (1, 2, 5
+// and 6; 3 and 4; 7), and compares them with digits and upper-case letters, so a sweep of those
+// positions over that alphabet and one other byte meets every row and every fallback.
+TEST(RecordWriter, NoRuleTextHoldsAByteThatAnyFormatEscapes) {
+  constexpr std::string_view kAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ?";
+  const auto check = [](const std::string& entry) {
+    const DecodedVehicle v = DecodeVin(VinEntry(entry));
+    for (const FieldText* text : {&v.make, &v.model, &v.bodyStyle, &v.engine, &v.modelYear,
+                                  &v.assemblyPlant}) {
+      for (const char c : text->view()) {
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') {
+          ADD_FAILURE() << entry << " gives \"" << text->view() << '"';
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  std::string entry = "RM23N0A123456";
+  for (const char p1 : kAlphabet) {
+    for (const char p2 : kAlphabet) {
+      for (const char p5 : kAlphabet) {
+        for (const char p6 : kAlphabet) {
+          entry[0] = p1, entry[1] = p2, entry[4] = p5, entry[5] = p6;
+          if (!check(entry)) return;
+        }
+      }
+    }
+  }
+  for (const char p3 : kAlphabet) {
+    for (const char p4 : kAlphabet) {
+      for (const char p7 : kAlphabet) {
+        entry = "RM23N0A123456";
+        entry[2] = p3, entry[3] = p4, entry[6] = p7;
+        if (!check(entry)) return;
+      }
+    }
+  }
+  for (std::size_t length = 0; length <= 13; ++length) check(entry.substr(0, length));
+}
+
+std::string Csv(const DecodedVehicle& vehicle) {
+  std::FILE* file = std::tmpfile();
+  {
+    OutputBuffer out(fileno(file));
+    RecordWriter writer(Format::kCsv, out);
+    writer.Write("R", vehicle);
+    EXPECT_TRUE(out.Flush());
+  }
+  std::string written(4096, '\0');
+  written.resize(static_cast<std::size_t>(pread(fileno(file), written.data(), written.size(), 0)));
+  std::fclose(file);
+  return written;
+}
+
+// Makes `field` hold `text`, in storage readable well past its end as the rule tables' is,
+// with the bytes of `earlier` behind the end.
+void SetText(FieldText& field, const std::string& earlier, const std::string& text) {
+  static std::array<char, 128> storage;
+  storage.fill('\0');
+  earlier.copy(storage.data(), earlier.size());
+  text.copy(storage.data(), text.size());
+  storage[text.size()] = '\0';
+  field = FieldText(storage.data(), text.size());
+}
+
+// A rule text is quoted in CSV exactly where it holds a comma, whatever its length (the test
+// reads it sixteen bytes at a time), and nothing in its storage behind its end counts.
+TEST(RecordWriter, QuotesARuleTextInCsvWhereItHasAComma) {
+  struct Case {
+    const char* name;
+    std::string earlier;  // what the storage held before, whose bytes stay behind the end
+    std::string engine;
+    std::string wantField;
+  };
+  const std::string a15(15, 'a'), a31(31, 'a'), a32(32, 'a'), a48(48, 'a');
+  const Case cases[] = {
+      {"empty", "", "", ""},
+      {"short plain", "", "V8", "V8"},
+      {"short with a comma", "", "V,8", "\"V,8\""},
+      {"comma in the second sixteen", "", a15 + "a,", "\"" + a15 + "a,\""},
+      {"comma last of 32", "", a31 + ",", "\"" + a31 + ",\""},
+      {"comma 33rd", "", a32 + ",", "\"" + a32 + ",\""},
+      {"49 plain", "", a48 + "a", a48 + "a"},
+      {"comma 49th", "", a48 + ",", "\"" + a48 + ",\""},
+      {"comma left behind the end", a15 + ",,,,", a15, a15},
+  };
+  for (const Case& c : cases) {
+    DecodedVehicle vehicle;
+    SetText(vehicle.engine, c.earlier, c.engine);
+    EXPECT_EQ(Csv(vehicle), "R,,,,," + c.wantField + ",,\r\n") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace fendral::cli
