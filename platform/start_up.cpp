@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "accessible_interfaces.h"
 #include "dialog_api.h"
 #include "resource_module.h"
 
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, qtArgv);
   qInstallMessageHandler(previous);
   QApplication::setQuitOnLastWindowClosed(false);
+  platform::InstallAccessibleInterfaces();
 
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

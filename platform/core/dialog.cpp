@@ -377,9 +377,11 @@ void Dialog::MouseDown(Point p, MouseButton button, Modifiers modifiers, bool do
   const Rect inside = target->ClientRect();
   const Point local = {p.x - inside.left, p.y - inside.top};
   if (button == MouseButton::kRight) {
+    // The entry takes the focus at the press; its menu comes at the release, as the platform's
+    // context menu does.
     if (target->Edit() != nullptr) {
       if (focus_ != target) MoveFocus(target, FocusCause::kMouse);
-      ShowEditMenu(*target, p);
+      rightPress_ = target;
     }
     return;
   }
@@ -447,6 +449,14 @@ void Dialog::MouseMove(Point p) {
 }
 
 void Dialog::MouseUp(Point p, MouseButton button) {
+  if (button == MouseButton::kRight) {
+    Control* pressed = rightPress_;
+    rightPress_ = nullptr;
+    if (enabled_ && !menuMode_ && !ended_ && pressed != nullptr && ControlAt(p) == pressed) {
+      ShowEditMenu(*pressed, p);
+    }
+    return;
+  }
   if (button != MouseButton::kLeft || capture_ == nullptr) return;
   Control& target = *capture_;
   capture_ = nullptr;

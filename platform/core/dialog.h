@@ -178,6 +178,7 @@ class Dialog {
   int defaultId_ = 0;  // the dialog's default push button (0: none, Enter means IDOK)
   Control* focus_ = nullptr;
   Control* capture_ = nullptr;  // the control that the held mouse button belongs to
+  Control* rightPress_ = nullptr;  // the entry the right button went down on, for its menu
   Control* contextMenuFor_ = nullptr;
   bool enabled_ = true;
   bool ended_ = false;

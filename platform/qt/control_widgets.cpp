@@ -57,6 +57,8 @@ ButtonWidget::ButtonWidget(core::Control& control, QWidget* parent)
 void ButtonWidget::Update() {
   setEnabled(control_.Enabled());
   setDown(control_.Pushed());
+  // What screen readers read as the default button: the one with the default border.
+  setDefault(control_.ShowsDefaultBorder());
   update();
 }
 
@@ -265,6 +267,8 @@ QWidget* MakeControlWidget(core::Control& control, QWidget* parent) {
     widget->setAccessibleName(FromWindows1252(control.Template().accessibleName));
   }
   PassMouseThrough(widget);
+  // The core moves the focus; the policy only tells screen readers which controls take it.
+  if (control.IsTabStop()) widget->setFocusPolicy(Qt::TabFocus);
   control.backendData = widget;
   UpdateControlWidget(control, widget);
   return widget;

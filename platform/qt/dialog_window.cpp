@@ -105,6 +105,7 @@ void DialogWindow::BuildMenu(const MenuTemplate& menu) {
     }
     QMenu* popup = menuBar_->addMenu(FromWindows1252(item.text));
     popup->installEventFilter(this);
+    connect(popup, &QMenu::aboutToShow, this, [this] { pressBesideMenu_.reset(); });
     connect(popup, &QMenu::aboutToHide, this,
             [this] { QTimer::singleShot(0, this, [this] { CheckMenuModeEnded(); }); });
     for (const MenuItemTemplate& entry : item.items) {
@@ -211,8 +212,10 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
       return true;
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton) {
-        dialog_.MouseUp(ClientPoint(mouse->position()), core::MouseButton::kLeft);
+      if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) {
+        dialog_.MouseUp(ClientPoint(mouse->position()), mouse->button() == Qt::LeftButton
+                                                            ? core::MouseButton::kLeft
+                                                            : core::MouseButton::kRight);
       }
       return true;
     }
@@ -237,6 +240,29 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (auto* popup = qobject_cast<QMenu*>(watched)) {
+    // A click beside an open menu closes it, and then reaches the control under it, as on the
+    // platform; the toolkit would only close the menu. The menu stays until the button's release,
+    // which it holds the mouse for: closed at the press, the toolkit would lose the release.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint inClient = client_->mapFromGlobal(mouse->globalPosition().toPoint());
+      const bool beside = !popup->rect().contains(mouse->position().toPoint()) &&
+                          client_->rect().contains(inClient);
+      if (event->type() == QEvent::MouseButtonPress) {
+        if (!beside || mouse->button() != Qt::LeftButton) return false;
+        pressBesideMenu_ = ClientPoint(inClient);
+        pressModifiers_ = ModifiersOf(mouse->modifiers());
+        return true;
+      }
+      if (!pressBesideMenu_ || mouse->button() != Qt::LeftButton) return false;
+      const core::Point press = *pressBesideMenu_;
+      pressBesideMenu_.reset();
+      popup->close();
+      CheckMenuModeEnded();
+      dialog_.MouseDown(press, core::MouseButton::kLeft, pressModifiers_, false);
+      dialog_.MouseUp(ClientPoint(inClient), core::MouseButton::kLeft);
+      return true;
+    }
     // Alt+F4 in an open menu is still the window's close command, not a shortcut.
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <optional>
 
 #include "dialog.h"
 
@@ -45,6 +46,9 @@ class DialogWindow : public QDialog {
   QWidget* client_ = nullptr;
   std::vector<QWidget*> controls_;
   QEventLoop* loop_ = nullptr;
+  // A press beside the open menu, held until its release closes the menu.
+  std::optional<core::Point> pressBesideMenu_;
+  core::Modifiers pressModifiers_ = core::kNoModifier;
   bool endRequested_ = false;
   bool forwarding_ = false;  // an event made for the menu bar passes the dialog manager
 };

@@ -305,8 +305,10 @@ TEST(MainWindowRules, RightClickInTheEntryOffersTheEditMenu) {
   RunMain([](Dialog& d) {
     Key(d, vk::kTab);
     d.MouseDown(CentreOf(d, IDC_VIN), MouseButton::kRight, 0);
-    EXPECT_EQ(FocusId(d), IDC_VIN);  // it takes the focus, the selection kept
+    EXPECT_EQ(FocusId(d), IDC_VIN);  // it takes the focus at the press, the selection kept
     EXPECT_EQ(Selected(d), "ENTER VIN");
+    EXPECT_TRUE(Fake().contextMenu.empty());  // the menu comes at the release
+    d.MouseUp(CentreOf(d, IDC_VIN), MouseButton::kRight);
     const std::vector<std::string> items = {"&Undo",  "-",       "Cu&t", "&Copy",
                                             "&Paste", "&Delete", "-",    "Select &All"};
     EXPECT_EQ(Fake().contextMenu, items);
@@ -317,7 +319,13 @@ TEST(MainWindowRules, RightClickInTheEntryOffersTheEditMenu) {
     EXPECT_EQ(EntryText(d), "");
     EXPECT_EQ(Fake().clipboard, "ENTER VIN");
     EXPECT_FALSE(Item(d, IDC_DECODE).Enabled());  // the change was announced
+    // Released off the entry, the press shows no menu.
+    Fake().contextMenu.clear();
     d.MouseDown(CentreOf(d, IDC_VIN), MouseButton::kRight, 0);
+    d.MouseUp(CentreOf(d, IDC_EXIT), MouseButton::kRight);
+    EXPECT_TRUE(Fake().contextMenu.empty());
+    d.MouseDown(CentreOf(d, IDC_VIN), MouseButton::kRight, 0);
+    d.MouseUp(CentreOf(d, IDC_VIN), MouseButton::kRight);
     d.ContextMenuCommand(static_cast<int>(EditCommand::kPaste));
     EXPECT_EQ(EntryText(d), "ENTER VIN");
     EXPECT_TRUE(Item(d, IDC_DECODE).Enabled());

@@ -1,7 +1,10 @@
-// Windows program for the Wine smoke test: reads another process's dialog through the
-// platform's own messages.
+// Windows program for the Wine tests: reads another process's dialogs from outside, through the
+// platform's own messages and calls, as a person sees them.
 //   window_probe wait TITLE SECONDS   waits until a window of that title exists
 //   window_probe read TITLE           prints the entry's text, then the list's lines, a line each
+//   window_probe serve TITLE          for each line read from standard input, prints one line of
+//                                     JSON: the state of the process that owns the window TITLE
+//                                     (its dialogs, each control, the focus, the menu mode)
 #include <windows.h>
 
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +29,7 @@ int Wait(const char* title, int seconds) {
 
 // Another process's texts come through messages (GetWindowText does not reach into another
 // process), in their wide form, which the platform carries across processes as they are.
-std::string TextOf(HWND window, UINT lengthMessage, UINT textMessage, WPARAM index) {
+std::wstring WideTextOf(HWND window, UINT lengthMessage, UINT textMessage, WPARAM index) {
   const auto length = static_cast<std::size_t>(SendMessageW(window, lengthMessage, index, 0));
   std::wstring wide(length + 1, L'\0');
   if (textMessage == WM_GETTEXT) {
@@ -34,11 +38,19 @@ std::string TextOf(HWND window, UINT lengthMessage, UINT textMessage, WPARAM ind
     SendMessageW(window, textMessage, index, reinterpret_cast<LPARAM>(wide.data()));
   }
   wide.resize(std::wcslen(wide.c_str()));
-  std::string text(wide.size() * 2 + 1, '\0');
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()),
+  return wide;
+}
+
+std::string Narrow(const std::wstring& wide, UINT codePage) {
+  std::string text(wide.size() * 4 + 1, '\0');
+  const int size = WideCharToMultiByte(codePage, 0, wide.c_str(), static_cast<int>(wide.size()),
                                        text.data(), static_cast<int>(text.size()), nullptr, nullptr);
   text.resize(static_cast<std::size_t>(size > 0 ? size : 0));
   return text;
+}
+
+std::string TextOf(HWND window, UINT lengthMessage, UINT textMessage, WPARAM index) {
+  return Narrow(WideTextOf(window, lengthMessage, textMessage, index), CP_ACP);
 }
 
 int Read(const char* title) {
@@ -53,11 +65,232 @@ int Read(const char* title) {
   return 0;
 }
 
+// JSON, written by hand: the probe is a small Windows program with no library beside it.
+class Json {
+ public:
+  Json& Raw(const std::string& text) {
+    Separate();
+    out_ += text;
+    return *this;
+  }
+  Json& Key(const char* key) {
+    Separate();
+    String(key);
+    out_ += ':';
+    afterKey_ = true;
+    return *this;
+  }
+  Json& Str(const std::wstring& wide) { return Str(Narrow(wide, CP_UTF8)); }
+  Json& Str(const std::string& utf8) {
+    Separate();
+    String(utf8);
+    return *this;
+  }
+  Json& Int(long long value) { return Raw(std::to_string(value)); }
+  Json& Bool(bool value) { return Raw(value ? "true" : "false"); }
+  Json& Rect(const RECT& r) {
+    Open('[');
+    Int(r.left).Int(r.top).Int(r.right).Int(r.bottom);
+    return Close(']');
+  }
+  Json& Open(char bracket) {
+    Separate();
+    out_ += bracket;
+    first_ = true;
+    return *this;
+  }
+  Json& Close(char bracket) {
+    out_ += bracket;
+    first_ = false;
+    return *this;
+  }
+  const std::string& text() const { return out_; }
+
+ private:
+  void Separate() {
+    if (afterKey_) {
+      afterKey_ = false;
+    } else if (!first_) {
+      out_ += ',';
+    }
+    first_ = false;
+  }
+  void String(const std::string& utf8) {
+    out_ += '"';
+    for (const char c : utf8) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        out_ += '\\';
+        out_ += c;
+      } else if (byte < 0x20) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+        out_ += escaped;
+      } else {
+        out_ += c;
+      }
+    }
+    out_ += '"';
+  }
+  std::string out_;
+  bool first_ = true;
+  bool afterKey_ = false;
+};
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+// The process's visible top-level windows of one class: "#32770" for dialogs, "#32768" for
+// popup menus.
+std::vector<HWND> TopLevels(DWORD process, const wchar_t* windowClass) {
+  struct Search {
+    DWORD process;
+    const wchar_t* windowClass;
+    std::vector<HWND> found;
+  } search{process, windowClass, {}};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == s.process && IsWindowVisible(window) && ClassOf(window) == s.windowClass) {
+          s.found.push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<HWND> Children(HWND dialog) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  return children;
+}
+
+void WriteControl(Json& json, HWND control) {
+  const std::wstring windowClass = ClassOf(control);
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  json.Open('{');
+  json.Key("id").Int(GetDlgCtrlID(control));
+  json.Key("class").Str(windowClass);
+  json.Key("enabled").Bool(IsWindowEnabled(control) != FALSE);
+  json.Key("visible").Bool(IsWindowVisible(control) != FALSE);
+  json.Key("rect").Rect(rect);
+  if (lstrcmpiW(windowClass.c_str(), L"Button") == 0) {
+    json.Key("default").Bool((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    json.Key("text").Str(WideTextOf(control, WM_GETTEXTLENGTH, WM_GETTEXT, 0));
+  } else if (lstrcmpiW(windowClass.c_str(), L"Edit") == 0) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    json.Key("text").Str(WideTextOf(control, WM_GETTEXTLENGTH, WM_GETTEXT, 0));
+    json.Key("sel").Open('[').Int(start).Int(end).Close(']');
+  } else if (lstrcmpiW(windowClass.c_str(), L"ListBox") == 0) {
+    const LRESULT count = SendMessageW(control, LB_GETCOUNT, 0, 0);
+    json.Key("lines").Open('[');
+    for (LRESULT i = 0; i < count; ++i) {
+      json.Str(WideTextOf(control, LB_GETTEXTLEN, LB_GETTEXT, static_cast<WPARAM>(i)));
+    }
+    json.Close(']');
+    json.Key("cursel").Int(SendMessageW(control, LB_GETCURSEL, 0, 0));
+    json.Key("top").Int(SendMessageW(control, LB_GETTOPINDEX, 0, 0));
+    json.Key("itemHeight").Int(SendMessageW(control, LB_GETITEMHEIGHT, 0, 0));
+  }
+  json.Close('}');
+}
+
+void WriteDialog(Json& json, HWND dialog) {
+  RECT rect{};
+  GetWindowRect(dialog, &rect);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const LRESULT defId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+  json.Open('{');
+  json.Key("title").Str(WideTextOf(dialog, WM_GETTEXTLENGTH, WM_GETTEXT, 0));
+  json.Key("enabled").Bool(IsWindowEnabled(dialog) != FALSE);
+  json.Key("rect").Rect(rect);
+  json.Key("client").Rect(client);
+  json.Key("defid").Int(HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : 0);
+  json.Key("controls").Open('[');
+  for (HWND control : Children(dialog)) WriteControl(json, control);
+  json.Close(']');
+  json.Close('}');
+}
+
+// The state of the process that owned `main` when it was found; once it has no dialog left,
+// only that.
+std::string State(DWORD process, DWORD thread) {
+  Json json;
+  json.Open('{');
+  json.Key("dialogs").Open('[');
+  const std::vector<HWND> dialogs = TopLevels(process, L"#32770");
+  for (HWND dialog : dialogs) WriteDialog(json, dialog);
+  json.Close(']');
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!dialogs.empty() && GetGUIThreadInfo(thread, &info)) {
+    json.Key("focus");
+    if (info.hwndFocus == nullptr) {
+      json.Raw("null");
+    } else {
+      const bool isDialog = ClassOf(info.hwndFocus) == L"#32770";
+      HWND dialog = isDialog ? info.hwndFocus : GetParent(info.hwndFocus);
+      json.Open('{');
+      json.Key("dialog").Str(WideTextOf(dialog, WM_GETTEXTLENGTH, WM_GETTEXT, 0));
+      json.Key("id").Int(isDialog ? 0 : GetDlgCtrlID(info.hwndFocus));
+      json.Close('}');
+    }
+    json.Key("active").Str(info.hwndActive == nullptr
+                               ? std::wstring()
+                               : WideTextOf(info.hwndActive, WM_GETTEXTLENGTH, WM_GETTEXT, 0));
+    json.Key("inMenuMode").Bool((info.flags & GUI_INMENUMODE) != 0);
+    json.Key("popupMenuMode").Bool((info.flags & GUI_POPUPMENUMODE) != 0);
+    json.Key("popups").Open('[');
+    for (HWND popup : TopLevels(process, L"#32768")) {
+      RECT rect{};
+      GetWindowRect(popup, &rect);
+      json.Rect(rect);
+    }
+    json.Close(']');
+    json.Key("menuHeight").Int(GetSystemMetrics(SM_CYMENU));
+  }
+  json.Close('}');
+  return json.text();
+}
+
+int Serve(const char* title) {
+  HWND main = FindDialog(title);
+  if (main == nullptr) {
+    std::fprintf(stderr, "window_probe: no window \"%s\"\n", title);
+    return 1;
+  }
+  DWORD process = 0;
+  const DWORD thread = GetWindowThreadProcessId(main, &process);
+  char line[256];
+  while (std::fgets(line, sizeof line, stdin) != nullptr) {
+    std::printf("%s\n", State(process, thread).c_str());
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "wait") == 0) return Wait(argv[2], std::atoi(argv[3]));
   if (argc == 3 && std::strcmp(argv[1], "read") == 0) return Read(argv[2]);
-  std::fprintf(stderr, "usage: window_probe wait TITLE SECONDS | read TITLE\n");
+  if (argc == 3 && std::strcmp(argv[1], "serve") == 0) return Serve(argv[2]);
+  std::fprintf(stderr, "usage: window_probe wait TITLE SECONDS | read TITLE | serve TITLE\n");
   return 2;
 }

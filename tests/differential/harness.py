@@ -1,0 +1,204 @@
+"""Runs every scenario of scenarios.py on the Linux build and on the Windows build under Wine,
+each on an X display of its own with the same window manager, and compares what both show after
+each step. Run it inside a session bus with the accessibility bus up (scripts/differential-test).
+   harness.py [--only SUBSTRING] [--verbose]
+Exits 1 when a row differs and the table does not say why."""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from controls import MAIN  # noqa: E402
+from linux_side import LinuxSide  # noqa: E402
+from scenarios import SCENARIOS, WINE  # noqa: E402
+from wine_side import WineSide, stop_wine, wine_environment  # noqa: E402
+from xsession import XSession, wait_for  # noqa: E402
+
+SETTLE_BOUND = 5.0  # seconds a state may take to stop changing after a step
+EXIT_BOUND = 10.0   # seconds a program may take to end once its window has gone
+
+# What is compared, in the order a report shows it.
+FIELDS = ("dialogs", "active", "focus", "menu", "entry", "selection", "enabled", "default",
+          "lines", "selected", "exit")
+
+
+# A click step's verb -> (mouse button, clicks).
+CLICKS = {"click": (1, 1), "rclick": (3, 1), "dclick": (1, 2)}
+
+
+def centre(rect):
+    x, y, width, height = rect
+    return x + width // 2, y + height // 2
+
+
+def perform(step, side, rects):
+    verb, _, rest = step.partition(" ")
+    session = side.session
+    if verb == "type":
+        session.type(rest)
+    elif verb == "key":
+        session.key(*rest.split())
+    elif verb == "decode":
+        session.key("End", "shift+Home")
+        session.type(rest)
+        session.key("Return")
+    elif verb in CLICKS:
+        button, times = CLICKS[verb]
+        if rest.startswith("line "):
+            lines = rects.get("lines", [])
+            index = int(rest.split()[1])
+            if index >= len(lines):
+                raise RuntimeError(f"{side.label}: no line {index} shown to click")
+            x, y = centre(lines[index])
+        else:
+            name, _, where = rest.partition(" ")
+            if name not in rects:
+                raise RuntimeError(f"{side.label}: nothing named {name} to click")
+            x, y = centre(rects[name])
+            if where == "end":
+                left, _, width, _ = rects[name]
+                x = left + width - 4
+        session.click(x, y, button, times)
+    else:
+        raise ValueError(f"unknown step: {step}")
+
+
+def settle(side):
+    """The state once the program has read its input and stopped changing: a round trip through
+    its X connection, then reads until two in a row agree, within a bound."""
+    window = side.x_window()
+    if window is not None:
+        side.session.round_trip(window)
+    deadline = time.monotonic() + SETTLE_BOUND
+    state, rects = side.state()
+    while True:
+        if not state["dialogs"]:
+            state["exit"] = side.wait_exit(EXIT_BOUND)
+            return state, rects
+        time.sleep(0.03)
+        again, rects = side.state()
+        if again == state or time.monotonic() > deadline:
+            state = again
+            state["exit"] = side.exit_status()
+            return state, rects
+        state = again
+
+
+def normalise(state):
+    state = dict(state)
+    state["dialogs"] = sorted(state["dialogs"], key=lambda title: (title != MAIN, title))
+    # While a menu is open it has the keyboard, whichever control keeps the focus behind it.
+    if state["menu"] != "closed":
+        state["focus"] = "menu"
+    return state
+
+
+def differences(linux, wine, known):
+    """Each field in which the two states differ, with the known difference that explains it, or
+    None."""
+    found = []
+    for field in FIELDS:
+        if linux.get(field) == wine.get(field):
+            continue
+        why = next((entry for entry in known if entry.fields is None or field in entry.fields),
+                   None)
+        found.append((field, linux.get(field), wine.get(field), why))
+    return found
+
+
+def show(value):
+    text = repr(value)
+    return text if len(text) <= 160 else text[:157] + "..."
+
+
+def run_row(steps, known, linux_session, wine_session, wine_env, verbose):
+    """Runs one row on both builds; returns a list of (step, differences)."""
+    sides = []
+    try:
+        sides = [LinuxSide(linux_session), WineSide(wine_session, wine_env)]
+        for side in sides:
+            wait_for(f"{side.label}: the main window active with the focus in the entry",
+                     lambda side=side: side.state()[0]["focus"] == "vin")
+        found = []
+        readings = [settle(side) for side in sides]
+        for step in ["(start)"] + steps:
+            if step != "(start)":
+                for side, (_, rects) in zip(sides, readings):
+                    perform(step, side, rects)
+                readings = [settle(side) for side in sides]
+            linux, wine = (normalise(state) for state, _ in readings)
+            diff = differences(linux, wine, known)
+            if verbose:
+                print(f"    {step}: {show(linux)}")
+            if diff:
+                found.append((step, diff))
+        return found
+    finally:
+        for side in sides:
+            side.close()
+
+
+def report(name, known, found, verbose):
+    """Prints the row's outcome; returns 1 where a difference is not explained, else 0. Verbose,
+    it prints the explained differences as well."""
+    explained = {why for _, diff in found for *_, why in diff if why is not None}
+    unexplained = any(why is None for _, diff in found for *_, why in diff)
+    print(f"{'DIFFER' if unexplained else 'known' if explained else 'agree':8} {name}")
+    for step, diff in found:
+        for field, linux, wine, why in diff:
+            if why is None or verbose:
+                print(f"           after {step}: {field}: linux {show(linux)}, wine {show(wine)}")
+    for why in sorted(explained, key=lambda entry: entry.reason):
+        print(f"           known ({why.kind}): {why.reason}")
+    for why in known:
+        if why not in explained:
+            print(f"           {'note' if why.kind == WINE else 'known, but not seen'} "
+                  f"({why.kind}): {why.reason}")
+    return 1 if unexplained else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--only", help="run the rows whose name holds this text")
+    parser.add_argument("--verbose", action="store_true", help="print the state after each step")
+    args = parser.parse_args()
+    rows = [row for row in SCENARIOS if not args.only or args.only in row[0]]
+
+    workdir = tempfile.mkdtemp(prefix="differential-")
+    sessions = []
+    wine_env = None
+    unexplained = 0
+    started = time.monotonic()
+    try:
+        linux_session = XSession(workdir)
+        sessions.append(linux_session)
+        wine_session = XSession(workdir)
+        sessions.append(wine_session)
+        wine_env = wine_environment(wine_session, workdir)
+        for name, steps, known in rows:
+            try:
+                found = run_row(steps, known, linux_session, wine_session, wine_env,
+                                args.verbose)
+            except (RuntimeError, TimeoutError, OSError, ValueError) as failure:
+                print(f"FAILED   {name}: {failure}")
+                unexplained += 1
+                continue
+            unexplained += report(name, known, found, args.verbose)
+    finally:
+        if wine_env is not None:
+            stop_wine(wine_env)
+        for session in sessions:
+            session.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+    print(f"differential: {len(rows)} rows, {unexplained} with unexplained differences, "
+          f"{time.monotonic() - started:.0f} s")
+    return 1 if unexplained else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,164 @@
+"""The Linux build, read through the accessibility bus as a screen reader reads it."""
+
+import subprocess
+
+import pyatspi
+
+from controls import ABOUT, DIALOG_NAMES, MAIN, empty_state
+from xsession import wait_for
+
+PROGRAM = "build/release/bin/fendral-vin-decoder"
+
+# (dialog, accessible role, accessible name or None for any) -> control name.
+CONTROLS_BY_ROLE = [
+    (MAIN, "text", None, "vin"),
+    (MAIN, "push button", "Decode!", "decode"),
+    (MAIN, "push button", "Exit", "exit"),
+    (MAIN, "list", None, "results"),
+    (MAIN, "label", "Enter VIN", "label"),
+    (MAIN, "image", None, "logo"),
+    (MAIN, "panel", None, "frame"),
+    (ABOUT, "push button", "OK", "ok"),
+]
+
+
+def control_name(dialog, role, name):
+    for row_dialog, row_role, row_name, control in CONTROLS_BY_ROLE:
+        if row_dialog == dialog and row_role == role and row_name in (None, name):
+            return control
+    return None
+
+
+def states(accessible):
+    return {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
+
+
+def extents(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height)
+
+
+class LinuxSide:
+    label = "linux"
+
+    def __init__(self, session):
+        self.session = session
+        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env.pop("QT_ACCESSIBILITY", None)
+        self.process = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.app = wait_for("the program on the accessibility bus", self._find_app)
+        wait_for("the main window", lambda: self.session.windows_named(MAIN))
+
+    def _find_app(self):
+        if self.process.poll() is not None:
+            raise RuntimeError(f"{PROGRAM} ended at start with status {self.process.returncode}")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            try:
+                if app is not None and app.get_process_id() == self.process.pid and \
+                        any(child.getRoleName() == "dialog" for child in app):
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def exit_status(self):
+        return self.process.poll()
+
+    def wait_exit(self, bound):
+        try:
+            return self.process.wait(timeout=bound)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def x_window(self):
+        windows = self.session.windows_named(MAIN)
+        return windows[0] if windows else None
+
+    def state(self):
+        """The observable state, as harness.State reads it, and the rectangles to click."""
+        state = empty_state()
+        rects = {}
+        if self.process.poll() is not None:
+            return state, rects
+        self.app.clearCache()  # read what the program says now, not what it said before
+        for window in self.app:
+            if "visible" not in states(window):
+                continue
+            if window.getRoleName() != "dialog":
+                continue
+            title = window.name
+            state["dialogs"].append(title)
+            window_states = states(window)
+            if "active" in window_states:
+                state["active"] = title
+            if "focused" in window_states:
+                state["focus"] = DIALOG_NAMES.get(title, title)
+            self._walk(window, title, state, rects)
+        # The toolkit leaves popups out of the program's windows on the bus: the entry's own menu
+        # shows on the screen only (readers hear of it as it opens).
+        if state["menu"] == "closed" and self.session.popup_shown():
+            state["menu"] = "popup"
+        return state, rects
+
+    def _walk(self, accessible, dialog, state, rects):
+        for child in accessible:
+            if child is None:
+                continue
+            role = child.getRoleName()
+            child_states = states(child)
+            if role == "menu bar":
+                self._menu_bar(child, state, rects)
+                continue
+            name = control_name(dialog, role, child.name)
+            if name is None:
+                self._walk(child, dialog, state, rects)
+                continue
+            rects[name] = extents(child)
+            if "focused" in child_states:
+                state["focus"] = name
+            if role == "push button":
+                state["enabled"][name] = "enabled" in child_states
+                if "is default" in child_states:
+                    state["default"] = name
+            elif name == "vin":
+                text = child.queryText()
+                state["entry"] = text.getText(0, -1)
+                if text.getNSelections() > 0:
+                    start, end = text.getSelection(0)
+                else:
+                    start = end = text.caretOffset
+                state["selection"] = [min(start, end), max(start, end)]
+            elif name == "results":
+                lines = []
+                selected = -1
+                for index, item in enumerate(child):
+                    lines.append(item.name)
+                    item_states = states(item)
+                    if "selected" in item_states:
+                        selected = index
+                    if "showing" in item_states or "visible" in item_states:
+                        rects.setdefault("lines", []).append(extents(item))
+                state["lines"] = lines
+                state["selected"] = selected
+
+    def _menu_bar(self, bar, state, rects):
+        for item in bar:
+            item_states = states(item)
+            rects["menu"] = extents(item)
+            if "selected" in item_states or "focused" in item_states:
+                state["menu"] = "bar"
+            for popup in item:
+                if popup.getRoleName() != "popup menu" or "visible" not in states(popup):
+                    continue
+                state["menu"] = "popup"
+                for entry in popup:
+                    if entry.getRoleName() == "menu item":
+                        rects["menu." + entry.name.split("\t")[0].rstrip(".").lower()] = \
+                            extents(entry)

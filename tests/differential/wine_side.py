@@ -1,0 +1,126 @@
+"""The Windows build under Wine, read from outside the process by tests/wine/window_probe.cpp
+through the platform's own calls and messages."""
+
+import json
+import os
+import subprocess
+
+from controls import CONTROL_NAMES, DIALOG_NAMES, MAIN, empty_state
+from xsession import BOUND, wait_for
+
+PROGRAM = "build/windows/bin/fendral-vin-decoder.exe"
+PROBE = "build/windows/bin/wine_window_probe.exe"
+
+
+def wine_environment(session, workdir):
+    """A private prefix, made once for the run on the session's display: Wine's desktop process
+    keeps the display that it started with."""
+    env = dict(session.env, WINEPREFIX=os.path.join(workdir, "prefix"), WINEDEBUG="-all",
+               WINEDLLOVERRIDES="mscoree,mshtml=")
+    subprocess.run(["wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    return env
+
+
+def stop_wine(env):
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+
+
+def box(left, top, right, bottom):
+    return (left, top, right - left, bottom - top)
+
+
+class WineSide:
+    label = "wine"
+
+    def __init__(self, session, env):
+        self.session = session
+        self.env = env
+        self.process = subprocess.Popen(["wine", PROGRAM], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        subprocess.run(["wine", PROBE, "wait", MAIN, str(int(BOUND))], env=env, check=True,
+                       stdout=subprocess.DEVNULL)
+        wait_for("the main window", lambda: self.session.windows_named(MAIN))
+        self.probe = subprocess.Popen(["wine", PROBE, "serve", MAIN], env=env, text=True,
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL)
+
+    def exit_status(self):
+        return self.process.poll()
+
+    def wait_exit(self, bound):
+        try:
+            return self.process.wait(timeout=bound)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        if self.probe.poll() is None:
+            self.probe.stdin.close()
+            try:
+                self.probe.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.probe.kill()
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def x_window(self):
+        windows = self.session.windows_named(MAIN)
+        return windows[0] if windows else None
+
+    def raw(self):
+        self.probe.stdin.write("state\n")
+        self.probe.stdin.flush()
+        return json.loads(self.probe.stdout.readline())
+
+    def state(self):
+        raw = self.raw()
+        state = empty_state()
+        rects = {}
+        for dialog in raw["dialogs"]:
+            title = dialog["title"]
+            state["dialogs"].append(title)
+            names = CONTROL_NAMES.get(title, {})
+            for control in dialog["controls"]:
+                name = names.get(control["id"])
+                if name is None:
+                    continue
+                rects[name] = box(*control["rect"])
+                if control["class"].lower() == "button":
+                    state["enabled"][name] = control["enabled"]
+                    if control["default"] and title == raw.get("active"):
+                        state["default"] = name
+                elif control["class"].lower() == "edit":
+                    state["entry"] = control["text"]
+                    state["selection"] = sorted(control["sel"])
+                elif control["class"].lower() == "listbox":
+                    state["lines"] = control["lines"]
+                    state["selected"] = control["cursel"]
+                    left, top, right, bottom = control["rect"]
+                    height = control["itemHeight"]
+                    visible = min(len(control["lines"]) - control["top"],
+                                  max(1, (bottom - top - 2) // max(height, 1)))
+                    rects["lines"] = [(left + 1, top + 1 + i * height, right - left - 20, height)
+                                      for i in range(visible)]
+            if title == MAIN:
+                left, top, right, _ = dialog["client"]
+                menu_height = raw.get("menuHeight", 19)
+                rects["menu"] = (left + 2, top - menu_height, 30, menu_height)
+        focus = raw.get("focus")
+        if focus is not None:
+            names = CONTROL_NAMES.get(focus["dialog"], {})
+            state["focus"] = names.get(focus["id"]) if focus["id"] else \
+                DIALOG_NAMES.get(focus["dialog"], focus["dialog"])
+        state["active"] = raw.get("active") or None
+        if raw.get("popups"):
+            state["menu"] = "popup"
+            # The popup lists About..., a separator and Quit: an item's height is what is left of
+            # the popup's height, less its border of 3 and the separator's 9, halved.
+            left, top, right, bottom = raw["popups"][0]
+            item = (bottom - top - 6 - 9) // 2
+            rects["menu.about"] = (left + 3, top + 3, right - left - 6, item)
+            rects["menu.quit"] = (left + 3, bottom - 3 - item, right - left - 6, item)
+        elif raw.get("inMenuMode"):
+            state["menu"] = "bar"
+        return state, rects

@@ -1,0 +1,152 @@
+"""An X display of its own for one program under test: Xvfb, Openbox with no key bindings (so
+every key reaches the program, as on a desktop whose window manager leaves them alone), input
+through xdotool as a person gives it, and a round trip through the program's own X connection."""
+
+import os
+import random
+import subprocess
+import time
+
+from Xlib import X, display as xdisplay, error as xerror, protocol
+
+# Openbox binds Alt+F4, Alt+Space and others in its stock configuration; this one binds nothing.
+OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew></focus>
+  <keyboard></keyboard>
+</openbox_config>
+"""
+
+BOUND = 20.0  # seconds any condition may take to hold, generous for a loaded machine
+
+
+def wait_for(what, condition, bound=BOUND, interval=0.02):
+    """Polls `condition` until it returns something true, and returns that; fails after `bound`."""
+    deadline = time.monotonic() + bound
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class XSession:
+    def __init__(self, workdir):
+        self.number = self._free_display()
+        self.name = f":{self.number}"
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self._processes = []
+        self._xvfb = self._start(["Xvfb", self.name, "-screen", "0", "800x600x24", "-nolisten",
+                                  "tcp"])
+        wait_for("the X server " + self.name, self._connect)
+        config = os.path.join(workdir, f"openbox-{self.number}.xml")
+        with open(config, "w") as out:
+            out.write(OPENBOX_CONFIG)
+        self._start(["openbox", "--config-file", config])
+        root = self.x.screen().root
+        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_for("the window manager", lambda: root.get_full_property(check, X.AnyPropertyType))
+        # Answers to a ping come back to the root window, with either of these masks.
+        root.change_attributes(event_mask=X.SubstructureNotifyMask | X.StructureNotifyMask)
+        self._protocols = self.x.intern_atom("WM_PROTOCOLS")
+        self._ping = self.x.intern_atom("_NET_WM_PING")
+        self._serial = 0
+
+    @staticmethod
+    def _free_display():
+        for _ in range(100):
+            number = random.randrange(400, 900)
+            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
+                    not os.path.exists(f"/tmp/.X{number}-lock"):
+                return number
+        raise RuntimeError("no free display number")
+
+    def _start(self, command):
+        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self._processes.append(process)
+        return process
+
+    def _connect(self):
+        if self._xvfb.poll() is not None:
+            raise RuntimeError("Xvfb ended at start")
+        try:
+            self.x = xdisplay.Display(self.name)
+            return True
+        except Exception:
+            return False
+
+    def close(self):
+        for process in reversed(self._processes):
+            process.terminate()
+        for process in self._processes:
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+    # Input, as a person gives it: to whatever window has the keyboard, at a point of the screen.
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True, stdout=subprocess.DEVNULL)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "15", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "15", text)
+
+    def click(self, x, y, button=1, times=1):
+        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(times),
+                     "--delay", "80", str(button))
+
+    def windows_named(self, title):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                               env=self.env, capture_output=True, text=True).stdout.split()
+        return [int(w) for w in found]
+
+    def activate(self, window):
+        self.xdotool("windowactivate", "--sync", str(window))
+
+    def popup_shown(self):
+        """Whether a popup (a menu) is on the screen: a mapped window that the window manager does
+        not frame, larger than the toolkit's one-pixel helper windows."""
+        for window in self.x.screen().root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                if attributes.map_state == X.IsViewable and attributes.override_redirect:
+                    geometry = window.get_geometry()
+                    if geometry.width > 1 and geometry.height > 1:
+                        return True
+            except xerror.XError:
+                continue  # gone meanwhile
+        return False
+
+    def round_trip(self, window, bound=5.0):
+        """Sends the window the window manager's ping and waits for its answer: once it comes,
+        the program has read every input event the server queued for it before. False where the
+        window is gone or does not answer in time."""
+        self._serial += 1
+        serial = self._serial
+        try:
+            target = self.x.create_resource_object("window", window)
+            event = protocol.event.ClientMessage(
+                window=target, client_type=self._protocols,
+                data=(32, [self._ping, serial, window, 0, 0]))
+            caught = xerror.CatchError()
+            target.send_event(event, event_mask=0, onerror=caught)
+            self.x.sync()
+        except xerror.XError:
+            return False
+        if caught.get_error() is not None:
+            return False
+        deadline = time.monotonic() + bound
+        while time.monotonic() < deadline:
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if event.type == X.ClientMessage and event.client_type == self._protocols and \
+                        event.data[1][0] == self._ping and event.data[1][1] == serial:
+                    return True
+            time.sleep(0.002)
+        return False
