@@ -20,7 +20,7 @@ inline void RowAlwaysShadowedByAnEarlierRow() {}
 }  // namespace rule_table_error
 
 /// A set of symbols that one cell of a rule row accepts.
-/// Written as the literals it holds, so that a row reads like its printed table: "0O", "1234".
+/// Written as the literals it holds, so that a row reads like its chart: "0O", "1234".
 class CharSet {
  public:
   constexpr CharSet() = default;
