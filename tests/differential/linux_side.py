@@ -1,11 +1,9 @@
 """The Linux build, read through the accessibility bus as a screen reader reads it."""
 
-import subprocess
-
 import pyatspi
 
 from controls import ABOUT, DIALOG_NAMES, MAIN, empty_state
-from xsession import wait_for
+from xsession import ProgramUnderTest, wait_for
 
 PROGRAM = "build/release/bin/fendral-vin-decoder"
 
@@ -38,15 +36,13 @@ def extents(accessible):
     return (box.x, box.y, box.width, box.height)
 
 
-class LinuxSide:
+class LinuxSide(ProgramUnderTest):
     label = "linux"
 
     def __init__(self, session):
-        self.session = session
         env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         env.pop("QT_ACCESSIBILITY", None)
-        self.process = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        super().__init__(session, [PROGRAM], env)
         self.app = wait_for("the program on the accessibility bus", self._find_app)
         wait_for("the main window", lambda: self.session.windows_named(MAIN))
 
@@ -62,20 +58,6 @@ class LinuxSide:
             except Exception:
                 continue
         return None
-
-    def exit_status(self):
-        return self.process.poll()
-
-    def wait_exit(self, bound):
-        try:
-            return self.process.wait(timeout=bound)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
 
     def x_window(self):
         windows = self.session.windows_named(MAIN)

@@ -6,7 +6,7 @@ import os
 import subprocess
 
 from controls import CONTROL_NAMES, DIALOG_NAMES, MAIN, empty_state
-from xsession import BOUND, wait_for
+from xsession import BOUND, ProgramUnderTest, wait_for
 
 PROGRAM = "build/windows/bin/fendral-vin-decoder.exe"
 PROBE = "build/windows/bin/wine_window_probe.exe"
@@ -30,29 +30,18 @@ def box(left, top, right, bottom):
     return (left, top, right - left, bottom - top)
 
 
-class WineSide:
+class WineSide(ProgramUnderTest):
     label = "wine"
 
     def __init__(self, session, env):
-        self.session = session
+        super().__init__(session, ["wine", PROGRAM], env)
         self.env = env
-        self.process = subprocess.Popen(["wine", PROGRAM], env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
         subprocess.run(["wine", PROBE, "wait", MAIN, str(int(BOUND))], env=env, check=True,
                        stdout=subprocess.DEVNULL)
         wait_for("the main window", lambda: self.session.windows_named(MAIN))
         self.probe = subprocess.Popen(["wine", PROBE, "serve", MAIN], env=env, text=True,
                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL)
-
-    def exit_status(self):
-        return self.process.poll()
-
-    def wait_exit(self, bound):
-        try:
-            return self.process.wait(timeout=bound)
-        except subprocess.TimeoutExpired:
-            return None
 
     def close(self):
         if self.probe.poll() is None:
@@ -61,9 +50,7 @@ class WineSide:
                 self.probe.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 self.probe.kill()
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        super().close()
 
     def x_window(self):
         windows = self.session.windows_named(MAIN)

@@ -32,6 +32,29 @@ def wait_for(what, condition, bound=BOUND, interval=0.02):
         time.sleep(interval)
 
 
+class ProgramUnderTest:
+    """What both sides share: the program's process, its exit status, and its end."""
+
+    def __init__(self, session, command, env):
+        self.session = session
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+
+    def exit_status(self):
+        return self.process.poll()
+
+    def wait_exit(self, bound):
+        try:
+            return self.process.wait(timeout=bound)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
 class XSession:
     def __init__(self, workdir):
         self.number = self._free_display()
