@@ -9,6 +9,8 @@ import time
 
 from Xlib import X, display as xdisplay, error as xerror, protocol
 
+from controls import MAIN
+
 # Openbox binds Alt+F4, Alt+Space and others in its stock configuration; this one binds nothing.
 OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -39,6 +41,11 @@ class ProgramUnderTest:
         self.session = session
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
+
+    def x_window(self):
+        """The main window's X window, or None while none is shown."""
+        windows = self.session.windows_named(MAIN)
+        return windows[0] if windows else None
 
     def exit_status(self):
         return self.process.poll()
