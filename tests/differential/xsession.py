@@ -136,9 +136,6 @@ class XSession:
                                env=self.env, capture_output=True, text=True).stdout.split()
         return [int(w) for w in found]
 
-    def activate(self, window):
-        self.xdotool("windowactivate", "--sync", str(window))
-
     def popup_shown(self):
         """Whether a popup (a menu) is on the screen: a mapped window that the window manager does
         not frame, larger than the toolkit's one-pixel helper windows."""
