@@ -108,19 +108,6 @@ constexpr Fragment kJsonEnd(R"("})" "\n");
 // every byte from 0x80 on (as Latin-1 in UTF-8); text escapes the same but the quote; CSV quotes
 // a field holding a comma, a quote, CR or LF. Each set byte by byte and, with SSE2, sixteen at
 // a time (a signed compare with 0x20 takes the controls and, as negatives, 0x80 on).
-struct JsonSpecial {
-  static constexpr bool Byte(unsigned char b) {
-    return b < 0x20 || b >= 0x7F || b == '"' || b == '\\';
-  }
-#if defined(__SSE2__)
-  static __m128i Lanes(__m128i bytes) {
-    return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
-                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
-  }
-#endif
-};
 struct TextSpecial {
   static constexpr bool Byte(unsigned char b) { return b < 0x20 || b >= 0x7F || b == '\\'; }
 #if defined(__SSE2__)
@@ -128,6 +115,14 @@ struct TextSpecial {
     return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+  }
+#endif
+};
+struct JsonSpecial {
+  static constexpr bool Byte(unsigned char b) { return TextSpecial::Byte(b) || b == '"'; }
+#if defined(__SSE2__)
+  static __m128i Lanes(__m128i bytes) {
+    return _mm_or_si128(TextSpecial::Lanes(bytes), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
   }
 #endif
 };
