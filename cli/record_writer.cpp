@@ -27,10 +27,6 @@ namespace {
 // no rule text holds a byte that any format escapes (tests/record_writer_test.cpp checks every
 // text the rules give), so those are copied as they are; CSV still quotes one with a comma.
 
-// Every value is at most 49 bytes, so one reservation covers a whole record however its bytes
-// escape (six bytes each at most), with room for the fixed-size copies to run over.
-constexpr std::size_t kMaxValue = FieldText::kMaxLength;
-constexpr std::size_t kRecordRoom = 8 * (24 + 6 * kMaxValue) + FieldText::kReadable;
 static_assert(FieldText::kMaxLength < FieldText::kReadable && FieldText::kReadable <= 64 &&
               SequenceText::kMaxLength < SequenceText::kReadable && SequenceText::kReadable == 8);
 
@@ -75,6 +71,12 @@ constexpr std::array<Column, 8> kColumns{{
     {"Assembly plant:", "assemblyPlant", Holds::kRuleText},
     {"Sequence:", "sequence", Holds::kSequence},
 }};
+using Values = std::array<std::string_view, kColumns.size()>;
+
+// Every value is at most 49 bytes, so one reservation covers a whole record however its bytes
+// escape (six bytes each at most), with room for the fixed-size copies to run over.
+constexpr std::size_t kMaxValue = FieldText::kMaxLength;
+constexpr std::size_t kRecordRoom = kColumns.size() * (24 + 6 * kMaxValue) + FieldText::kReadable;
 constexpr std::size_t kLabelWidth = 16;  // the longest label and a blank
 
 // Text: each label padded to the width; an empty value shows the label alone.
@@ -322,8 +324,7 @@ template <std::size_t I>
 }
 
 template <std::size_t... I>
-char* AppendRecord(Format format, char* out, const std::array<std::string_view, 8>& values,
-                   std::index_sequence<I...>) {
+char* AppendRecord(Format format, char* out, const Values& values, std::index_sequence<I...>) {
   switch (format) {
     case Format::kText: ((out = AppendText<I>(out, values[I])), ...); break;
     case Format::kJson:
@@ -359,7 +360,7 @@ void RecordWriter::Begin() {
 
 void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle) {
   if (vin.size() > kMaxValue) vin = vin.substr(0, kMaxValue);  // entries are 24 at most
-  const std::array<std::string_view, 8> values = {
+  const Values values = {
       vin,
       vehicle.modelYear.view(),
       vehicle.make.view(),
