@@ -14,12 +14,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests/web"))
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests/web"))
 from browser import start_browser, stop_browser  # noqa: E402
 
 from selenium.webdriver.common.by import By  # noqa: E402
 
-ROOT = pathlib.Path(__file__).resolve().parents[1]
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 VINDECODE = ROOT / "build/release/bin/vindecode"
 PAINT_RUNS = 15

@@ -11,7 +11,6 @@ CONTROL_NAMES = {
             107: "comments", 108: "date"},
 }
 DIALOG_NAMES = {MAIN: "main", ABOUT: "about"}
-PUSH_BUTTONS = ("decode", "exit", "ok")
 
 
 def empty_state():

@@ -44,7 +44,7 @@ class LinuxSide(ProgramUnderTest):
         env.pop("QT_ACCESSIBILITY", None)
         super().__init__(session, [PROGRAM], env)
         self.app = wait_for("the program on the accessibility bus", self._find_app)
-        wait_for("the main window", lambda: self.session.windows_named(MAIN))
+        wait_for("the main window", self.x_window)
 
     def _find_app(self):
         if self.process.poll() is not None:
@@ -58,10 +58,6 @@ class LinuxSide(ProgramUnderTest):
             except Exception:
                 continue
         return None
-
-    def x_window(self):
-        windows = self.session.windows_named(MAIN)
-        return windows[0] if windows else None
 
     def state(self):
         """The observable state, as harness.State reads it, and the rectangles to click."""

@@ -38,7 +38,7 @@ class WineSide(ProgramUnderTest):
         self.env = env
         subprocess.run(["wine", PROBE, "wait", MAIN, str(int(BOUND))], env=env, check=True,
                        stdout=subprocess.DEVNULL)
-        wait_for("the main window", lambda: self.session.windows_named(MAIN))
+        wait_for("the main window", self.x_window)
         self.probe = subprocess.Popen(["wine", PROBE, "serve", MAIN], env=env, text=True,
                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL)
@@ -51,10 +51,6 @@ class WineSide(ProgramUnderTest):
             except subprocess.TimeoutExpired:
                 self.probe.kill()
         super().close()
-
-    def x_window(self):
-        windows = self.session.windows_named(MAIN)
-        return windows[0] if windows else None
 
     def raw(self):
         self.probe.stdin.write("state\n")

@@ -9,6 +9,8 @@ import time
 
 from Xlib import X, display as xdisplay, error as xerror, protocol
 
+from controls import MAIN
+
 # Openbox binds Alt+F4, Alt+Space and others in its stock configuration; this one binds nothing.
 OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -39,6 +41,11 @@ class ProgramUnderTest:
         self.session = session
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
+
+    def x_window(self):
+        """The main window's X window, or None while none is shown."""
+        windows = self.session.windows_named(MAIN)
+        return windows[0] if windows else None
 
     def exit_status(self):
         return self.process.poll()
@@ -128,9 +135,6 @@ class XSession:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                env=self.env, capture_output=True, text=True).stdout.split()
         return [int(w) for w in found]
-
-    def activate(self, window):
-        self.xdotool("windowactivate", "--sync", str(window))
 
     def popup_shown(self):
         """Whether a popup (a menu) is on the screen: a mapped window that the window manager does

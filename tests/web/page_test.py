@@ -101,10 +101,9 @@ class BrowserTest(unittest.TestCase):
         self.wait_for(lambda: self.element("#list-view").is_displayed(), "the list view")
 
     def wait_for_save(self):
-        link = self.wait_for(
+        return self.wait_for(
             lambda: (lambda a: a if a.get_attribute("aria-disabled") == "false" else None)(
                 self.element("#list-save")), "the list to be decoded")
-        return link
 
     def save(self):
         """Clicks Save and returns the bytes of the file the browser saved."""
@@ -126,6 +125,14 @@ class BrowserTest(unittest.TestCase):
     def status(self):
         return self.element("#list-status").text
 
+    # The window's controls, as WindowTest and PhoneTest find them.
+    def control(self, name):
+        return self.driver.find_element(
+            By.XPATH, f'//*[@role="button" and normalize-space(.)="{name}"]')
+
+    def list_lines(self):
+        return [line.text for line in self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="listbox"] [role="option"]')]
 
 
 class ListViewTest(BrowserTest):
@@ -191,10 +198,6 @@ class WindowTest(BrowserTest):
         found = self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] input[aria-label="Enter VIN"]')
         return found[0] if found else None
 
-    def control(self, name):
-        return self.driver.find_element(
-            By.XPATH, f'//*[@role="button" and normalize-space(.)="{name}"]')
-
     def type(self, *keys):
         ActionChains(self.driver).send_keys(*keys).perform()
 
@@ -207,10 +210,6 @@ class WindowTest(BrowserTest):
     def entry_state(self):
         return self.js("const e = arguments[0]; return [e.value, e.selectionStart, e.selectionEnd]",
                        self.entry_or_none())
-
-    def list_lines(self):
-        return [line.text for line in self.driver.find_elements(
-            By.CSS_SELECTOR, '[role="listbox"] [role="option"]')]
 
     def list_count(self):
         lines = self.driver.find_elements(By.CSS_SELECTOR, '[role="listbox"] [role="option"]')
@@ -369,12 +368,10 @@ class PhoneTest(BrowserTest):
         touch = PointerInput(interaction.POINTER_TOUCH, "finger")
         # A phone's keyboard sends text, not keys: as an input method commits it.
         self.driver.execute_cdp_cmd("Input.insertText", {"text": "rm23n0a123456"})
-        button = self.driver.find_element(By.XPATH, '//*[@role="button" and normalize-space(.)="Decode!"]')
         actions = ActionBuilder(self.driver, mouse=touch)
-        actions.pointer_action.move_to(button).pointer_down().pointer_up()
+        actions.pointer_action.move_to(self.control("Decode!")).pointer_down().pointer_up()
         actions.perform()
-        self.wait_for(lambda: [e.text for e in self.driver.find_elements(
-            By.CSS_SELECTOR, '[role="option"]')] == FULL_BLOCK, "the lines after a tap")
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the lines after a tap")
 
 
 class ModuleInBrowserTest(BrowserTest):
