@@ -50,7 +50,7 @@ void DrawFocusRect(QPainter& painter, const QRect& rect, const QPalette& palette
 // ---- Push buttons ----
 
 ButtonWidget::ButtonWidget(core::Control& control, QWidget* parent)
-    : QPushButton(FromWindows1252(control.Text()), parent), control_(control) {
+    : FocusLeftToCore(FromWindows1252(control.Text()), parent), control_(control) {
   setAutoDefault(false);
 }
 
@@ -90,7 +90,7 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
 // ---- Entries ----
 
 EntryWidget::EntryWidget(core::Control& control, QWidget* parent)
-    : QLineEdit(parent), control_(control) {
+    : FocusLeftToCore(parent), control_(control) {
   setFrame(false);
   setMaxLength(32767);
 }
