@@ -57,6 +57,14 @@ char MnemonicOf(std::string_view text) {
   return 0;
 }
 
+// Where `control` stands in template order; -1 where it is none of them.
+int PlaceOf(const std::vector<std::unique_ptr<Control>>& controls, const Control* control) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].get() == control) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // The platform's edit context menu, in its order.
 constexpr EditCommand kEditMenu[] = {EditCommand::kUndo,   EditCommand::kCut,
                                      EditCommand::kCopy,   EditCommand::kPaste,
@@ -293,44 +301,23 @@ bool Dialog::EnableControl(Control& control, bool enable) {
 Control* Dialog::FirstTabStop() { return NextTabStop(nullptr, true); }
 
 Control* Dialog::NextTabStop(Control* from, bool forward) {
-  std::vector<Control*> stops;
-  for (auto& control : controls_) {
-    if (control->IsTabStop() && control->Visible() && control->Enabled()) {
-      stops.push_back(control.get());
-    }
+  const int count = static_cast<int>(controls_.size());
+  // Where the focus is on no tab stop, the search starts from its place in template order;
+  // where it is on no control, before the first or after the last.
+  int place = PlaceOf(controls_, from);
+  if (place < 0) place = forward ? -1 : count;
+  for (int step = 1; step <= count; ++step) {
+    const int i = ((forward ? place + step : place - step) % count + count) % count;
+    Control& control = *controls_[static_cast<std::size_t>(i)];
+    if (control.IsTabStop() && control.Visible() && control.Enabled()) return &control;
   }
-  if (stops.empty()) return nullptr;
-  // Where the focus is on no tab stop, the search starts from its place in template order.
-  int place = -1;
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (controls_[i].get() == from) place = static_cast<int>(i);
-  }
-  if (place < 0) return forward ? stops.front() : stops.back();
-  const auto indexOf = [this](Control* c) {
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-      if (controls_[i].get() == c) return static_cast<int>(i);
-    }
-    return -1;
-  };
-  if (forward) {
-    for (Control* stop : stops) {
-      if (indexOf(stop) > place) return stop;
-    }
-    return stops.front();
-  }
-  for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
-    if (indexOf(*it) < place) return *it;
-  }
-  return stops.back();
+  return nullptr;
 }
 
 Control* Dialog::NextInGroup(Control* from, bool forward) {
   const int count = static_cast<int>(controls_.size());
   if (count == 0) return nullptr;
-  int place = -1;
-  for (int i = 0; i < count; ++i) {
-    if (controls_[static_cast<std::size_t>(i)].get() == from) place = i;
-  }
+  const int place = PlaceOf(controls_, from);
   const auto at = [this](int i) { return controls_[static_cast<std::size_t>(i)].get(); };
   const auto usable = [](const Control* c) { return c->Visible() && c->Enabled(); };
   if (place < 0) {
