@@ -572,17 +572,15 @@ bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
         return true;
       }
       break;
-    case vk::kApps:
-      if (edit != nullptr)
-        ShowEditMenu(*focused, {focused->ClientRect().left + edit->CaretX(),
-                                focused->ClientRect().Centre().y});
-      return true;
     default:
       break;
   }
-  if (shift && key == vk::kF10 && edit != nullptr) {
-    ShowEditMenu(*focused,
-                 {focused->ClientRect().left + edit->CaretX(), focused->ClientRect().Centre().y});
+  // The context-menu key, and Shift+F10 in an entry, open the entry's menu at its caret.
+  if (key == vk::kApps || (shift && key == vk::kF10 && edit != nullptr)) {
+    if (edit != nullptr) {
+      ShowEditMenu(*focused,
+                   {focused->ClientRect().left + edit->CaretX(), focused->ClientRect().Centre().y});
+    }
     return true;
   }
 
