@@ -65,6 +65,9 @@ int PlaceOf(const std::vector<std::unique_ptr<Control>>& controls, const Control
   return -1;
 }
 
+// A control's handle, for a notification that may come from no control.
+HWND HandleOf(Control* control) { return control == nullptr ? nullptr : control->handle(); }
+
 // The platform's edit context menu, in its order.
 constexpr EditCommand kEditMenu[] = {EditCommand::kUndo,   EditCommand::kCut,
                                      EditCommand::kCopy,   EditCommand::kPaste,
@@ -198,7 +201,7 @@ INT_PTR Dialog::RunModal(LPARAM initParam) {
   if (ownerWasEnabled) owner_->SetEnabled(false);
   Control* first = FirstTabStop();
   const INT_PTR setFocus =
-      Send(WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->handle() : nullptr), initParam);
+      Send(WM_INITDIALOG, reinterpret_cast<WPARAM>(HandleOf(first)), initParam);
   if (!ended_) {
     // The procedure returns FALSE where it has placed the focus itself. Where no control is a
     // tab stop, the first control that can take the focus gets it.
@@ -475,12 +478,11 @@ void Dialog::PressDefaultOrFocusedButton() {
   if (defaultId_ != 0) {
     Control* button = ControlById(defaultId_);
     if (button == nullptr || button->Enabled()) {
-      Command(defaultId_, BN_CLICKED, button == nullptr ? nullptr : button->handle());
+      Command(defaultId_, BN_CLICKED, HandleOf(button));
     }
     return;
   }
-  Control* ok = ControlById(IDOK);
-  Command(IDOK, BN_CLICKED, ok == nullptr ? nullptr : ok->handle());
+  Command(IDOK, BN_CLICKED, HandleOf(ControlById(IDOK)));
 }
 
 bool Dialog::Mnemonic(char c, bool withAlt) {
@@ -552,8 +554,7 @@ bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
       if (Control* next = NextTabStop(focused, !shift)) MoveFocus(next, FocusCause::kDialogKey);
       return true;
     case vk::kEscape:
-      Command(IDCANCEL, BN_CLICKED,
-              ControlById(IDCANCEL) ? ControlById(IDCANCEL)->handle() : nullptr);
+      Command(IDCANCEL, BN_CLICKED, HandleOf(ControlById(IDCANCEL)));
       return true;
     case vk::kReturn:
       PressDefaultOrFocusedButton();
@@ -646,7 +647,7 @@ void Dialog::CloseCommand() {
   if (Send(WM_CLOSE, 0, 0) != FALSE) return;
   Control* cancel = ControlById(IDCANCEL);
   if (cancel == nullptr || cancel->Enabled()) {
-    Command(IDCANCEL, BN_CLICKED, cancel == nullptr ? nullptr : cancel->handle());
+    Command(IDCANCEL, BN_CLICKED, HandleOf(cancel));
   }
 }
 
