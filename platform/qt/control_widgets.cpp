@@ -126,32 +126,32 @@ void EntryWidget::paintEvent(QPaintEvent*) {
       whole.adjusted(edge + core::kEditMargin, edge, -edge - core::kEditMargin, -edge);
   painter.setClipRect(area);
   const QFontMetrics metrics(font());
-  const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+  const int textTop = area.top() + (area.height() - metrics.height()) / 2;
+  const int baseline = textTop + metrics.ascent();
   const int origin = area.left() - edit.ScrollX();
   const std::string& bytes = edit.Text();
+  const QString shown = FromWindows1252(bytes);
   const auto widthOf = [&](std::size_t count) {
     return metrics.horizontalAdvance(FromWindows1252(std::string_view(bytes).substr(0, count)));
   };
   painter.setPen(colours.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-  painter.drawText(origin, baseline, FromWindows1252(bytes));
+  painter.drawText(origin, baseline, shown);
   const bool focused = control_.HasFocus();
   // Without the focus the selection is not shown (no ES_NOHIDESEL), but kept.
   if (focused && edit.HasSelection()) {
     const int from = origin + widthOf(edit.SelectionStart());
     const int to = origin + widthOf(edit.SelectionEnd());
-    const QRect band(from, area.top() + (area.height() - metrics.height()) / 2, to - from,
-                     metrics.height());
+    const QRect band(from, textTop, to - from, metrics.height());
     painter.fillRect(band, colours.color(QPalette::Active, QPalette::Highlight));
     painter.save();
     painter.setClipRect(band.intersected(area));
     painter.setPen(colours.color(QPalette::Active, QPalette::HighlightedText));
-    painter.drawText(origin, baseline, FromWindows1252(bytes));
+    painter.drawText(origin, baseline, shown);
     painter.restore();
   }
   if (focused) {
     const int x = area.left() + edit.CaretX();
-    const int top = area.top() + (area.height() - metrics.height()) / 2;
-    painter.fillRect(QRect(x, top, 1, metrics.height()),
+    painter.fillRect(QRect(x, textTop, 1, metrics.height()),
                      colours.color(QPalette::Active, QPalette::Text));
   }
 }
