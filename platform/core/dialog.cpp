@@ -395,9 +395,7 @@ void Dialog::MouseDown(Point p, MouseButton button, Modifiers modifiers, bool do
       break;
     case ControlKind::kListBox: {
       if (focus_ != target) MoveFocus(target, FocusCause::kMouse);
-      const bool onLine = !target->List()->ScrollBarRect().Contains(local) &&
-                          target->List()->TopIndex() + local.y / target->List()->ItemHeight() <
-                              target->List()->Count();
+      const bool onLine = target->List()->LineAt(local) != ListBoxModel::kNone;
       ListChanged(*target, target->List()->Press(local));
       capture_ = target;
       if (doubleClick && onLine && (target->Template().style & LBS_NOTIFY)) {
