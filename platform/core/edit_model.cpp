@@ -9,6 +9,13 @@ namespace {
 
 bool IsWordCharacter(char c) { return c != ' ' && c != '\t'; }
 
+// An ES_UPPERCASE entry holds capitals, whether its text is set or typed.
+void ApplyCase(DWORD style, std::string& text) {
+  if (style & ES_UPPERCASE) {
+    std::transform(text.begin(), text.end(), text.begin(), UpperCaseWindows1252);
+  }
+}
+
 }  // namespace
 
 EditModel::EditModel(std::string_view text, DWORD style, const TextMeasure& measure, int innerWidth)
@@ -26,7 +33,7 @@ void EditModel::SetLimit(std::size_t limit) {
 
 EditResult EditModel::SetText(std::string_view windows1252) {
   std::string text(windows1252);
-  if (style_ & ES_UPPERCASE) std::transform(text.begin(), text.end(), text.begin(), UpperCaseWindows1252);
+  ApplyCase(style_, text);
   const bool changed = text != text_;
   text_ = std::move(text);
   anchor_ = caret_ = 0;
@@ -44,7 +51,7 @@ void EditModel::SetSelection(std::size_t anchor, std::size_t caret) {
 
 EditResult EditModel::Replace(std::string_view insert, bool typing) {
   std::string piece(insert.substr(0, insert.find_first_of("\r\n")));  // one line only
-  if (style_ & ES_UPPERCASE) std::transform(piece.begin(), piece.end(), piece.begin(), UpperCaseWindows1252);
+  ApplyCase(style_, piece);
   const std::size_t start = SelectionStart();
   const std::size_t kept = text_.size() - (SelectionEnd() - start);
   const std::size_t room = limit_ > kept ? limit_ - kept : 0;
