@@ -23,8 +23,10 @@ EditModel::EditModel(std::string_view text, DWORD style, const TextMeasure& meas
   SetText(text);
 }
 
-int EditModel::CaretX() const {
-  return measure_.TextWidth(std::string_view(text_).substr(0, caret_)) - scrollX_;
+int EditModel::CaretX() const { return PrefixWidth(caret_) - scrollX_; }
+
+int EditModel::PrefixWidth(std::size_t count) const {
+  return measure_.TextWidth(std::string_view(text_).substr(0, count));
 }
 
 void EditModel::SetLimit(std::size_t limit) {
@@ -225,15 +227,15 @@ std::size_t EditModel::IndexAt(int x) const {
   std::size_t low = 0, high = text_.size();
   while (low < high) {
     const std::size_t middle = (low + high + 1) / 2;
-    if (measure_.TextWidth(std::string_view(text_).substr(0, middle)) <= target) {
+    if (PrefixWidth(middle) <= target) {
       low = middle;
     } else {
       high = middle - 1;
     }
   }
   if (low < text_.size()) {
-    const int before = measure_.TextWidth(std::string_view(text_).substr(0, low));
-    const int after = measure_.TextWidth(std::string_view(text_).substr(0, low + 1));
+    const int before = PrefixWidth(low);
+    const int after = PrefixWidth(low + 1);
     if (target - before > after - target) ++low;
   }
   return low;
@@ -256,7 +258,7 @@ void EditModel::KeepCaretVisible() {
     scrollX_ = 0;
     return;
   }
-  const int caretX = measure_.TextWidth(std::string_view(text_).substr(0, caret_));
+  const int caretX = PrefixWidth(caret_);
   if (caretX < scrollX_) scrollX_ = caretX;
   if (caretX > scrollX_ + innerWidth_) scrollX_ = caretX - innerWidth_;
 }
