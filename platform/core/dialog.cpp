@@ -31,6 +31,11 @@ ControlKind KindOf(const ControlTemplate& control) {
   }
 }
 
+// How far a control's client area lies inside its rectangle: the sunken edge of WS_BORDER.
+int EdgeOf(const ControlTemplate& control) {
+  return (control.style & WS_BORDER) != 0 ? kClientEdge : 0;
+}
+
 bool IsDefaultPushStyle(const ControlTemplate& control) {
   return control.windowClass == ControlClass::kButton &&
          (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
@@ -105,7 +110,7 @@ Control::Control(Dialog& dialog, const ControlTemplate& control, Rect rectangle)
 Control::~Control() { UnregisterWindow(&handle_); }
 
 Rect Control::ClientRect() const {
-  const int edge = HasBorder() ? kClientEdge : 0;
+  const int edge = EdgeOf(template_);
   return {rectangle_.left + edge, rectangle_.top + edge, rectangle_.right - edge,
           rectangle_.bottom - edge};
 }
@@ -157,8 +162,7 @@ Dialog::Dialog(Backend& backend, const ResourceModule& module, const DialogTempl
   for (const ControlTemplate& control : template_.controls) {
     Rect rect = units.ToPixels(control.rect);
     if (KindOf(control) == ControlKind::kListBox && !(control.style & LBS_NOINTEGRALHEIGHT)) {
-      const int border = (control.style & WS_BORDER) ? kClientEdge : 0;
-      rect.bottom = rect.top + IntegralListHeight(rect.Height(), border, font_.height);
+      rect.bottom = rect.top + IntegralListHeight(rect.Height(), EdgeOf(control), font_.height);
     }
     controls_.push_back(std::make_unique<Control>(*this, control, rect));
     if (defaultId_ == 0 && IsDefaultPushStyle(control)) defaultId_ = control.id;
