@@ -183,6 +183,12 @@ void ListBoxWidget::Update() {
   update();
 }
 
+QRect ListBoxWidget::LineRect(int index) const {
+  const core::Rect r = control_.List()->ItemRect(index);
+  const QPoint origin = contentsRect().topLeft();
+  return QRect(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
+}
+
 void ListBoxWidget::LinesInserted(int, int) { ForgetListBoxLines(this); }
 
 void ListBoxWidget::paintEvent(QPaintEvent* event) {
@@ -195,13 +201,9 @@ void ListBoxWidget::paintEvent(QPaintEvent* event) {
   const bool enabled = control_.Enabled();
   painter.fillRect(inside, colours.color(QPalette::Base));
   const QFontMetrics metrics(font());
-  const auto place = [&](int index) {
-    const core::Rect r = list.ItemRect(index);
-    return QRect(inside.left() + r.left, inside.top() + r.top, r.Width(), r.Height());
-  };
   const int last = std::min(list.Count(), list.TopIndex() + list.VisibleLines() + 1);
   for (int index = list.TopIndex(); index < last; ++index) {
-    const QRect line = place(index);
+    const QRect line = LineRect(index);
     const bool selected = index == list.Selected();
     if (selected) painter.fillRect(line, colours.color(QPalette::Active, QPalette::Highlight));
     painter.setPen(colours.color(enabled ? QPalette::Active : QPalette::Disabled,
@@ -211,7 +213,7 @@ void ListBoxWidget::paintEvent(QPaintEvent* event) {
                      FromWindows1252(list.Line(index)));
   }
   // The focus rectangle marks the caret line, in an empty list the place of the first.
-  if (control_.HasFocus()) DrawFocusRect(painter, place(list.CaretIndex()), colours);
+  if (control_.HasFocus()) DrawFocusRect(painter, LineRect(list.CaretIndex()), colours);
 }
 
 // ---- Making and updating ----

@@ -63,6 +63,8 @@ class ListBoxWidget : public QFrame {
   /// Lines came in at `index`: what screen readers were told of the lines is stale.
   void LinesInserted(int index, int count);
   core::Control& control() { return control_; }
+  /// Where line `index` lies in the widget (it may lie outside the view).
+  QRect LineRect(int index) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
