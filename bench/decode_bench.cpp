@@ -35,7 +35,7 @@ constexpr std::string_view kBodies[] = {"21", "23", "27", "29", "41", "45", "46"
 constexpr std::string_view kEngines = "ABCDEFGHJLMNPRTUVZ";
 constexpr std::string_view kYears = "678901234";
 constexpr std::string_view kPlants = "ABCDEFGHPR123456789";
-constexpr std::size_t kVinLength = 13;
+constexpr std::size_t kVinLength = fendral::VinEntry::kDecodedPositions;
 
 // Entries laid out one after another, as a reader's buffer holds them.
 class Entries {

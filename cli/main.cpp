@@ -193,6 +193,9 @@ const char* LongName(int value) {
   return "";
 }
 
+// A short option as written: its letter after a dash.
+std::string ShortOption(int letter) { return {'-', static_cast<char>(letter)}; }
+
 // getopt_long's '?': `word` is the argument it stopped in, `value` what it set optopt to: 0 for
 // an unknown long option, a long option's own value where it was given a value it takes none
 // of, and the letter of an unknown short option (whose word may be a cluster such as -xy).
@@ -201,15 +204,13 @@ int UnknownOption(std::string_view word, int value) {
   if (const std::string_view name = LongName(value); !name.empty()) {
     return UsageError("option takes no value: --", name);
   }
-  const char letter[] = {'-', static_cast<char>(value), '\0'};
-  return UsageError("unknown option: ", letter);
+  return UsageError("unknown option: ", ShortOption(value));
 }
 
 // getopt_long's ':': the option as it was written, a long one by its word.
 int MissingValue(std::string_view word, int value) {
   if (word.starts_with("--")) return UsageError("option needs a value: ", word);
-  const char letter[] = {'-', static_cast<char>(value), '\0'};
-  return UsageError("option needs a value: ", letter);
+  return UsageError("option needs a value: ", ShortOption(value));
 }
 
 int Main(int argc, char** argv) {

@@ -27,10 +27,6 @@ namespace {
 // no rule text holds a byte that any format escapes (tests/record_writer_test.cpp checks every
 // text the rules give), so those are copied as they are; CSV still quotes one with a comma.
 
-// Every value is at most 49 bytes, so one reservation covers a whole record however its bytes
-// escape (six bytes each at most), with room for the fixed-size copies to run over.
-constexpr std::size_t kMaxValue = FieldText::kMaxLength;
-constexpr std::size_t kRecordRoom = 8 * (24 + 6 * kMaxValue) + FieldText::kReadable;
 static_assert(FieldText::kMaxLength < FieldText::kReadable && FieldText::kReadable <= 64 &&
               SequenceText::kMaxLength < SequenceText::kReadable && SequenceText::kReadable == 8);
 
@@ -75,6 +71,12 @@ constexpr std::array<Column, 8> kColumns{{
     {"Assembly plant:", "assemblyPlant", Holds::kRuleText},
     {"Sequence:", "sequence", Holds::kSequence},
 }};
+using Values = std::array<std::string_view, kColumns.size()>;
+
+// Every value is at most 49 bytes, so one reservation covers a whole record however its bytes
+// escape (six bytes each at most), with room for the fixed-size copies to run over.
+constexpr std::size_t kMaxValue = FieldText::kMaxLength;
+constexpr std::size_t kRecordRoom = kColumns.size() * (24 + 6 * kMaxValue) + FieldText::kReadable;
 constexpr std::size_t kLabelWidth = 16;  // the longest label and a blank
 
 // Text: each label padded to the width; an empty value shows the label alone.
@@ -108,19 +110,6 @@ constexpr Fragment kJsonEnd(R"("})" "\n");
 // every byte from 0x80 on (as Latin-1 in UTF-8); text escapes the same but the quote; CSV quotes
 // a field holding a comma, a quote, CR or LF. Each set byte by byte and, with SSE2, sixteen at
 // a time (a signed compare with 0x20 takes the controls and, as negatives, 0x80 on).
-struct JsonSpecial {
-  static constexpr bool Byte(unsigned char b) {
-    return b < 0x20 || b >= 0x7F || b == '"' || b == '\\';
-  }
-#if defined(__SSE2__)
-  static __m128i Lanes(__m128i bytes) {
-    return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
-                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
-  }
-#endif
-};
 struct TextSpecial {
   static constexpr bool Byte(unsigned char b) { return b < 0x20 || b >= 0x7F || b == '\\'; }
 #if defined(__SSE2__)
@@ -128,6 +117,14 @@ struct TextSpecial {
     return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+  }
+#endif
+};
+struct JsonSpecial {
+  static constexpr bool Byte(unsigned char b) { return TextSpecial::Byte(b) || b == '"'; }
+#if defined(__SSE2__)
+  static __m128i Lanes(__m128i bytes) {
+    return _mm_or_si128(TextSpecial::Lanes(bytes), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
   }
 #endif
 };
@@ -327,8 +324,7 @@ template <std::size_t I>
 }
 
 template <std::size_t... I>
-char* AppendRecord(Format format, char* out, const std::array<std::string_view, 8>& values,
-                   std::index_sequence<I...>) {
+char* AppendRecord(Format format, char* out, const Values& values, std::index_sequence<I...>) {
   switch (format) {
     case Format::kText: ((out = AppendText<I>(out, values[I])), ...); break;
     case Format::kJson:
@@ -364,7 +360,7 @@ void RecordWriter::Begin() {
 
 void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle) {
   if (vin.size() > kMaxValue) vin = vin.substr(0, kMaxValue);  // entries are 24 at most
-  const std::array<std::string_view, 8> values = {
+  const Values values = {
       vin,
       vehicle.modelYear.view(),
       vehicle.make.view(),

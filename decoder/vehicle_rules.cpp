@@ -82,7 +82,8 @@ constexpr RuleTable kPlantRules{
     "Unknown assembly plant"};
 
 constexpr int kSequenceFirst = 8;
-constexpr int kSequenceLast = 13;
+constexpr int kSequenceLast = VinEntry::kDecodedPositions;
+static_assert(kSequenceLast - kSequenceFirst + 1 == SequenceText::kMaxLength);
 
 }  // namespace
 

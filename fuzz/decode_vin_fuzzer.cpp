@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       vehicle.modelYear.empty() || vehicle.assemblyPlant.empty()) {
     std::abort();  // these always get a text, a fallback at least
   }
-  if (vehicle.sequence.size() > 6) std::abort();
+  if (vehicle.sequence.size() > fendral::SequenceText::kMaxLength) std::abort();
   const bool sequenceStarts = size >= 8 && text[7] >= '1' && text[7] <= '6';
   if (vehicle.sequence.empty() == sequenceStarts) std::abort();
-  if (size > 13 && !(fendral::DecodeVin(fendral::VinEntry(text.substr(0, 13))) == vehicle)) {
+  constexpr std::size_t kDecoded = fendral::VinEntry::kDecodedPositions;
+  if (size > kDecoded &&
+      !(fendral::DecodeVin(fendral::VinEntry(text.substr(0, kDecoded))) == vehicle)) {
     std::abort();
   }
   return 0;

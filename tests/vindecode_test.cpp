@@ -24,6 +24,11 @@ ProgramResult Vindecode(std::vector<std::string> args, const std::string& input 
   return RunProgram(args, input);
 }
 
+std::string FileContents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 const std::string kFullText =
     "VIN:            RM23N0A123456\n"
     "Model year:     1970\n"
@@ -200,8 +205,7 @@ TEST(Vindecode, HelpAndManualGiveTheEntryLength) {
   const std::string help = Vindecode({"--help"}).out;
   EXPECT_NE(help.find("at most the first " + length + " characters kept"), std::string::npos);
   EXPECT_NE(help.find("(only cut to " + length + ")"), std::string::npos);
-  std::ifstream file(VINDECODE_MANUAL_PATH);
-  const std::string manual((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string manual = FileContents(VINDECODE_MANUAL_PATH);
   EXPECT_NE(manual.find("at most the first " + length + " characters are kept"), std::string::npos);
   EXPECT_NE(manual.find("the cut to " + length + "\ncharacters applies"), std::string::npos);
 }
@@ -244,21 +248,17 @@ TEST(Vindecode, RefusesInputThatIsTheOutputFile) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "RM23N0A123456\n", 14), 14);
   close(fd);
-  const auto contents = [&] {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  };
   const std::string program = std::string("exec ") + VINDECODE_PATH;
   const ProgramResult appended =
       RunProgram({"/bin/sh", "-c", program + " R - <" + path + " >>" + path});
   EXPECT_EQ(appended.exitStatus, 1);
   EXPECT_EQ(appended.err, "vindecode: standard input: input file is output file\n");
-  EXPECT_EQ(contents(), "RM23N0A123456\n" + kShortText);  // the argument's record, no more
+  EXPECT_EQ(FileContents(path), "RM23N0A123456\n" + kShortText);  // the argument's record, no more
   const ProgramResult truncated =
       RunProgram({"/bin/sh", "-c", program + " <" + path + " >" + path});
   EXPECT_EQ(truncated.exitStatus, 0);
   EXPECT_EQ(truncated.err, "");
-  EXPECT_EQ(contents(), "");
+  EXPECT_EQ(FileContents(path), "");
   unlink(path.c_str());
 }
 
