@@ -31,6 +31,11 @@ ControlKind KindOf(const ControlTemplate& control) {
   }
 }
 
+// How far a control's client area lies inside its rectangle: the sunken edge of WS_BORDER.
+int EdgeOf(const ControlTemplate& control) {
+  return (control.style & WS_BORDER) != 0 ? kClientEdge : 0;
+}
+
 bool IsDefaultPushStyle(const ControlTemplate& control) {
   return control.windowClass == ControlClass::kButton &&
          (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
@@ -56,6 +61,17 @@ char MnemonicOf(std::string_view text) {
   }
   return 0;
 }
+
+// Where `control` stands in template order; -1 where it is none of them.
+int PlaceOf(const std::vector<std::unique_ptr<Control>>& controls, const Control* control) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].get() == control) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// A control's handle, for a notification that may come from no control.
+HWND HandleOf(Control* control) { return control == nullptr ? nullptr : control->handle(); }
 
 // The platform's edit context menu, in its order.
 constexpr EditCommand kEditMenu[] = {EditCommand::kUndo,   EditCommand::kCut,
@@ -94,7 +110,7 @@ Control::Control(Dialog& dialog, const ControlTemplate& control, Rect rectangle)
 Control::~Control() { UnregisterWindow(&handle_); }
 
 Rect Control::ClientRect() const {
-  const int edge = HasBorder() ? kClientEdge : 0;
+  const int edge = EdgeOf(template_);
   return {rectangle_.left + edge, rectangle_.top + edge, rectangle_.right - edge,
           rectangle_.bottom - edge};
 }
@@ -146,8 +162,7 @@ Dialog::Dialog(Backend& backend, const ResourceModule& module, const DialogTempl
   for (const ControlTemplate& control : template_.controls) {
     Rect rect = units.ToPixels(control.rect);
     if (KindOf(control) == ControlKind::kListBox && !(control.style & LBS_NOINTEGRALHEIGHT)) {
-      const int border = (control.style & WS_BORDER) ? kClientEdge : 0;
-      rect.bottom = rect.top + IntegralListHeight(rect.Height(), border, font_.height);
+      rect.bottom = rect.top + IntegralListHeight(rect.Height(), EdgeOf(control), font_.height);
     }
     controls_.push_back(std::make_unique<Control>(*this, control, rect));
     if (defaultId_ == 0 && IsDefaultPushStyle(control)) defaultId_ = control.id;
@@ -190,7 +205,7 @@ INT_PTR Dialog::RunModal(LPARAM initParam) {
   if (ownerWasEnabled) owner_->SetEnabled(false);
   Control* first = FirstTabStop();
   const INT_PTR setFocus =
-      Send(WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->handle() : nullptr), initParam);
+      Send(WM_INITDIALOG, reinterpret_cast<WPARAM>(HandleOf(first)), initParam);
   if (!ended_) {
     // The procedure returns FALSE where it has placed the focus itself. Where no control is a
     // tab stop, the first control that can take the focus gets it.
@@ -293,44 +308,23 @@ bool Dialog::EnableControl(Control& control, bool enable) {
 Control* Dialog::FirstTabStop() { return NextTabStop(nullptr, true); }
 
 Control* Dialog::NextTabStop(Control* from, bool forward) {
-  std::vector<Control*> stops;
-  for (auto& control : controls_) {
-    if (control->IsTabStop() && control->Visible() && control->Enabled()) {
-      stops.push_back(control.get());
-    }
+  const int count = static_cast<int>(controls_.size());
+  // Where the focus is on no tab stop, the search starts from its place in template order;
+  // where it is on no control, before the first or after the last.
+  int place = PlaceOf(controls_, from);
+  if (place < 0) place = forward ? -1 : count;
+  for (int step = 1; step <= count; ++step) {
+    const int i = ((forward ? place + step : place - step) % count + count) % count;
+    Control& control = *controls_[static_cast<std::size_t>(i)];
+    if (control.IsTabStop() && control.Visible() && control.Enabled()) return &control;
   }
-  if (stops.empty()) return nullptr;
-  // Where the focus is on no tab stop, the search starts from its place in template order.
-  int place = -1;
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (controls_[i].get() == from) place = static_cast<int>(i);
-  }
-  if (place < 0) return forward ? stops.front() : stops.back();
-  const auto indexOf = [this](Control* c) {
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-      if (controls_[i].get() == c) return static_cast<int>(i);
-    }
-    return -1;
-  };
-  if (forward) {
-    for (Control* stop : stops) {
-      if (indexOf(stop) > place) return stop;
-    }
-    return stops.front();
-  }
-  for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
-    if (indexOf(*it) < place) return *it;
-  }
-  return stops.back();
+  return nullptr;
 }
 
 Control* Dialog::NextInGroup(Control* from, bool forward) {
   const int count = static_cast<int>(controls_.size());
   if (count == 0) return nullptr;
-  int place = -1;
-  for (int i = 0; i < count; ++i) {
-    if (controls_[static_cast<std::size_t>(i)].get() == from) place = i;
-  }
+  const int place = PlaceOf(controls_, from);
   const auto at = [this](int i) { return controls_[static_cast<std::size_t>(i)].get(); };
   const auto usable = [](const Control* c) { return c->Visible() && c->Enabled(); };
   if (place < 0) {
@@ -405,9 +399,7 @@ void Dialog::MouseDown(Point p, MouseButton button, Modifiers modifiers, bool do
       break;
     case ControlKind::kListBox: {
       if (focus_ != target) MoveFocus(target, FocusCause::kMouse);
-      const bool onLine = !target->List()->ScrollBarRect().Contains(local) &&
-                          target->List()->TopIndex() + local.y / target->List()->ItemHeight() <
-                              target->List()->Count();
+      const bool onLine = target->List()->LineAt(local) != ListBoxModel::kNone;
       ListChanged(*target, target->List()->Press(local));
       capture_ = target;
       if (doubleClick && onLine && (target->Template().style & LBS_NOTIFY)) {
@@ -488,12 +480,11 @@ void Dialog::PressDefaultOrFocusedButton() {
   if (defaultId_ != 0) {
     Control* button = ControlById(defaultId_);
     if (button == nullptr || button->Enabled()) {
-      Command(defaultId_, BN_CLICKED, button == nullptr ? nullptr : button->handle());
+      Command(defaultId_, BN_CLICKED, HandleOf(button));
     }
     return;
   }
-  Control* ok = ControlById(IDOK);
-  Command(IDOK, BN_CLICKED, ok == nullptr ? nullptr : ok->handle());
+  Command(IDOK, BN_CLICKED, HandleOf(ControlById(IDOK)));
 }
 
 bool Dialog::Mnemonic(char c, bool withAlt) {
@@ -565,8 +556,7 @@ bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
       if (Control* next = NextTabStop(focused, !shift)) MoveFocus(next, FocusCause::kDialogKey);
       return true;
     case vk::kEscape:
-      Command(IDCANCEL, BN_CLICKED,
-              ControlById(IDCANCEL) ? ControlById(IDCANCEL)->handle() : nullptr);
+      Command(IDCANCEL, BN_CLICKED, HandleOf(ControlById(IDCANCEL)));
       return true;
     case vk::kReturn:
       PressDefaultOrFocusedButton();
@@ -585,17 +575,15 @@ bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
         return true;
       }
       break;
-    case vk::kApps:
-      if (edit != nullptr)
-        ShowEditMenu(*focused, {focused->ClientRect().left + edit->CaretX(),
-                                focused->ClientRect().Centre().y});
-      return true;
     default:
       break;
   }
-  if (shift && key == vk::kF10 && edit != nullptr) {
-    ShowEditMenu(*focused,
-                 {focused->ClientRect().left + edit->CaretX(), focused->ClientRect().Centre().y});
+  // The context-menu key, and Shift+F10 in an entry, open the entry's menu at its caret.
+  if (key == vk::kApps || (shift && key == vk::kF10 && edit != nullptr)) {
+    if (edit != nullptr) {
+      ShowEditMenu(*focused,
+                   {focused->ClientRect().left + edit->CaretX(), focused->ClientRect().Centre().y});
+    }
     return true;
   }
 
@@ -661,7 +649,7 @@ void Dialog::CloseCommand() {
   if (Send(WM_CLOSE, 0, 0) != FALSE) return;
   Control* cancel = ControlById(IDCANCEL);
   if (cancel == nullptr || cancel->Enabled()) {
-    Command(IDCANCEL, BN_CLICKED, cancel == nullptr ? nullptr : cancel->handle());
+    Command(IDCANCEL, BN_CLICKED, HandleOf(cancel));
   }
 }
 

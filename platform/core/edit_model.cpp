@@ -9,6 +9,13 @@ namespace {
 
 bool IsWordCharacter(char c) { return c != ' ' && c != '\t'; }
 
+// An ES_UPPERCASE entry holds capitals, whether its text is set or typed.
+void ApplyCase(DWORD style, std::string& text) {
+  if (style & ES_UPPERCASE) {
+    std::transform(text.begin(), text.end(), text.begin(), UpperCaseWindows1252);
+  }
+}
+
 }  // namespace
 
 EditModel::EditModel(std::string_view text, DWORD style, const TextMeasure& measure, int innerWidth)
@@ -16,8 +23,10 @@ EditModel::EditModel(std::string_view text, DWORD style, const TextMeasure& meas
   SetText(text);
 }
 
-int EditModel::CaretX() const {
-  return measure_.TextWidth(std::string_view(text_).substr(0, caret_)) - scrollX_;
+int EditModel::CaretX() const { return PrefixWidth(caret_) - scrollX_; }
+
+int EditModel::PrefixWidth(std::size_t count) const {
+  return measure_.TextWidth(std::string_view(text_).substr(0, count));
 }
 
 void EditModel::SetLimit(std::size_t limit) {
@@ -26,7 +35,7 @@ void EditModel::SetLimit(std::size_t limit) {
 
 EditResult EditModel::SetText(std::string_view windows1252) {
   std::string text(windows1252);
-  if (style_ & ES_UPPERCASE) std::transform(text.begin(), text.end(), text.begin(), UpperCaseWindows1252);
+  ApplyCase(style_, text);
   const bool changed = text != text_;
   text_ = std::move(text);
   anchor_ = caret_ = 0;
@@ -44,7 +53,7 @@ void EditModel::SetSelection(std::size_t anchor, std::size_t caret) {
 
 EditResult EditModel::Replace(std::string_view insert, bool typing) {
   std::string piece(insert.substr(0, insert.find_first_of("\r\n")));  // one line only
-  if (style_ & ES_UPPERCASE) std::transform(piece.begin(), piece.end(), piece.begin(), UpperCaseWindows1252);
+  ApplyCase(style_, piece);
   const std::size_t start = SelectionStart();
   const std::size_t kept = text_.size() - (SelectionEnd() - start);
   const std::size_t room = limit_ > kept ? limit_ - kept : 0;
@@ -218,15 +227,15 @@ std::size_t EditModel::IndexAt(int x) const {
   std::size_t low = 0, high = text_.size();
   while (low < high) {
     const std::size_t middle = (low + high + 1) / 2;
-    if (measure_.TextWidth(std::string_view(text_).substr(0, middle)) <= target) {
+    if (PrefixWidth(middle) <= target) {
       low = middle;
     } else {
       high = middle - 1;
     }
   }
   if (low < text_.size()) {
-    const int before = measure_.TextWidth(std::string_view(text_).substr(0, low));
-    const int after = measure_.TextWidth(std::string_view(text_).substr(0, low + 1));
+    const int before = PrefixWidth(low);
+    const int after = PrefixWidth(low + 1);
     if (target - before > after - target) ++low;
   }
   return low;
@@ -249,7 +258,7 @@ void EditModel::KeepCaretVisible() {
     scrollX_ = 0;
     return;
   }
-  const int caretX = measure_.TextWidth(std::string_view(text_).substr(0, caret_));
+  const int caretX = PrefixWidth(caret_);
   if (caretX < scrollX_) scrollX_ = caretX;
   if (caretX > scrollX_ + innerWidth_) scrollX_ = caretX - innerWidth_;
 }

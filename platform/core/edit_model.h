@@ -94,6 +94,8 @@ class EditModel {
 
  private:
   std::size_t IndexAt(int x) const;
+  /// The width of the text's first `count` characters, unscrolled.
+  int PrefixWidth(std::size_t count) const;
   std::size_t WordStart(std::size_t from) const;
   std::size_t WordEnd(std::size_t from) const;
   /// Replaces the selection with what of `insert` fits the limit (and the width, without

@@ -25,8 +25,9 @@ inline constexpr int kDown = 0x28;
 inline constexpr int kInsert = 0x2D;
 inline constexpr int kDelete = 0x2E;
 inline constexpr int kApps = 0x5D;  // the context-menu key
-inline constexpr int kF4 = 0x73;
-inline constexpr int kF10 = 0x79;
+inline constexpr int kF1 = 0x70;  // F1 to F24 follow on
+inline constexpr int kF4 = kF1 + 3;
+inline constexpr int kF10 = kF1 + 9;
 }  // namespace vk
 
 /// Modifier keys held with a key or a click.

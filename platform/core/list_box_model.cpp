@@ -42,6 +42,13 @@ Rect ListBoxModel::ThumbRect() const {
   return {bar.left, top, bar.right, top + length};
 }
 
+int ListBoxModel::LineAt(Point p) const {
+  if (ScrollBarRect().Contains(p)) return kNone;
+  // A press on the border above the top line is on that line.
+  const int index = top_ + std::max(0, p.y) / itemHeight_;
+  return index < Count() ? index : kNone;
+}
+
 int ListBoxModel::Insert(int index, std::string_view line) {
   if (index == -1) index = Count();
   if (index < 0 || index > Count()) return -1;
@@ -86,8 +93,8 @@ ListBoxModel::Result ListBoxModel::Press(Point p) {
     }
     return {};
   }
-  const int index = top_ + p.y / itemHeight_;
-  if (index >= Count()) return {};
+  const int index = LineAt(p);
+  if (index == kNone) return {};
   selectingByDrag_ = true;
   return Select(index);
 }

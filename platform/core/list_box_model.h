@@ -37,6 +37,8 @@ class ListBoxModel {
   /// The scroll bar's parts inside the client area: the whole bar, and its thumb.
   Rect ScrollBarRect() const;
   Rect ThumbRect() const;
+  /// The line at `p` in the client area; kNone on the scroll bar or below the last line.
+  int LineAt(Point p) const;
 
   /// LB_INSERTSTRING: a copy of `line` at `index` (-1: at the end); the index, or -1 where
   /// `index` lies past the end. The view and the selected line stay where they were.

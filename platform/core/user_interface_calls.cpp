@@ -23,9 +23,8 @@ const DialogTemplate* FindDialog(HINSTANCE instance, LPCSTR name) {
 }
 
 Control* LiveControl(HWND dialog, int id) {
-  HWND__* window = LiveWindow(dialog);
-  if (window == nullptr || window->control != nullptr) return nullptr;
-  return window->dialog->ControlById(id);
+  Dialog* live = LiveDialog(dialog);
+  return live == nullptr ? nullptr : live->ControlById(id);
 }
 
 }  // namespace
@@ -48,9 +47,9 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
-  HWND__* window = LiveWindow(dialog);
-  if (window == nullptr || window->control != nullptr) return FALSE;
-  window->dialog->End(result);
+  Dialog* live = platform::core::LiveDialog(dialog);
+  if (live == nullptr) return FALSE;
+  live->End(result);
   return TRUE;
 }
 

@@ -21,6 +21,10 @@ std::vector<Dialog*>& OpenDialogStack() {
 HWND__* LiveWindow(HWND window) {
   return window != nullptr && LiveWindows().contains(window) ? window : nullptr;
 }
+Dialog* LiveDialog(HWND window) {
+  HWND__* live = LiveWindow(window);
+  return live != nullptr && live->control == nullptr ? live->dialog : nullptr;
+}
 void RegisterWindow(HWND__* window) { LiveWindows().insert(window); }
 void UnregisterWindow(HWND__* window) { LiveWindows().erase(window); }
 

@@ -20,6 +20,8 @@ namespace platform::core {
 
 /// The handle, where `window` is a live one (not yet destroyed); null otherwise.
 HWND__* LiveWindow(HWND window);
+/// The dialog, where `window` is a live dialog's handle (not a control's); null otherwise.
+Dialog* LiveDialog(HWND window);
 void RegisterWindow(HWND__* window);
 void UnregisterWindow(HWND__* window);
 

@@ -50,7 +50,7 @@ void DrawFocusRect(QPainter& painter, const QRect& rect, const QPalette& palette
 // ---- Push buttons ----
 
 ButtonWidget::ButtonWidget(core::Control& control, QWidget* parent)
-    : QPushButton(FromWindows1252(control.Text()), parent), control_(control) {
+    : FocusLeftToCore(FromWindows1252(control.Text()), parent), control_(control) {
   setAutoDefault(false);
 }
 
@@ -90,7 +90,7 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
 // ---- Entries ----
 
 EntryWidget::EntryWidget(core::Control& control, QWidget* parent)
-    : QLineEdit(parent), control_(control) {
+    : FocusLeftToCore(parent), control_(control) {
   setFrame(false);
   setMaxLength(32767);
 }
@@ -126,32 +126,32 @@ void EntryWidget::paintEvent(QPaintEvent*) {
       whole.adjusted(edge + core::kEditMargin, edge, -edge - core::kEditMargin, -edge);
   painter.setClipRect(area);
   const QFontMetrics metrics(font());
-  const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+  const int textTop = area.top() + (area.height() - metrics.height()) / 2;
+  const int baseline = textTop + metrics.ascent();
   const int origin = area.left() - edit.ScrollX();
   const std::string& bytes = edit.Text();
+  const QString shown = FromWindows1252(bytes);
   const auto widthOf = [&](std::size_t count) {
     return metrics.horizontalAdvance(FromWindows1252(std::string_view(bytes).substr(0, count)));
   };
   painter.setPen(colours.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-  painter.drawText(origin, baseline, FromWindows1252(bytes));
+  painter.drawText(origin, baseline, shown);
   const bool focused = control_.HasFocus();
   // Without the focus the selection is not shown (no ES_NOHIDESEL), but kept.
   if (focused && edit.HasSelection()) {
     const int from = origin + widthOf(edit.SelectionStart());
     const int to = origin + widthOf(edit.SelectionEnd());
-    const QRect band(from, area.top() + (area.height() - metrics.height()) / 2, to - from,
-                     metrics.height());
+    const QRect band(from, textTop, to - from, metrics.height());
     painter.fillRect(band, colours.color(QPalette::Active, QPalette::Highlight));
     painter.save();
     painter.setClipRect(band.intersected(area));
     painter.setPen(colours.color(QPalette::Active, QPalette::HighlightedText));
-    painter.drawText(origin, baseline, FromWindows1252(bytes));
+    painter.drawText(origin, baseline, shown);
     painter.restore();
   }
   if (focused) {
     const int x = area.left() + edit.CaretX();
-    const int top = area.top() + (area.height() - metrics.height()) / 2;
-    painter.fillRect(QRect(x, top, 1, metrics.height()),
+    painter.fillRect(QRect(x, textTop, 1, metrics.height()),
                      colours.color(QPalette::Active, QPalette::Text));
   }
 }
@@ -183,6 +183,12 @@ void ListBoxWidget::Update() {
   update();
 }
 
+QRect ListBoxWidget::LineRect(int index) const {
+  const core::Rect r = control_.List()->ItemRect(index);
+  const QPoint origin = contentsRect().topLeft();
+  return QRect(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
+}
+
 void ListBoxWidget::LinesInserted(int, int) { ForgetListBoxLines(this); }
 
 void ListBoxWidget::paintEvent(QPaintEvent* event) {
@@ -195,13 +201,9 @@ void ListBoxWidget::paintEvent(QPaintEvent* event) {
   const bool enabled = control_.Enabled();
   painter.fillRect(inside, colours.color(QPalette::Base));
   const QFontMetrics metrics(font());
-  const auto place = [&](int index) {
-    const core::Rect r = list.ItemRect(index);
-    return QRect(inside.left() + r.left, inside.top() + r.top, r.Width(), r.Height());
-  };
   const int last = std::min(list.Count(), list.TopIndex() + list.VisibleLines() + 1);
   for (int index = list.TopIndex(); index < last; ++index) {
-    const QRect line = place(index);
+    const QRect line = LineRect(index);
     const bool selected = index == list.Selected();
     if (selected) painter.fillRect(line, colours.color(QPalette::Active, QPalette::Highlight));
     painter.setPen(colours.color(enabled ? QPalette::Active : QPalette::Disabled,
@@ -211,7 +213,7 @@ void ListBoxWidget::paintEvent(QPaintEvent* event) {
                      FromWindows1252(list.Line(index)));
   }
   // The focus rectangle marks the caret line, in an empty list the place of the first.
-  if (control_.HasFocus()) DrawFocusRect(painter, place(list.CaretIndex()), colours);
+  if (control_.HasFocus()) DrawFocusRect(painter, LineRect(list.CaretIndex()), colours);
 }
 
 // ---- Making and updating ----

@@ -13,16 +13,27 @@ class QScrollBar;
 
 namespace platform::qt {
 
+/// A toolkit widget that leaves what a focus change does to the core: the toolkit's own
+/// handling (a button let up, an entry's selection dropped) is skipped, and only the
+/// widget's focus, which screen readers follow, changes.
+template <class QtWidget>
+class FocusLeftToCore : public QtWidget {
+ public:
+  using QtWidget::QtWidget;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override { QWidget::focusInEvent(event); }
+  void focusOutEvent(QFocusEvent* event) override { QWidget::focusOutEvent(event); }
+};
+
 /// A push button: the default border, the pushed look and the focus rectangle from the core.
-class ButtonWidget : public QPushButton {
+class ButtonWidget : public FocusLeftToCore<QPushButton> {
  public:
   ButtonWidget(core::Control& control, QWidget* parent);
   void Update();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override { QWidget::focusInEvent(event); }
-  void focusOutEvent(QFocusEvent* event) override { QWidget::focusOutEvent(event); }
 
  private:
   core::Control& control_;
@@ -30,15 +41,13 @@ class ButtonWidget : public QPushButton {
 
 /// An entry. A QLineEdit so that screen readers get its text, caret and selection; it shows
 /// them as the core's EditModel holds them and keeps the selection while it has no focus.
-class EntryWidget : public QLineEdit {
+class EntryWidget : public FocusLeftToCore<QLineEdit> {
  public:
   EntryWidget(core::Control& control, QWidget* parent);
   void Update();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override { QWidget::focusInEvent(event); }
-  void focusOutEvent(QFocusEvent* event) override { QWidget::focusOutEvent(event); }
 
  private:
   core::Control& control_;
@@ -54,6 +63,8 @@ class ListBoxWidget : public QFrame {
   /// Lines came in at `index`: what screen readers were told of the lines is stale.
   void LinesInserted(int index, int count);
   core::Control& control() { return control_; }
+  /// Where line `index` lies in the widget (it may lie outside the view).
+  QRect LineRect(int index) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -47,6 +47,18 @@ core::Point ClientPoint(const QPointF& position) {
   return {static_cast<int>(position.x()), static_cast<int>(position.y())};
 }
 
+// The button as the core names it; the toolkit's others count as the left one.
+core::MouseButton ButtonOf(const QMouseEvent& mouse) {
+  switch (mouse.button()) {
+    case Qt::RightButton:
+      return core::MouseButton::kRight;
+    case Qt::MiddleButton:
+      return core::MouseButton::kMiddle;
+    default:
+      return core::MouseButton::kLeft;
+  }
+}
+
 bool IsCloseKeys(const QKeyEvent& key) {
   return key.key() == Qt::Key_F4 && (key.modifiers() & Qt::AltModifier);
 }
@@ -199,11 +211,8 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      const core::MouseButton button =
-          mouse->button() == Qt::RightButton    ? core::MouseButton::kRight
-          : mouse->button() == Qt::MiddleButton ? core::MouseButton::kMiddle
-                                                : core::MouseButton::kLeft;
-      dialog_.MouseDown(ClientPoint(mouse->position()), button, ModifiersOf(mouse->modifiers()),
+      dialog_.MouseDown(ClientPoint(mouse->position()), ButtonOf(*mouse),
+                        ModifiersOf(mouse->modifiers()),
                         event->type() == QEvent::MouseButtonDblClick);
       return true;
     }
@@ -213,9 +222,7 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) {
-        dialog_.MouseUp(ClientPoint(mouse->position()), mouse->button() == Qt::LeftButton
-                                                            ? core::MouseButton::kLeft
-                                                            : core::MouseButton::kRight);
+        dialog_.MouseUp(ClientPoint(mouse->position()), ButtonOf(*mouse));
       }
       return true;
     }

@@ -7,7 +7,7 @@ int VirtualKeyOf(const QKeyEvent& event) {
   if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
     return key;  // the same codes
   }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return core::vk::kF1 + (key - Qt::Key_F1);
   switch (key) {
     case Qt::Key_Backspace:
       return core::vk::kBack;

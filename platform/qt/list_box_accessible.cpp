@@ -34,9 +34,8 @@ class LineAccessible : public QAccessibleInterface {
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!isValid()) return {};
-    const core::Rect r = list_->control().List()->ItemRect(index_);
-    const QPoint origin = list_->mapToGlobal(list_->contentsRect().topLeft());
-    return QRect(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
+    const QRect line = list_->LineRect(index_);
+    return QRect(list_->mapToGlobal(line.topLeft()), line.size());
   }
   QAccessible::State state() const override {
     QAccessible::State s;

@@ -49,11 +49,9 @@ QWidget* QtBackend::WidgetOf(HWND window) {
 }
 
 QMenuBar* QtBackend::MenuBarOf(HWND dialog) {
-  HWND__* live = core::LiveWindow(dialog);
-  if (live == nullptr || live->control != nullptr || WindowOf(*live->dialog) == nullptr) {
-    return nullptr;
-  }
-  return WindowOf(*live->dialog)->menuBar();
+  core::Dialog* live = core::LiveDialog(dialog);
+  DialogWindow* window = live == nullptr ? nullptr : WindowOf(*live);
+  return window == nullptr ? nullptr : window->menuBar();
 }
 
 core::FontMetrics QtBackend::DialogFont(const char* fontName, int pointSize) {

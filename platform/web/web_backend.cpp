@@ -204,9 +204,8 @@ class WebBackend final : public platform::core::Backend {
   static bool Dispatch(const WebEvent& event) {
     Dialog* dialog = platform::core::ActiveDialog();
     if (event.dialog != 0) {
-      HWND__* window = platform::core::LiveWindow(
+      dialog = platform::core::LiveDialog(
           reinterpret_cast<HWND>(static_cast<std::uintptr_t>(event.dialog)));
-      dialog = window != nullptr && window->control == nullptr ? window->dialog : nullptr;
     }
     if (dialog == nullptr) return false;
     const platform::core::Point at{event.x, event.y};
