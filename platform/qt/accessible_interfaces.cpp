@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include "control_widgets.h"
+
 namespace platform {
 namespace {
 
@@ -106,8 +108,11 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     }
     return nullptr;
   }
-  // Only a plain frame: a list or a label is a frame too, and keeps its own interface.
-  if (className == u"QFrame" && object->metaObject() == &QFrame::staticMetaObject) {
+  // Only a plain frame: a list or a label is a frame too, and keeps its own interface. The list
+  // box declares no meta-object of its own, so Qt takes it for a plain frame: it is told apart
+  // here, so that it keeps its interface whichever factory Qt asks first.
+  if (className == u"QFrame" && object->metaObject() == &QFrame::staticMetaObject &&
+      dynamic_cast<qt::ListBoxWidget*>(object) == nullptr) {
     return new QAccessibleWidget(static_cast<QFrame*>(object), QAccessible::Grouping);
   }
   return nullptr;
