@@ -67,7 +67,6 @@ inline constexpr UINT LB_GETTEXT = 0x0189;
 inline constexpr UINT LB_GETTEXTLEN = 0x018A;
 inline constexpr UINT LB_GETCOUNT = 0x018B;
 inline constexpr UINT LB_GETTOPINDEX = 0x018E;
-inline constexpr UINT LB_SETTOPINDEX = 0x0197;
 inline constexpr WORD LBN_SELCHANGE = 1;
 inline constexpr WORD LBN_DBLCLK = 2;
 inline constexpr LRESULT LB_ERR = -1;
@@ -97,8 +96,8 @@ HWND GetDlgItem(HWND dialog, int id);
 /// no input. Returns nonzero where the control was disabled before.
 BOOL EnableWindow(HWND window, BOOL enable);
 /// Sends a control message (EM_LIMITTEXT, EM_LINELENGTH, EM_GETSEL, EM_SETSEL, LB_INSERTSTRING,
-/// LB_GETCOUNT, LB_GETTEXT, LB_GETTEXTLEN, LB_GETTOPINDEX, LB_SETTOPINDEX, LB_GETCURSEL) to control
-/// `id` of `dialog` and returns its result; 0 for a message the control does not know.
+/// LB_GETCOUNT, LB_GETTEXT, LB_GETTEXTLEN, LB_GETTOPINDEX, LB_GETCURSEL) to control `id` of
+/// `dialog` and returns its result; 0 for a message the control does not know.
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 /// Copies at most `maxCount` - 1 single-byte (Windows-1252) characters of control `id`'s text
 /// and a terminating NUL into `text`; returns the number of characters copied.

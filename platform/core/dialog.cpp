@@ -161,7 +161,7 @@ Dialog::Dialog(Backend& backend, const ResourceModule& module, const DialogTempl
   clientSize_ = {units.X(template_.rect.cx), units.Y(template_.rect.cy)};
   for (const ControlTemplate& control : template_.controls) {
     Rect rect = units.ToPixels(control.rect);
-    if (KindOf(control) == ControlKind::kListBox && !(control.style & LBS_NOINTEGRALHEIGHT)) {
+    if (KindOf(control) == ControlKind::kListBox) {
       rect.bottom = rect.top + IntegralListHeight(rect.Height(), EdgeOf(control), font_.height);
     }
     controls_.push_back(std::make_unique<Control>(*this, control, rect));
@@ -761,10 +761,6 @@ LRESULT Dialog::ControlMessage(Control& control, UINT message, WPARAM wParam, LP
         return list->TopIndex();
       case LB_GETCURSEL:
         return list->Selected() == ListBoxModel::kNone ? LB_ERR : list->Selected();
-      case LB_SETTOPINDEX:
-        list->SetTopIndex(static_cast<int>(wParam));
-        Changed(control);
-        return 0;
       case LB_GETTEXTLEN:
       case LB_GETTEXT: {
         const auto index = static_cast<int>(static_cast<INT_PTR>(wParam));

@@ -30,8 +30,8 @@ class DialogUnits {
   FontMetrics font_;
 };
 
-/// A list box without LBS_NOINTEGRALHEIGHT shows whole lines only: its height shrinks by what
-/// its client area holds beyond the last whole line (where it holds more than one line).
+/// A list box shows whole lines only: its height shrinks by what its client area holds beyond
+/// the last whole line (where it holds more than one line).
 constexpr int IntegralListHeight(int height, int border, int itemHeight) {
   const int client = height - 2 * border;
   if (itemHeight <= 0 || client <= itemHeight) return height;

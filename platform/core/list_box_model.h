@@ -43,8 +43,6 @@ class ListBoxModel {
   /// LB_INSERTSTRING: a copy of `line` at `index` (-1: at the end); the index, or -1 where
   /// `index` lies past the end. The view and the selected line stay where they were.
   int Insert(int index, std::string_view line);
-  /// LB_SETTOPINDEX: clamped so the last page stays full.
-  void SetTopIndex(int index);
 
   /// What input did: whether the selection changed (LBS_NOTIFY sends LBN_SELCHANGE).
   struct Result {
@@ -64,6 +62,8 @@ class ListBoxModel {
 
  private:
   Result Select(int index);
+  // Scrolls to `index` as the top line, clamped so the last page stays full.
+  void SetTopIndex(int index);
   int LastTop() const;
   int ThumbTrackLength() const;
 

@@ -39,7 +39,6 @@ inline constexpr DWORD SS_ETCHEDFRAME = 0x0012;
 inline constexpr DWORD SS_TYPEMASK = 0x001F;
 inline constexpr DWORD SS_NOTIFY = 0x0100;
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
-inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
 
 // Menu item flags.
 inline constexpr WORD MF_POPUP = 0x0010;
