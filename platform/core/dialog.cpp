@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 #include "dialog_units.h"
 #include "windows1252.h"
@@ -712,68 +711,17 @@ void Dialog::ListChanged(Control& list, ListBoxModel::Result result) {
 // ---- Control messages ----
 
 LRESULT Dialog::ControlMessage(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Each model answers its own messages; the dialog repaints what they changed.
   if (EditModel* edit = control.Edit()) {
-    switch (message) {
-      case EM_LIMITTEXT:
-        edit->SetLimit(static_cast<std::size_t>(wParam));
-        return 0;
-      case EM_LINELENGTH:
-        return static_cast<LRESULT>(edit->Text().size());
-      case EM_GETSEL: {
-        const auto start = static_cast<DWORD>(edit->SelectionStart());
-        const auto end = static_cast<DWORD>(edit->SelectionEnd());
-        if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = start;
-        if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = end;
-        return static_cast<LRESULT>(MAKEWPARAM(static_cast<WORD>(start), static_cast<WORD>(end)));
-      }
-      case EM_SETSEL: {
-        // (0, -1) selects everything; a start of -1 only removes the selection.
-        const auto start = static_cast<INT_PTR>(wParam);
-        const auto end = static_cast<INT_PTR>(lParam);
-        const std::size_t length = edit->Text().size();
-        if (start == -1) {
-          edit->SetSelection(edit->Caret(), edit->Caret());
-        } else {
-          const std::size_t to = end < 0 ? length : static_cast<std::size_t>(end);
-          edit->SetSelection(static_cast<std::size_t>(start), to);
-        }
-        Changed(control);
-        return 0;
-      }
-      default:
-        return 0;
-    }
+    const MessageResult result = edit->Message(message, wParam, lParam);
+    if (result.changed) Changed(control);
+    return result.answer;
   }
   if (ListBoxModel* list = control.List()) {
-    switch (message) {
-      case LB_INSERTSTRING: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        const int index = list->Insert(static_cast<int>(static_cast<INT_PTR>(wParam)),
-                                       text == nullptr ? "" : text);
-        if (index == -1) return LB_ERR;
-        backend_.LinesInserted(control, index, 1);
-        Changed(control);
-        return index;
-      }
-      case LB_GETCOUNT:
-        return list->Count();
-      case LB_GETTOPINDEX:
-        return list->TopIndex();
-      case LB_GETCURSEL:
-        return list->Selected() == ListBoxModel::kNone ? LB_ERR : list->Selected();
-      case LB_GETTEXTLEN:
-      case LB_GETTEXT: {
-        const auto index = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (index < 0 || index >= list->Count()) return LB_ERR;
-        const std::string& line = list->Line(index);
-        if (message == LB_GETTEXT && lParam != 0) {
-          std::memcpy(reinterpret_cast<char*>(lParam), line.c_str(), line.size() + 1);
-        }
-        return static_cast<LRESULT>(line.size());
-      }
-      default:
-        return 0;
-    }
+    const ListBoxModel::MessageResult result = list->Message(message, wParam, lParam);
+    if (result.inserted != ListBoxModel::kNone) backend_.LinesInserted(control, result.inserted, 1);
+    if (result.changed) Changed(control);
+    return result.answer;
   }
   return 0;
 }

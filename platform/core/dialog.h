@@ -123,8 +123,8 @@ class Dialog {
   Control* SetFocus(Control* control);
   /// EnableWindow on a control; returns whether it was disabled before.
   bool EnableControl(Control& control, bool enable);
-  /// A control message (EM_LIMITTEXT, EM_LINELENGTH, EM_GETSEL, EM_SETSEL, LB_INSERTSTRING,
-  /// LB_GETCOUNT, LB_GETTOPINDEX, LB_GETCURSEL, ...); 0 for one the control does not know.
+  /// A control message, answered by the control's model (EditModel::Message,
+  /// ListBoxModel::Message); 0 for one the control does not know.
   LRESULT ControlMessage(Control& control, UINT message, WPARAM wParam, LPARAM lParam);
   /// The owner takes no input while its modal box is open.
   void SetEnabled(bool enabled);

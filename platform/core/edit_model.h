@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "control_message.h"
 #include "keys.h"
 #include "resource_module.h"
 
@@ -76,6 +77,9 @@ class EditModel {
   /// EM_SETSEL: clamped to the text; the caret at `caret`.
   void SetSelection(std::size_t anchor, std::size_t caret);
   void SelectAll() { SetSelection(0, text_.size()); }
+  /// A control message sent to the entry: EM_LIMITTEXT, EM_LINELENGTH, EM_GETSEL, EM_SETSEL
+  /// (0, -1 selects all; a start of -1 only drops the selection); 0 for any other.
+  MessageResult Message(UINT message, WPARAM wParam, LPARAM lParam);
 
   /// Characters typed (already Windows-1252; control characters are ignored).
   EditResult Type(std::string_view windows1252);

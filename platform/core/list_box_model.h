@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "control_message.h"
 #include "geometry.h"
 #include "keys.h"
 
@@ -43,6 +44,15 @@ class ListBoxModel {
   /// LB_INSERTSTRING: a copy of `line` at `index` (-1: at the end); the index, or -1 where
   /// `index` lies past the end. The view and the selected line stay where they were.
   int Insert(int index, std::string_view line);
+
+  /// What a control message did, and the line it inserted (kNone: none).
+  struct MessageResult : core::MessageResult {
+    int inserted = kNone;
+  };
+  /// A control message sent to the list: LB_INSERTSTRING, LB_GETCOUNT, LB_GETTOPINDEX,
+  /// LB_GETCURSEL, LB_GETTEXTLEN, LB_GETTEXT (LB_ERR for a line that is not there); 0 for any
+  /// other.
+  MessageResult Message(UINT message, WPARAM wParam, LPARAM lParam);
 
   /// What input did: whether the selection changed (LBS_NOTIFY sends LBN_SELCHANGE).
   struct Result {
