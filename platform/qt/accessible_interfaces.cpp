@@ -1,4 +1,5 @@
-// Accessible interfaces of our own, for the two places where Qt's would mislead a screen reader.
+// Accessible interfaces of our own, where Qt's would mislead a screen reader or has none: one
+// factory hands them all out, so that no two factories of ours depend on the order Qt asks them.
 #include "accessible_interfaces.h"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QWindow>
 
 #include "control_widgets.h"
+#include "list_box_accessible.h"
 
 namespace platform {
 namespace {
@@ -100,6 +102,8 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  // The list box first: it declares no meta-object of its own, so Qt names it a plain frame.
+  if (auto* list = dynamic_cast<qt::ListBoxWidget*>(object)) return qt::NewListBoxAccessible(list);
   if (className == u"QAction") {
     auto* action = static_cast<QAction*>(object);
     if (!action->text().contains(u'\t')) return nullptr;
@@ -108,11 +112,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     }
     return nullptr;
   }
-  // Only a plain frame: a list or a label is a frame too, and keeps its own interface. The list
-  // box declares no meta-object of its own, so Qt takes it for a plain frame: it is told apart
-  // here, so that it keeps its interface whichever factory Qt asks first.
-  if (className == u"QFrame" && object->metaObject() == &QFrame::staticMetaObject &&
-      dynamic_cast<qt::ListBoxWidget*>(object) == nullptr) {
+  // Only a plain frame: a label is a frame too, and keeps its own interface.
+  if (className == u"QFrame" && object->metaObject() == &QFrame::staticMetaObject) {
     return new QAccessibleWidget(static_cast<QFrame*>(object), QAccessible::Grouping);
   }
   return nullptr;

@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <cstring>
 
+#include "accessible_interfaces.h"
 #include "dialog_units.h"
 #include "list_box_accessible.h"
 #include "qt_text.h"
@@ -160,7 +161,7 @@ void EntryWidget::paintEvent(QPaintEvent*) {
 
 ListBoxWidget::ListBoxWidget(core::Control& control, QWidget* parent)
     : QFrame(parent), control_(control), bar_(new QScrollBar(Qt::Vertical, this)) {
-  InstallListBoxAccessibility();
+  InstallAccessibleInterfaces();  // also where no start-up has installed them (the GUI tests)
   setFrameStyle(control.HasBorder() ? QFrame::WinPanel | QFrame::Sunken : QFrame::NoFrame);
   bar_->hide();
 }

@@ -94,20 +94,9 @@ class ListAccessible : public QAccessibleWidget {
   mutable std::map<int, QAccessible::Id> lines_;
 };
 
-QAccessibleInterface* Factory(const QString&, QObject* object) {
-  if (auto* list = dynamic_cast<ListBoxWidget*>(object)) return new ListAccessible(list);
-  return nullptr;
-}
-
 }  // namespace
 
-void InstallListBoxAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  (void)installed;
-}
+QAccessibleInterface* NewListBoxAccessible(ListBoxWidget* list) { return new ListAccessible(list); }
 
 void ForgetListBoxLines(ListBoxWidget* list) {
   if (auto* accessible =
