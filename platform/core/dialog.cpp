@@ -48,19 +48,6 @@ const MenuTemplate* FindMenu(const ResourceModule& module, int id) {
   return nullptr;
 }
 
-// The letter after a single "&" in `text`, upper case; 0 where there is none.
-char MnemonicOf(std::string_view text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return UpperCaseWindows1252(text[i + 1]);
-  }
-  return 0;
-}
-
 // Where `control` stands in template order; -1 where it is none of them.
 int PlaceOf(const std::vector<std::unique_ptr<Control>>& controls, const Control* control) {
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -118,19 +105,11 @@ bool Control::HasFocus() const { return dialog_.Focus() == this && dialog_.IsAct
 
 const std::string& Control::Text() const { return edit_ ? edit_->Text() : text_; }
 
-std::string Control::DisplayText() const {
-  std::string shown;
-  const std::string& text = Text();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (kind_ != ControlKind::kEdit && text[i] == '&' && i + 1 < text.size()) ++i;
-    shown.push_back(text[i]);
-  }
+MnemonicText Control::Shown() const {
+  if (kind_ == ControlKind::kEdit) return {Text()};
+  MnemonicText shown = ParseMnemonic(text_);
+  if (kind_ != ControlKind::kPushButton && kind_ != ControlKind::kText) shown.underlined = -1;
   return shown;
-}
-
-char Control::Mnemonic() const {
-  if (kind_ != ControlKind::kPushButton && kind_ != ControlKind::kText) return 0;
-  return MnemonicOf(text_);
 }
 
 bool Control::TakesMouse() const {
@@ -504,7 +483,7 @@ bool Dialog::Mnemonic(char c, bool withAlt) {
   if (menu_ != nullptr) {
     int index = 0;
     for (const MenuItemTemplate& item : menu_->items) {
-      if (MnemonicOf(item.text) == wanted) {
+      if (ParseMnemonic(item.text).Letter() == wanted) {
         menuMode_ = true;
         backend_.EnterMenuMode(*this, index);
         return true;

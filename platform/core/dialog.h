@@ -15,6 +15,7 @@
 #include "geometry.h"
 #include "keys.h"
 #include "list_box_model.h"
+#include "mnemonic.h"
 #include "resource_module.h"
 #include "window_registry.h"
 
@@ -49,9 +50,12 @@ class Control {
   bool Pushed() const { return pushed_; }
   /// The text it shows, Windows-1252 (an entry's current text).
   const std::string& Text() const;
-  /// The text with its "&" mnemonic markers taken out, and the mnemonic letter (0: none).
-  std::string DisplayText() const;
-  char Mnemonic() const;
+  /// The text as the control shows it: an entry's as it is; any other's with its "&" markers
+  /// taken out, and a push button's or a label's mnemonic underlined.
+  MnemonicText Shown() const;
+  std::string DisplayText() const { return Shown().shown; }
+  /// The mnemonic letter, upper case (0: none).
+  char Mnemonic() const { return Shown().Letter(); }
   EditModel* Edit() { return edit_.get(); }
   const EditModel* Edit() const { return edit_.get(); }
   ListBoxModel* List() { return list_.get(); }

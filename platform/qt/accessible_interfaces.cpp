@@ -13,6 +13,8 @@
 
 #include "control_widgets.h"
 #include "list_box_accessible.h"
+#include "mnemonic.h"
+#include "qt_text.h"
 
 namespace platform {
 namespace {
@@ -43,7 +45,8 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
     const QString text = action_->text();
     const qsizetype tab = text.indexOf(u'\t');
     switch (kind) {
-      case QAccessible::Name: return WithoutMnemonic(text.left(tab));
+      case QAccessible::Name:
+        return qt::FromWindows1252(core::ParseMnemonic(qt::ToWindows1252(text.left(tab))).shown);
       case QAccessible::Accelerator: return text.mid(tab + 1);
       default: return {};
     }
@@ -87,16 +90,6 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
   }
 
  private:
-  // "&" marks the mnemonic; "&&" stands for an ampersand.
-  static QString WithoutMnemonic(const QString& text) {
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      if (text[i] == u'&' && i + 1 < text.size()) ++i;
-      plain += text[i];
-    }
-    return plain;
-  }
-
   QPointer<QMenu> menu_;
   QPointer<QAction> action_;
 };

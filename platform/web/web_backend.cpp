@@ -7,13 +7,13 @@
 // while the browser runs its event loop, and taken up again with the next input, so that
 // DialogBoxParamA is modal on the browser's event loop and the front end runs unchanged.
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "backend.h"
 #include "dialog.h"
+#include "mnemonic.h"
 #include "resource_module.h"
 #include "window_registry.h"
 #include "windows1252.h"
@@ -35,8 +35,11 @@ WEB_IMPORT(set_clipboard_text) void WebSetClipboardText(const char* text, int le
 WEB_IMPORT(dialog_create)
 void WebDialogCreate(int dialog, int owner, const char* title, int titleLength, int width,
                      int height, unsigned style);
-WEB_IMPORT(menu_popup) void WebMenuPopup(int dialog, const char* text, int length);
-WEB_IMPORT(menu_item) void WebMenuItem(int dialog, const char* text, int length, int id);
+// Texts with a mnemonic cross as shown, with where the mnemonic stands in them (-1: none).
+WEB_IMPORT(menu_popup)
+void WebMenuPopup(int dialog, const char* text, int length, int underlined);
+WEB_IMPORT(menu_item)
+void WebMenuItem(int dialog, const char* text, int length, int underlined, int id);
 WEB_IMPORT(control_create)
 void WebControlCreate(int dialog, int control, int kind, int id, int left, int top, int width,
                       int height, const char* name, int nameLength, unsigned style);
@@ -46,7 +49,7 @@ WEB_IMPORT(dialog_activate) void WebDialogActivate(int dialog);
 WEB_IMPORT(dialog_enabled) void WebDialogEnabled(int dialog, int enabled);
 WEB_IMPORT(control_state)
 void WebControlState(int control, int enabled, int focused, int defaultBorder, int pushed,
-                     const char* text, int length);
+                     const char* text, int length, int underlined);
 WEB_IMPORT(edit_state)
 void WebEditState(int control, int selectionStart, int selectionEnd, int caret, int scrollX);
 WEB_IMPORT(list_state)
@@ -56,7 +59,8 @@ WEB_IMPORT(list_line) void WebListLine(int control, int index, const char* text,
 WEB_IMPORT(focus) void WebFocus(int dialog, int control);
 WEB_IMPORT(menu_mode) void WebMenuMode(int dialog, int popup);
 WEB_IMPORT(context_menu_item)
-void WebContextMenuItem(int control, const char* text, int length, int command, int enabled);
+void WebContextMenuItem(int control, const char* text, int length, int underlined, int command,
+                        int enabled);
 WEB_IMPORT(context_menu_show) void WebContextMenuShow(int control, int x, int y);
 WEB_IMPORT(beep) void WebBeep();
 /// Waits for the page's next input and writes it into `event`; the wasm stack is suspended
@@ -87,6 +91,12 @@ int HandleOf(Control& control) { return HandleOf(control.handle()); }
 void SendText(std::string_view windows1252, auto&& call) {
   const std::string utf8 = platform::core::Windows1252ToUtf8(windows1252);
   call(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+// A Windows-1252 character is one UTF-16 unit in the page, so the place of the mnemonic in the
+// text shown is its place in the page's string too.
+void SendText(const platform::core::MnemonicText& text, auto&& call) {
+  SendText(text.shown, [&](const char* utf8, int length) { call(utf8, length, text.underlined); });
 }
 
 class WebBackend final : public platform::core::Backend {
@@ -120,11 +130,16 @@ class WebBackend final : public platform::core::Backend {
     });
     if (const platform::MenuTemplate* menu = dialog.Menu()) {
       for (const platform::MenuItemTemplate& popup : menu->items) {
-        SendText(popup.text, [&](const char* text, int length) { WebMenuPopup(handle, text, length); });
+        SendText(platform::core::ParseMnemonic(popup.text),
+                 [&](const char* text, int length, int underlined) {
+                   WebMenuPopup(handle, text, length, underlined);
+                 });
         for (const platform::MenuItemTemplate& item : popup.items) {
-          SendText(item.text, [&](const char* text, int length) {
-            WebMenuItem(handle, text, platform::IsSeparator(item) ? 0 : length, item.id);
-          });
+          SendText(platform::core::ParseMnemonic(item.text),
+                   [&](const char* text, int length, int underlined) {
+                     WebMenuItem(handle, text, platform::IsSeparator(item) ? 0 : length,
+                                 underlined, item.id);
+                   });
         }
       }
     }
@@ -151,9 +166,9 @@ class WebBackend final : public platform::core::Backend {
 
   void ControlChanged(Control& control) override {
     const int handle = HandleOf(control);
-    SendText(control.Text(), [&](const char* text, int length) {
+    SendText(control.Shown(), [&](const char* text, int length, int underlined) {
       WebControlState(handle, control.Enabled(), control.HasFocus(), control.ShowsDefaultBorder(),
-                      control.Pushed(), text, length);
+                      control.Pushed(), text, length, underlined);
     });
     if (const platform::core::EditModel* edit = control.Edit()) {
       WebEditState(handle, static_cast<int>(edit->SelectionStart()),
@@ -183,9 +198,11 @@ class WebBackend final : public platform::core::Backend {
   void ShowContextMenu(Control& control, platform::core::Point at,
                        std::span<const platform::core::PopupItem> items) override {
     for (const platform::core::PopupItem& item : items) {
-      WebContextMenuItem(HandleOf(control), item.text,
-                         item.text ? static_cast<int>(std::strlen(item.text)) : 0, item.command,
-                         item.enabled);
+      SendText(platform::core::ParseMnemonic(item.text ? item.text : ""),
+               [&](const char* text, int length, int underlined) {
+                 WebContextMenuItem(HandleOf(control), text, item.text ? length : 0, underlined,
+                                    item.command, item.enabled);
+               });
     }
     WebContextMenuShow(HandleOf(control), at.x, at.y);
   }

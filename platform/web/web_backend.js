@@ -52,27 +52,19 @@ function modifiersOf(event) {
   return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey ? CONTROL : 0) | (event.altKey ? ALT : 0);
 }
 
-// A text with "&" marking its mnemonic, as elements: the letter underlined, "&&" a plain "&".
-// `\b` puts the rest of a menu item's text flush right.
-function mnemonicNodes(text) {
-  const nodes = [];
-  let plain = '';
-  for (let i = 0; i < text.length; i++) {
-    if (text[i] === '&' && i + 1 < text.length) {
-      i++;
-      if (text[i] !== '&') {
-        nodes.push(document.createTextNode(plain));
-        plain = '';
-        const u = document.createElement('u');
-        u.textContent = text[i];
-        nodes.push(u);
-        continue;
-      }
-    }
-    plain += text[i];
-  }
-  nodes.push(document.createTextNode(plain));
-  return nodes;
+// A text as the core shows it, as elements: the character at `underlined` (the mnemonic, as the
+// core found it; -1 or past the end for none) underlined.
+function mnemonicNodes(text, underlined) {
+  if (!(underlined >= 0 && underlined < text.length)) return [document.createTextNode(text)];
+  const u = document.createElement('u');
+  u.textContent = text[underlined];
+  return [document.createTextNode(text.slice(0, underlined)), u,
+    document.createTextNode(text.slice(underlined + 1))];
+}
+
+// The key that chooses a menu item or popup ({text, underlined}), upper case; '' for none.
+function mnemonicKey(item) {
+  return item.text !== null && item.underlined >= 0 ? item.text[item.underlined].toUpperCase() : '';
 }
 
 function element(tag, className, attributes = {}) {
@@ -224,10 +216,11 @@ class WebDialogs {
       },
       dialog_create: (dialog, owner, title, titleLength, width, height, style) =>
         this.createWindow(dialog, owner, this.string(title, titleLength), width, height, style),
-      menu_popup: (dialog, text, length) => this.addPopup(this.windows.get(dialog), this.string(text, length)),
-      menu_item: (dialog, text, length, id) => {
+      menu_popup: (dialog, text, length, underlined) =>
+        this.addPopup(this.windows.get(dialog), this.string(text, length), underlined),
+      menu_item: (dialog, text, length, underlined, id) => {
         const popup = this.windows.get(dialog).popups.at(-1);
-        popup.items.push({text: length > 0 ? this.string(text, length) : null, id});
+        popup.items.push({text: length > 0 ? this.string(text, length) : null, underlined, id});
       },
       control_create: (dialog, control, kind, id, left, top, width, height, name, nameLength, style) =>
         this.createControl(this.windows.get(dialog), control, KIND[kind], id,
@@ -238,8 +231,8 @@ class WebDialogs {
       dialog_enabled: (dialog, enabled) => {
         this.windows.get(dialog).element.classList.toggle('disabled', enabled === 0);
       },
-      control_state: (control, enabled, focused, defaultBorder, pushed, text, length) =>
-        this.paintControl(this.controls.get(control), {enabled, focused, defaultBorder, pushed},
+      control_state: (control, enabled, focused, defaultBorder, pushed, text, length, underlined) =>
+        this.paintControl(this.controls.get(control), {enabled, focused, defaultBorder, pushed, underlined},
             this.string(text, length)),
       edit_state: (control, start, end, caret, scrollX) =>
         this.paintEdit(this.controls.get(control), start, end, caret, scrollX),
@@ -256,10 +249,11 @@ class WebDialogs {
         (target ? target.focusElement : this.windows.get(dialog).element).focus({preventScroll: true});
       },
       menu_mode: (dialog, popup) => this.openMenu(this.windows.get(dialog), popup, true),
-      context_menu_item: (control, text, length, command, enabled) => {
+      context_menu_item: (control, text, length, underlined, command, enabled) => {
         const c = this.controls.get(control);
         c.contextItems = c.contextItems || [];
-        c.contextItems.push({text: length > 0 ? this.string(text, length) : null, id: command, enabled});
+        c.contextItems.push({text: length > 0 ? this.string(text, length) : null, underlined, id: command,
+          enabled});
       },
       context_menu_show: (control, x, y) => this.showContextMenu(this.controls.get(control), x, y),
       beep: () => this.beep(),
@@ -446,14 +440,14 @@ class WebDialogs {
         e.classList.toggle('default', !!state.defaultBorder);
         e.classList.toggle('pushed', !!state.pushed);
         e.setAttribute('aria-disabled', String(!state.enabled));
-        e.replaceChildren(...mnemonicNodes(text));
+        e.replaceChildren(...mnemonicNodes(text, state.underlined));
         break;
       case 'edit':
         e.disabled = !state.enabled;
         if (e.value !== text) e.value = text;
         break;
       case 'text':
-        e.replaceChildren(...mnemonicNodes(text));
+        e.replaceChildren(...mnemonicNodes(text, state.underlined));
         break;
       default:
         break;
@@ -496,10 +490,10 @@ class WebDialogs {
 
   // ---- Menus ----
 
-  addPopup(w, text) {
+  addPopup(w, text, underlined) {
     const item = element('div', 'menubar-item', {role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': 'false'});
-    item.append(...mnemonicNodes(text));
-    const popup = {text, items: [], element: item, index: w.popups.length};
+    item.append(...mnemonicNodes(text, underlined));
+    const popup = {text, underlined, items: [], element: item, index: w.popups.length};
     w.popups.push(popup);
     w.menuBar.hidden = false;
     w.menuBar.append(item);
@@ -533,17 +527,18 @@ class WebDialogs {
     if (index < 0) return;
     m.open = bar;
     bar.element.setAttribute('aria-expanded', 'true');
-    const popup = element('div', 'menu', {role: 'menu', 'aria-label': bar.text.replace(/&/g, '')});
+    const popup = element('div', 'menu', {role: 'menu', 'aria-label': bar.text});
     m.itemElements = bar.items.map((item, i) => {
       if (item.text === null) {
         const line = element('div', 'separator', {role: 'separator'});
         popup.append(line);
         return line;
       }
+      // `\b` puts the rest of the item's text flush right.
       const [name, hint] = item.text.split('\b');
       const row = element('div', 'menu-item', {role: 'menuitem'});
       const label = element('span', 'menu-text');
-      label.append(...mnemonicNodes(name));
+      label.append(...mnemonicNodes(name, item.underlined));
       row.append(label);
       if (hint !== undefined) {
         const right = element('span', 'menu-hint');
@@ -623,7 +618,7 @@ class WebDialogs {
         return;
       }
       const letter = key.length === 1 ? key.toUpperCase() : '';
-      const popup = w.popups.find((p) => letter && p.text.toUpperCase().includes(`&${letter}`));
+      const popup = w.popups.find((p) => letter && mnemonicKey(p) === letter);
       if (popup) this.openMenu(w, popup.index, true);
       return;
     }
@@ -639,7 +634,7 @@ class WebDialogs {
     else if (key === 'Enter') this.chooseMenuItem(m.item);
     else if (key.length === 1) {
       const letter = key.toUpperCase();
-      const i = items.findIndex((item) => item.text !== null && item.text.toUpperCase().includes(`&${letter}`));
+      const i = items.findIndex((item) => mnemonicKey(item) === letter);
       if (i >= 0) this.chooseMenuItem(i);
     }
   }
@@ -664,7 +659,7 @@ class WebDialogs {
       }
       const row = element('div', 'menu-item', {role: 'menuitem', 'aria-disabled': String(!item.enabled)});
       const label = element('span', 'menu-text');
-      label.append(...mnemonicNodes(item.text));
+      label.append(...mnemonicNodes(item.text, item.underlined));
       row.append(label);
       if (!item.enabled) row.classList.add('disabled');
       row.addEventListener('pointerdown', (event) => {

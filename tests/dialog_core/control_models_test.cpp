@@ -1,4 +1,5 @@
-// The entry's and the list box's models on their own, and the Windows-1252 texts they hold.
+// The entry's and the list box's models on their own, the Windows-1252 texts they hold, and
+// the "&" markers of the texts that controls and menus show.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,6 +7,7 @@
 
 #include "edit_model.h"
 #include "list_box_model.h"
+#include "mnemonic.h"
 #include "resource_module.h"
 #include "windows1252.h"
 
@@ -212,6 +214,34 @@ TEST(Windows1252, MapsBothWaysAndMarksWhatItCannotHold) {
   }
   // A character beyond 16 bits is one character, and one '?'; so is a malformed byte.
   EXPECT_EQ(Utf8ToWindows1252("\u0416\U0001F697x\xFF"), "??x?");
+}
+
+// Columns: the text with its markers; the text shown, where its mnemonic stands (-1: none) and
+// the letter a key is matched with.
+TEST(Mnemonic, TheFirstSingleMarkerCountsAndADoubleOneIsAnAmpersand) {
+  struct Case {
+    std::string text;
+    std::string shown;
+    int underlined;
+    char letter;
+  };
+  const Case cases[] = {
+      {"&Quit\bALT+F4", "Quit\bALT+F4", 0, 'Q'},
+      {"Cu&t", "Cut", 2, 'T'},
+      {"Fish &&Chips", "Fish &Chips", -1, 0},
+      {"R&&&D", "R&D", 2, 'D'},
+      {"&a&b", "ab", 0, 'A'},
+      {"end&", "end&", -1, 0},
+      {"&&", "&", -1, 0},
+      {"&\xE9t\xE9", "\xE9t\xE9", 0, '\xC9'},
+      {"", "", -1, 0},
+  };
+  for (const Case& c : cases) {
+    const MnemonicText parsed = ParseMnemonic(c.text);
+    EXPECT_EQ(parsed.shown, c.shown) << c.text;
+    EXPECT_EQ(parsed.underlined, c.underlined) << c.text;
+    EXPECT_EQ(parsed.Letter(), c.letter) << c.text;
+  }
 }
 
 }  // namespace
