@@ -6,6 +6,7 @@
 // web.next_event, which the page makes resumable with Asyncify: the wasm stack is put aside
 // while the browser runs its event loop, and taken up again with the next input, so that
 // DialogBoxParamA is modal on the browser's event loop and the front end runs unchanged.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "backend.h"
 #include "dialog.h"
+#include "keys.h"
 #include "mnemonic.h"
 #include "resource_module.h"
 #include "window_registry.h"
@@ -77,12 +79,97 @@ struct WebEvent {
   std::int32_t type;
   std::int32_t dialog;  // the dialog's handle; 0 for keys, which go to the active dialog
   std::int32_t x, y;
-  std::int32_t button;  // 0 left, 1 right, 2 middle
+  std::int32_t button;  // a MouseButton
   std::int32_t modifiers;
   std::int32_t key;      // a virtual-key code; for wheels, notches; for menus, the command
   std::int32_t doubleClick;
   char text[32];  // UTF-8, NUL-terminated: what a key types
 };
+
+// The numbers the page must write and read as the core does, by the names the page uses: the
+// page reads them from web_page_constants when it starts, so these headers stay their one home.
+struct PageConstant {
+  const char* group;
+  const char* name;
+  long long value;
+};
+constexpr PageConstant kPageConstants[] = {
+    {"event", "mouseDown", WebEvent::kMouseDown},
+    {"event", "mouseMove", WebEvent::kMouseMove},
+    {"event", "mouseUp", WebEvent::kMouseUp},
+    {"event", "wheel", WebEvent::kWheel},
+    {"event", "keyDown", WebEvent::kKeyDown},
+    {"event", "keyUp", WebEvent::kKeyUp},
+    {"event", "close", WebEvent::kClose},
+    {"event", "menuCommand", WebEvent::kMenuCommand},
+    {"event", "menuModeEnded", WebEvent::kMenuModeEnded},
+    {"event", "contextMenuCommand", WebEvent::kContextMenuCommand},
+    // Where each 32-bit field of a WebEvent lies, and its text's room (less its NUL).
+    {"eventField", "type", offsetof(WebEvent, type)},
+    {"eventField", "dialog", offsetof(WebEvent, dialog)},
+    {"eventField", "x", offsetof(WebEvent, x)},
+    {"eventField", "y", offsetof(WebEvent, y)},
+    {"eventField", "button", offsetof(WebEvent, button)},
+    {"eventField", "modifiers", offsetof(WebEvent, modifiers)},
+    {"eventField", "key", offsetof(WebEvent, key)},
+    {"eventField", "doubleClick", offsetof(WebEvent, doubleClick)},
+    {"eventText", "offset", offsetof(WebEvent, text)},
+    {"eventText", "room", sizeof WebEvent::text - 1},
+    {"modifier", "shift", platform::core::kShiftHeld},
+    {"modifier", "control", platform::core::kControlHeld},
+    {"modifier", "alt", platform::core::kAltHeld},
+    {"button", "left", static_cast<long long>(platform::core::MouseButton::kLeft)},
+    {"button", "right", static_cast<long long>(platform::core::MouseButton::kRight)},
+    {"button", "middle", static_cast<long long>(platform::core::MouseButton::kMiddle)},
+    {"kind", "button", static_cast<long long>(ControlKind::kPushButton)},
+    {"kind", "edit", static_cast<long long>(ControlKind::kEdit)},
+    {"kind", "listbox", static_cast<long long>(ControlKind::kListBox)},
+    {"kind", "text", static_cast<long long>(ControlKind::kText)},
+    {"kind", "etched", static_cast<long long>(ControlKind::kEtchedFrame)},
+    {"kind", "icon", static_cast<long long>(ControlKind::kIcon)},
+    {"style", "WS_BORDER", platform::WS_BORDER},
+    {"style", "WS_SYSMENU", platform::WS_SYSMENU},
+    {"style", "WS_MINIMIZEBOX", platform::WS_MINIMIZEBOX},
+    // The browser's names of the keys that are neither letters nor digits (those are their
+    // upper-case ASCII codes) nor F1 to F24 (which follow on from F1).
+    {"key", "Backspace", platform::core::vk::kBack},
+    {"key", "Tab", platform::core::vk::kTab},
+    {"key", "Enter", platform::core::vk::kReturn},
+    {"key", "Shift", platform::core::vk::kShift},
+    {"key", "Control", platform::core::vk::kControl},
+    {"key", "Alt", platform::core::vk::kMenu},
+    {"key", "Escape", platform::core::vk::kEscape},
+    {"key", " ", platform::core::vk::kSpace},
+    {"key", "PageUp", platform::core::vk::kPrior},
+    {"key", "PageDown", platform::core::vk::kNext},
+    {"key", "End", platform::core::vk::kEnd},
+    {"key", "Home", platform::core::vk::kHome},
+    {"key", "ArrowLeft", platform::core::vk::kLeft},
+    {"key", "ArrowUp", platform::core::vk::kUp},
+    {"key", "ArrowRight", platform::core::vk::kRight},
+    {"key", "ArrowDown", platform::core::vk::kDown},
+    {"key", "Insert", platform::core::vk::kInsert},
+    {"key", "Delete", platform::core::vk::kDelete},
+    {"key", "ContextMenu", platform::core::vk::kApps},
+    {"functionKey", "F1", platform::core::vk::kF1},
+};
+
+// kPageConstants as JSON: an object for each group, named values in it.
+std::string PageConstantsJson() {
+  std::string json = "{";
+  const char* group = nullptr;
+  for (const PageConstant& constant : kPageConstants) {
+    if (group == nullptr || std::string_view(group) != constant.group) {
+      if (group != nullptr) json += "},";
+      group = constant.group;
+      json += '"' + std::string(group) + "\":{";
+    } else {
+      json += ',';
+    }
+    json += '"' + std::string(constant.name) + "\":" + std::to_string(constant.value);
+  }
+  return json + "}}";
+}
 
 int HandleOf(HWND window) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(window)); }
 int HandleOf(Dialog& dialog) { return HandleOf(dialog.handle()); }
@@ -267,6 +354,12 @@ Backend& TheBackend() {
 }  // namespace platform::core
 
 extern "C" {
+
+/// The numbers the page shares with the core (kPageConstants), as JSON, NUL-terminated.
+__attribute__((export_name("web_page_constants"))) const char* WebPageConstants() {
+  static const std::string json = PageConstantsJson();
+  return json.c_str();
+}
 
 /// The room for the suspended stack, set up for a fresh start.
 __attribute__((export_name("web_asyncify_data"))) void* WebAsyncifyData() {

@@ -12,17 +12,6 @@ const ASYNCIFY_NORMAL = 0;
 const ASYNCIFY_UNWINDING = 1;
 const ASYNCIFY_REWINDING = 2;
 
-const EVENT = {mouseDown: 1, mouseMove: 2, mouseUp: 3, wheel: 4, keyDown: 5, keyUp: 6,
-  close: 7, menuCommand: 8, menuModeEnded: 9, contextMenuCommand: 10};
-const EVENT_TEXT_OFFSET = 32;
-const EVENT_TEXT_ROOM = 31;
-const SHIFT = 1;
-const CONTROL = 2;
-const ALT = 4;
-const KIND = ['button', 'edit', 'listbox', 'text', 'etched', 'icon'];
-const WS_BORDER = 0x00800000;
-const WS_SYSMENU = 0x00080000;
-const WS_MINIMIZEBOX = 0x00020000;
 const SCROLL_BAR_WIDTH = 16;
 const DOUBLE_CLICK_MS = 500;
 const DOUBLE_CLICK_DISTANCE = 4;
@@ -30,27 +19,8 @@ const BEEP_SECONDS = 0.08;
 // The dialog font where the system has it, else a close sans-serif, as the desktop build does.
 const FONT_FAMILIES = '"Liberation Sans", Arial, Helvetica, sans-serif';
 
-// Keys by the browser's name, as the platform numbers them (virtual-key codes).
-const VIRTUAL_KEYS = {
-  Backspace: 0x08, Tab: 0x09, Enter: 0x0d, Shift: 0x10, Control: 0x11, Alt: 0x12,
-  Escape: 0x1b, ' ': 0x20, PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24,
-  ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Insert: 0x2d,
-  Delete: 0x2e, ContextMenu: 0x5d,
-};
-const VK_BACK = 0x08;
-const VK_V = 0x56;
-
-function virtualKey(event) {
-  const code = /^(?:Key([A-Z])|Digit([0-9])|Numpad([0-9]))$/.exec(event.code);
-  if (code) return (code[1] || code[2] || code[3]).charCodeAt(0);
-  const f = /^F([0-9]+)$/.exec(event.key);
-  if (f) return 0x6f + Number(f[1]);
-  return VIRTUAL_KEYS[event.key] || 0;
-}
-
-function modifiersOf(event) {
-  return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey ? CONTROL : 0) | (event.altKey ? ALT : 0);
-}
+// Letters and digits are their upper-case ASCII codes as virtual keys.
+const VK_V = 'V'.charCodeAt(0);
 
 // A text as the core shows it, as elements: the character at `underlined` (the mnemonic, as the
 // core found it; -1 or past the end for none) underlined.
@@ -107,6 +77,10 @@ class WebDialogs {
     this.stage.replaceChildren();
     this.exports = (await WebAssembly.instantiate(module, this.imports())).exports;
     if (this.exports._initialize) this.exports._initialize();
+    // The numbers of the core's input, keys, controls and styles, from the headers that define
+    // them: {event, eventField, eventText, modifier, button, kind, style, key, functionKey}.
+    this.core = JSON.parse(this.cString(this.exports.web_page_constants()));
+    this.kindNames = new Map(Object.entries(this.core.kind).map(([name, value]) => [value, name]));
     this.asyncifyData = this.exports.web_asyncify_data();
     this.running = true;
     this.run();
@@ -168,13 +142,34 @@ class WebDialogs {
   }
 
   writeEvent(pointer, event) {
-    const words = new Int32Array(this.exports.memory.buffer, pointer, EVENT_TEXT_OFFSET / 4);
-    words.set([event.type, event.dialog || 0, event.x || 0, event.y || 0, event.button || 0,
-      event.modifiers || 0, event.key || 0, event.doubleClick ? 1 : 0]);
-    const text = new Uint8Array(this.exports.memory.buffer, pointer + EVENT_TEXT_OFFSET,
-        EVENT_TEXT_ROOM + 1);
-    const {written} = this.encoder.encodeInto(event.text || '', text.subarray(0, EVENT_TEXT_ROOM));
+    const fields = new DataView(this.exports.memory.buffer, pointer);
+    for (const [name, offset] of Object.entries(this.core.eventField)) {
+      fields.setInt32(offset, Number(event[name] || 0), true);
+    }
+    const room = this.core.eventText.room;
+    const text = new Uint8Array(this.exports.memory.buffer, pointer + this.core.eventText.offset, room + 1);
+    const {written} = this.encoder.encodeInto(event.text || '', text.subarray(0, room));
     text[written] = 0;
+  }
+
+  virtualKey(event) {
+    const code = /^(?:Key([A-Z])|Digit([0-9])|Numpad([0-9]))$/.exec(event.code);
+    if (code) return (code[1] || code[2] || code[3]).charCodeAt(0);
+    const f = /^F([0-9]+)$/.exec(event.key);
+    if (f) return this.core.functionKey.F1 + Number(f[1]) - 1;
+    return this.core.key[event.key] || 0;
+  }
+
+  modifiersOf(event) {
+    const held = this.core.modifier;
+    return (event.shiftKey ? held.shift : 0) | (event.ctrlKey ? held.control : 0) |
+      (event.altKey ? held.alt : 0);
+  }
+
+  // The core's mouse button for a browser's (0 main, 1 middle, 2 secondary).
+  buttonOf(event) {
+    const button = this.core.button;
+    return event.button === 2 ? button.right : event.button === 1 ? button.middle : button.left;
   }
 
   // ---- What the core calls ----
@@ -223,7 +218,7 @@ class WebDialogs {
         popup.items.push({text: length > 0 ? this.string(text, length) : null, underlined, id});
       },
       control_create: (dialog, control, kind, id, left, top, width, height, name, nameLength, style) =>
-        this.createControl(this.windows.get(dialog), control, KIND[kind], id,
+        this.createControl(this.windows.get(dialog), control, this.kindNames.get(kind), id,
             {left, top, width, height}, this.string(name, nameLength), style),
       dialog_destroy: (dialog) => this.destroyWindow(dialog),
       dialog_show: (dialog, shown) => this.showWindow(dialog, shown !== 0),
@@ -299,13 +294,13 @@ class WebDialogs {
     const titleText = element('span', 'title');
     titleText.textContent = title;
     caption.append(titleText);
-    if (style & WS_MINIMIZEBOX) {
+    if (style & this.core.style.WS_MINIMIZEBOX) {
       caption.append(element('span', 'caption-button minimize', {'aria-hidden': 'true'}));
     }
-    if (style & WS_SYSMENU) {
+    if (style & this.core.style.WS_SYSMENU) {
       const close = element('button', 'caption-button close', {type: 'button', tabindex: '-1', 'aria-label': 'Close'});
       close.addEventListener('pointerdown', (event) => event.preventDefault());
-      close.addEventListener('click', () => this.deliver({type: EVENT.close, dialog: handle}));
+      close.addEventListener('click', () => this.deliver({type: this.core.event.close, dialog: handle}));
       caption.append(close);
     }
     const menuBar = element('div', 'menubar', {role: 'menubar', 'aria-label': title});
@@ -323,7 +318,7 @@ class WebDialogs {
       w.layer.hidden = true;
       w.layer.addEventListener('pointerdown', (event) => {
         event.preventDefault();
-        this.deliver({type: EVENT.mouseDown, dialog: owner, x: -1, y: -1});
+        this.deliver({type: this.core.event.mouseDown, dialog: owner, x: -1, y: -1});
       });
       this.stage.append(w.layer);
     }
@@ -414,7 +409,7 @@ class WebDialogs {
       default:
         e = element('div', 'text');
     }
-    if (style & WS_BORDER) e.classList.add('border');
+    if (style & this.core.style.WS_BORDER) e.classList.add('border');
     e.style.left = `${r.left}px`;
     e.style.top = `${r.top}px`;
     if (kind !== 'icon') {
@@ -575,8 +570,8 @@ class WebDialogs {
     const dialog = m.window.handle;
     this.closeMenu(false);
     // The menu closes before its command arrives, as the platform's menu loop ends first.
-    this.deliver({type: EVENT.menuModeEnded, dialog});
-    this.deliver({type: EVENT.menuCommand, dialog, key: item.id});
+    this.deliver({type: this.core.event.menuModeEnded, dialog});
+    this.deliver({type: this.core.event.menuCommand, dialog, key: item.id});
   }
 
   closeMenu(tell) {
@@ -588,7 +583,7 @@ class WebDialogs {
       p.element.classList.remove('highlight');
       p.element.setAttribute('aria-expanded', 'false');
     }
-    if (tell) this.deliver({type: EVENT.menuModeEnded, dialog: m.window.handle});
+    if (tell) this.deliver({type: this.core.event.menuModeEnded, dialog: m.window.handle});
   }
 
   // Keys while a menu is open are the menu's, as the platform's menu loop takes them.
@@ -598,8 +593,8 @@ class WebDialogs {
     const key = event.key;
     if (key === 'F4' && event.altKey) {
       this.closeMenu(false);
-      this.deliver({type: EVENT.menuModeEnded, dialog: w.handle});
-      this.deliver({type: EVENT.close, dialog: w.handle});
+      this.deliver({type: this.core.event.menuModeEnded, dialog: w.handle});
+      this.deliver({type: this.core.event.close, dialog: w.handle});
       return;
     }
     if (key === 'Escape') {
@@ -669,7 +664,7 @@ class WebDialogs {
       row.addEventListener('pointerup', () => {
         if (!item.enabled) return;
         close();
-        this.deliver({type: EVENT.contextMenuCommand, dialog: w.handle, key: item.id});
+        this.deliver({type: this.core.event.contextMenuCommand, dialog: w.handle, key: item.id});
       });
       popup.append(row);
     }
@@ -701,25 +696,24 @@ class WebDialogs {
       last = doubleClick ? null : {...p, time: now, button: event.button};
       held = true;
       w.client.setPointerCapture(event.pointerId);
-      this.deliver({type: EVENT.mouseDown, dialog: w.handle, ...p,
-        button: event.button === 2 ? 1 : event.button === 1 ? 2 : 0,
-        modifiers: modifiersOf(event), doubleClick});
+      this.deliver({type: this.core.event.mouseDown, dialog: w.handle, ...p,
+        button: this.buttonOf(event), modifiers: this.modifiersOf(event), doubleClick});
     });
     w.client.addEventListener('pointermove', (event) => {
-      if (held) this.deliver({type: EVENT.mouseMove, dialog: w.handle, ...this.clientPoint(w, event)});
+      if (held) this.deliver({type: this.core.event.mouseMove, dialog: w.handle, ...this.clientPoint(w, event)});
     });
     const up = (event) => {
       if (!held) return;
       held = false;
-      this.deliver({type: EVENT.mouseUp, dialog: w.handle, ...this.clientPoint(w, event),
-        button: event.button === 2 ? 1 : event.button === 1 ? 2 : 0});
+      this.deliver({type: this.core.event.mouseUp, dialog: w.handle, ...this.clientPoint(w, event),
+        button: this.buttonOf(event)});
     };
     w.client.addEventListener('pointerup', up);
     w.client.addEventListener('pointercancel', up);
     w.client.addEventListener('wheel', (event) => {
       event.preventDefault();
       const notches = -Math.sign(event.deltaY) * Math.max(1, Math.round(Math.abs(event.deltaY) / 100));
-      this.deliver({type: EVENT.wheel, dialog: w.handle, ...this.clientPoint(w, event), key: notches});
+      this.deliver({type: this.core.event.wheel, dialog: w.handle, ...this.clientPoint(w, event), key: notches});
     }, {passive: false});
     w.element.addEventListener('contextmenu', (event) => event.preventDefault());
   }
@@ -729,10 +723,10 @@ class WebDialogs {
   typed(event, c) {
     event.preventDefault();
     if (event.inputType === 'deleteContentBackward') {
-      this.deliver({type: EVENT.keyDown, key: VK_BACK});
-      this.deliver({type: EVENT.keyUp, key: VK_BACK});
+      this.deliver({type: this.core.event.keyDown, key: this.core.key.Backspace});
+      this.deliver({type: this.core.event.keyUp, key: this.core.key.Backspace});
     } else if (event.data) {
-      for (const character of event.data) this.deliver({type: EVENT.keyDown, text: character});
+      for (const character of event.data) this.deliver({type: this.core.event.keyDown, text: character});
     }
     this.paintControl(c, c.state, c.text);
   }
@@ -762,27 +756,27 @@ class WebDialogs {
         this.menuKey(event);
         return;
       }
-      const key = virtualKey(event);
-      const modifiers = modifiersOf(event);
+      const key = this.virtualKey(event);
+      const modifiers = this.modifiersOf(event);
       // Ctrl+V waits for the paste event, which brings the clipboard's text with it.
-      if (key === VK_V && modifiers === CONTROL) return;
+      if (key === VK_V && modifiers === this.core.modifier.control) return;
       const text = [...event.key].length === 1 && !event.ctrlKey && !event.metaKey ? event.key : '';
       if (key === 0 && !text) return;
-      const used = this.deliver({type: EVENT.keyDown, key, modifiers, text});
+      const used = this.deliver({type: this.core.event.keyDown, key, modifiers, text});
       // Keys the program leaves alone stay the browser's: reload, zoom and the like.
       if (used || !(event.ctrlKey || event.metaKey || /^F[0-9]+$/.test(event.key))) event.preventDefault();
     });
     document.addEventListener('keyup', (event) => {
       if (!this.takesKeys() || this.menu) return;
-      const key = virtualKey(event);
-      if (key !== 0) this.deliver({type: EVENT.keyUp, key, modifiers: modifiersOf(event)});
+      const key = this.virtualKey(event);
+      if (key !== 0) this.deliver({type: this.core.event.keyUp, key, modifiers: this.modifiersOf(event)});
     });
     document.addEventListener('paste', (event) => {
       if (!this.takesKeys()) return;
       event.preventDefault();
       this.clipboard = event.clipboardData.getData('text/plain');
-      this.deliver({type: EVENT.keyDown, key: VK_V, modifiers: CONTROL});
-      this.deliver({type: EVENT.keyUp, key: VK_V, modifiers: CONTROL});
+      this.deliver({type: this.core.event.keyDown, key: VK_V, modifiers: this.core.modifier.control});
+      this.deliver({type: this.core.event.keyUp, key: VK_V, modifiers: this.core.modifier.control});
     });
   }
 }
