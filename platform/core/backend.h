@@ -2,8 +2,9 @@
 // What the dialog manager asks of a toolkit. A backend makes a window for each dialog and a
 // widget for each control, paints them from the core's state whenever the core says a control
 // changed, and hands the user's raw input back to the core (Dialog::MouseDown, KeyDown, ...).
-// It decides nothing itself: hit testing, focus, keys, default button and modal state are the
-// core's.
+// Hit testing, focus, keys, the default button and modal state are the core's. A backend decides
+// only what the platform's window system would: the font's metrics, the scroll bar's width,
+// when two clicks make a double click, and the keys of a menu while it is open.
 
 #include <span>
 #include <string>

@@ -1,7 +1,9 @@
 // The page's half of the dialog manager's web backend (web_backend.cpp is the other): a DOM
 // window for each dialog and an element for each control, painted from the core's state as the
 // core sends it, and the page's input handed back to the core as raw keys, clicks and menu
-// choices. Hit testing, focus, keys and modal state are the core's; this file decides nothing.
+// choices. Hit testing, focus, keys and modal state are the core's; this file decides only what
+// the platform's window system would: the font's metrics, the scroll bar's width, when two
+// clicks make a double click, where the windows stand on the page, and the keys of an open menu.
 //
 // The program's WebAssembly is Asyncify'd: its modal loop calls web.next_event, which puts the
 // wasm stack aside until the next input arrives, then takes it up again with that input.
