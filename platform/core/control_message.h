@@ -7,7 +7,7 @@
 namespace platform::core {
 
 struct MessageResult {
-  LRESULT answer = 0;  // what SendDlgItemMessageA returns
+  LRESULT answer = 0;    // what SendDlgItemMessageA returns
   bool changed = false;  // what the control shows changed
 };
 

@@ -10,7 +10,7 @@ namespace platform::core {
 
 /// A text as it is shown, its markers taken out.
 struct MnemonicText {
-  std::string shown;  // Windows-1252, as the text was
+  std::string shown;    // Windows-1252, as the text was
   int underlined = -1;  // where in `shown` the mnemonic stands; -1 for none
 
   /// The mnemonic in upper case, as a key is matched with it; 0 for none.
