@@ -80,8 +80,7 @@ TEST(AboutBox, ShowsTheProgramsNameVersionAuthorAndDate) {
                                {IDC_ABOUT_DATE, "12/28/1998"},
                                {IDC_ABOUT_COMMENTS, "Send comments to vin@example.com"}};
         for (const Shown& text : texts) {
-          EXPECT_EQ(qobject_cast<QLabel*>(QtBackend::WidgetOf(GetDlgItem(about, text.id)))->text(),
-                    text.text);
+          EXPECT_EQ(Text(about, text.id), text.text);
         }
         EXPECT_EQ(qobject_cast<QLabel*>(QtBackend::WidgetOf(GetDlgItem(about, IDC_ABOUT_LOGO)))
                       ->pixmap()
@@ -143,6 +142,9 @@ TEST(AboutBox, ClosesByOkEnterAndSpaceOnlyAndLeavesTheWindowAsItWas) {
       .Do([&] {
         EXPECT_EQ(Text(MainWindow(), IDC_VIN), "R");
         EXPECT_EQ(SelectedText(MainWindow(), IDC_VIN), "R");
+        EXPECT_NEAR(PaintedSelectionWidth(MainWindow(), IDC_VIN),
+                    QFontMetrics(WidgetOf(MainWindow(), IDC_VIN)->font()).horizontalAdvance("R"),
+                    1);  // the caret stands on its edge
         EXPECT_EQ(FocusedId(MainWindow()), IDC_VIN);
         EXPECT_TRUE(IsEnabled(MainWindow(), IDC_DECODE));
         EXPECT_EQ(Lines(MainWindow(), IDC_RESULTS), linesBefore);

@@ -15,9 +15,7 @@ namespace {
 
 using namespace guitest;
 
-QImage Painted(int id) {
-  return QtBackend::WidgetOf(GetDlgItem(MainWindow(), id))->grab().toImage();
-}
+QImage Painted(int id) { return guitest::Painted(MainWindow(), id); }
 
 bool IsDark(const QColor& c) { return c.lightness() < 60; }
 
@@ -108,14 +106,17 @@ TEST(FocusCues, AFocusedListShowsItsFocusRectangleEvenEmpty) {
 TEST(Geometry, TheListShowsWholeLinesOnly) {
   Scenario steps;
   Started(steps).Do([] {
-    platform::core::Control& list = ControlOf(MainWindow(), IDC_RESULTS);
-    const int lineHeight = list.dialog().Font().height;
-    const int inside = QtBackend::WidgetOf(GetDlgItem(MainWindow(), IDC_RESULTS))->height() -
-                       2 * platform::core::kClientEdge;
+    Type("R");
+    Press(Qt::Key_Return);
+    const int lineHeight = LinePlace(MainWindow(), IDC_RESULTS, 0).height();
+    const int inside =
+        WidgetOf(MainWindow(), IDC_RESULTS)->height() - 2 * platform::core::kClientEdge;
     EXPECT_EQ(inside % lineHeight, 0) << inside << " pixels inside, lines of " << lineHeight;
     // No more than a line short of the template's 72 units.
-    EXPECT_GT(inside + lineHeight, platform::core::DialogUnits(list.dialog().Font()).Y(72) -
-                                       2 * platform::core::kClientEdge);
+    const platform::core::FontMetrics font =
+        platform::core::LiveWindow(MainWindow())->dialog->Font();
+    EXPECT_GT(inside + lineHeight,
+              platform::core::DialogUnits(font).Y(72) - 2 * platform::core::kClientEdge);
     Press(Qt::Key_Escape);
   });
   RunMainDialog(steps);

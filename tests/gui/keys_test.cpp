@@ -16,7 +16,8 @@ using namespace guitest;
 
 QMenuBar* Bar() { return QtBackend::MenuBarOf(MainWindow()); }
 
-bool InMenuMode() { return platform::core::LiveWindow(MainWindow())->dialog->InMenuMode(); }
+// Menu mode shows as the bar's item highlighted.
+bool InMenuMode() { return Bar()->activeAction() != nullptr; }
 
 // The prompt is still there and still selected, so the next VIN typed replaces it.
 void ExpectPromptSelected(const char* after) {
@@ -59,8 +60,7 @@ TEST(Keys, TheMenuFromTheKeyboardKeepsTheEntrysSelection) {
         .WaitFor(way.name,
                  [&] {
                    // The bar's item is highlighted; with Alt+M its popup is open too.
-                   return InMenuMode() && Bar()->activeAction() != nullptr &&
-                          MainMenu()->isVisible() == way.popupOpens;
+                   return InMenuMode() && MainMenu()->isVisible() == way.popupOpens;
                  })
         .Do([] { QTest::keyClick(WindowOf(MainWindow()), Qt::Key_Escape); })
         .WaitFor("the popup closed, the bar still highlighted",

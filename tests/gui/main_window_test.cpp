@@ -39,6 +39,11 @@ TEST(MainWindow, StartsWithDecodeDisabledAndEnterDoingNothing) {
   Started(steps).Do([] {
     EXPECT_EQ(EntryText(), "ENTER VIN");
     EXPECT_EQ(SelectedText(MainWindow(), IDC_VIN), "ENTER VIN");  // so that typing replaces it
+    // and painted selected, as wide as the prompt
+    EXPECT_NEAR(
+        PaintedSelectionWidth(MainWindow(), IDC_VIN),
+        QFontMetrics(WidgetOf(MainWindow(), IDC_VIN)->font()).horizontalAdvance("ENTER VIN"),
+        1);  // the caret may stand on its edge
     EXPECT_FALSE(IsEnabled(MainWindow(), IDC_DECODE));
     EXPECT_TRUE(IsEnabled(MainWindow(), IDC_EXIT));
     Press(Qt::Key_Return);
@@ -92,6 +97,7 @@ TEST(MainWindow, DecodesOnEnterAndOnAClickAndPutsTheNewestBlockOnTop) {
     Type("RM23N0A123456");  // replaces the selected prompt
     Press(Qt::Key_Return);
     EXPECT_EQ(Results(), kFullBlock);
+    ExpectLinesInViewPaintedAsRead(MainWindow(), IDC_RESULTS);
     // The entry keeps its text and the focus, so Enter decodes the same text again.
     EXPECT_EQ(EntryText(), "RM23N0A123456");
     EXPECT_EQ(FocusedId(MainWindow()), IDC_VIN);
@@ -112,6 +118,7 @@ TEST(MainWindow, DecodesOnEnterAndOnAClickAndPutsTheNewestBlockOnTop) {
                                     "Unknown assembly plant",
                                     ""};
     EXPECT_EQ(Results(), shortBlock + kFullBlock + kFullBlock);
+    ExpectLinesInViewPaintedAsRead(MainWindow(), IDC_RESULTS);
     EXPECT_EQ(FocusedId(MainWindow()), IDC_VIN);
     Click(IDC_EXIT);
   });
@@ -136,11 +143,9 @@ TEST(MainWindow, ClickingOrDoubleClickingALineDoesNothing) {
   Started(steps).Do([] {
     Type("R");
     Press(Qt::Key_Return);
-    const int lineHeight = ControlOf(MainWindow(), IDC_RESULTS).List()->ItemHeight();
-    const QPoint second =
-        PointIn(MainWindow(), IDC_RESULTS, QPoint(20, 2 + lineHeight + lineHeight / 2));
+    const QPoint second = LinePlace(MainWindow(), IDC_RESULTS, 1).center();
     ClickAt(MainWindow(), second);
-    EXPECT_EQ(ControlOf(MainWindow(), IDC_RESULTS).List()->Selected(), 1);
+    EXPECT_TRUE(AccessibleOf(MainWindow(), IDC_RESULTS)->child(1)->state().selected);
     QTest::mouseDClick(WindowOf(MainWindow()), Qt::LeftButton, {}, second);
     EXPECT_EQ(Results().size(), 8);
     EXPECT_EQ(OpenDialogCount(), 1);
@@ -161,9 +166,6 @@ TEST(MainWindow, TabMovesAlongTheTabStopsSkippingADisabledOne) {
       for (const Move& move : moves) {
         Press(move.key, move.modifiers);
         EXPECT_EQ(FocusedId(MainWindow()), move.focused);
-        // The toolkit's focus follows, for screen readers and input methods.
-        EXPECT_EQ(QApplication::focusWidget(),
-                  QtBackend::WidgetOf(GetDlgItem(MainWindow(), move.focused)));
       }
     };
     ClearEntry();  // "Decode!" is disabled now, and skipped

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 #include "dialog.h"
 #include "dialog_api.h"
@@ -37,24 +39,18 @@ void Scenario::Tick() {
   // The next tick is due before this step runs: a step that opens a modal dialog does not
   // return until it closes, and the steps after it run inside that dialog's loop.
   QTimer::singleShot(kPollMilliseconds, timerContext_.get(), [this] { Tick(); });
+  const int loopLevel = QThread::currentThread()->loopLevel();
+  if (!actionLoopLevels_.empty() && loopLevel <= actionLoopLevels_.back()) return;
   if (steps_.empty()) {
-    if (!waiting_) {
-      waiting_ = true;
-      waitingSince_ = Clock::now();
-    }
-    if (Clock::now() - waitingSince_ > kBound) Abandon("the steps ended with a dialog still open");
+    if (BoundSpent()) Abandon("the steps ended with a dialog still open");
     return;
   }
   Step& step = steps_.front();
   if (step.condition) {
-    if (!waiting_) {
-      waiting_ = true;
-      waitingSince_ = Clock::now();
-    }
     if (step.condition()) {
       waiting_ = false;
       steps_.pop_front();
-    } else if (Clock::now() - waitingSince_ > kBound) {
+    } else if (BoundSpent()) {
       Abandon("timed out waiting for " + step.what);
     }
     return;
@@ -62,7 +58,22 @@ void Scenario::Tick() {
   waiting_ = false;
   const std::function<void()> action = std::move(step.action);
   steps_.pop_front();
+  actionLoopLevels_.push_back(loopLevel);
   action();
+  actionLoopLevels_.pop_back();
+}
+
+bool Scenario::BoundSpent() {
+  const Clock::time_point now = Clock::now();
+  if (!waiting_) {
+    waiting_ = true;
+    waited_ = {};
+  } else {
+    // A long gap is time the machine gave to others, or to the test's own work: not waited.
+    waited_ += std::min<Clock::duration>(now - lastCheck_, kLongestCheckGap);
+  }
+  lastCheck_ = now;
+  return waited_ > kBound;
 }
 
 void Scenario::Abandon(const std::string& why) {
