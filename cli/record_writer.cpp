@@ -108,7 +108,7 @@ constexpr Fragment kJsonEnd(R"("})" "\n");
 
 // The bytes each format treats specially: JSON escapes quote, backslash, controls, DEL and
 // every byte from 0x80 on (as Latin-1 in UTF-8); text escapes the same but the quote; CSV quotes
-// a field holding a comma, a quote, CR or LF. Each set byte by byte and, with SSE2, sixteen at
+// a field holding a comma, a quote, CR or LF (and guards one that begins as a formula). Each set byte by byte and, with SSE2, sixteen at
 // a time (a signed compare with 0x20 takes the controls and, as negatives, 0x80 on).
 struct TextSpecial {
   static constexpr bool Byte(unsigned char b) { return b < 0x20 || b >= 0x7F || b == '\\'; }
@@ -277,6 +277,29 @@ char* AppendCsvQuoted(char* out, std::string_view value) {
   return out;
 }
 
+// Where a spreadsheet opening the CSV would take a field for a formula (or, for a tab or a CR,
+// strip the byte and read what follows as one).
+bool StartsFormula(std::string_view value) {
+  if (value.empty()) return false;
+  const char first = value.front();
+  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
+         first == '\r';
+}
+
+// Such a field with an apostrophe before it, which the spreadsheet shows as text; then quoted
+// as any other field.
+char* AppendCsvGuarded(char* out, std::string_view value) {
+  const bool quoted = HasSpecial<CsvSpecial>(value);
+  if (quoted) *out++ = '"';
+  *out++ = '\'';
+  for (const char c : value) {
+    if (quoted && c == '"') *out++ = '"';
+    *out++ = c;
+  }
+  if (quoted) *out++ = '"';
+  return out;
+}
+
 // A value of column I as it is, or escaped by `escape` where `Special` finds a byte to escape.
 template <std::size_t I, typename Special>
 [[gnu::always_inline]] inline char* AppendValue(char* out, std::string_view value,
@@ -309,9 +332,15 @@ template <std::size_t I>
 }
 
 template <std::size_t I>
-[[gnu::always_inline]] inline char* AppendCsv(char* out, std::string_view value) {
+[[gnu::always_inline]] inline char* AppendCsv(char* out, std::string_view value,
+                                              CsvFormulas formulas) {
   if (I > 0) *out++ = ',';
   if constexpr (kColumns[I].holds != Holds::kRuleText) {
+    // No rule text begins so (tests/record_writer_test.cpp); nor does a sequence, whose first
+    // byte is a digit, but it is the input's and is guarded as the VIN is.
+    if (formulas == CsvFormulas::kGuarded && StartsFormula(value)) {
+      return AppendCsvGuarded(out, value);
+    }
     return AppendValue<I, CsvSpecial>(out, value, AppendCsvQuoted);
   } else {
     // Quotes around it where it has a comma, else none; it holds no quote to double.
@@ -324,7 +353,8 @@ template <std::size_t I>
 }
 
 template <std::size_t... I>
-char* AppendRecord(Format format, char* out, const Values& values, std::index_sequence<I...>) {
+char* AppendRecord(Format format, CsvFormulas formulas, char* out, const Values& values,
+                   std::index_sequence<I...>) {
   switch (format) {
     case Format::kText: ((out = AppendText<I>(out, values[I])), ...); break;
     case Format::kJson:
@@ -332,7 +362,7 @@ char* AppendRecord(Format format, char* out, const Values& values, std::index_se
       out = Append(out, kJsonEnd);
       break;
     case Format::kCsv:
-      ((out = AppendCsv<I>(out, values[I])), ...);
+      ((out = AppendCsv<I>(out, values[I], formulas)), ...);
       out = Append(out, "\r\n");
       break;
   }
@@ -372,7 +402,8 @@ void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle) {
   };
   char* out = out_.Reserve(kRecordRoom);
   if (format_ == Format::kText && !first_) *out++ = '\n';
-  out_.Commit(AppendRecord(format_, out, values, std::make_index_sequence<kColumns.size()>{}));
+  out_.Commit(AppendRecord(format_, formulas_, out, values,
+                           std::make_index_sequence<kColumns.size()>{}));
   first_ = false;
 }
 
