@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -20,10 +21,46 @@ enum class CsvFormulas {
   kAsIs,
 };
 
+/// What a column holds: the entry's bytes, a rule text, or the sequence (bytes of the entry in
+/// the decoder's padded storage).
+enum class Holds { kEntry, kRuleText, kSequence };
+
+/// One column of a record. A record is the VIN and the seven decoded fields in the window's
+/// order; kRecordColumns is the one list of them, which every format, the web build's rows and
+/// the JavaScript records (which read their names from the WebAssembly) follow.
+struct RecordColumn {
+  std::string_view label;  // before the value in text output
+  std::string_view key;    // the CSV header's name, the JSON key and the JavaScript property
+  Holds holds;
+  std::string_view (*value)(std::string_view vin, const DecodedVehicle& vehicle);
+};
+
+namespace record_values {
+inline std::string_view Vin(std::string_view vin, const DecodedVehicle&) { return vin; }
+template <auto kField>
+std::string_view Field(std::string_view, const DecodedVehicle& vehicle) {
+  return (vehicle.*kField).view();
+}
+}  // namespace record_values
+
+inline constexpr std::array<RecordColumn, 8> kRecordColumns{{
+    {"VIN:", "vin", Holds::kEntry, record_values::Vin},
+    {"Model year:", "modelYear", Holds::kRuleText,
+     record_values::Field<&DecodedVehicle::modelYear>},
+    {"Make:", "make", Holds::kRuleText, record_values::Field<&DecodedVehicle::make>},
+    {"Model:", "model", Holds::kRuleText, record_values::Field<&DecodedVehicle::model>},
+    {"Body style:", "bodyStyle", Holds::kRuleText,
+     record_values::Field<&DecodedVehicle::bodyStyle>},
+    {"Engine:", "engine", Holds::kRuleText, record_values::Field<&DecodedVehicle::engine>},
+    {"Assembly plant:", "assemblyPlant", Holds::kRuleText,
+     record_values::Field<&DecodedVehicle::assemblyPlant>},
+    {"Sequence:", "sequence", Holds::kSequence, record_values::Field<&DecodedVehicle::sequence>},
+}};
+
 /// The format named `name` ("text", "json" or "csv"), or nothing.
 std::optional<Format> ParseFormat(std::string_view name);
 
-/// Writes decoded records in one format: the VIN and the seven fields, in the window's order.
+/// Writes decoded records in one format, their columns as kRecordColumns lists them.
 class RecordWriter {
  public:
   RecordWriter(Format format, OutputBuffer& out, CsvFormulas formulas = CsvFormulas::kGuarded)
