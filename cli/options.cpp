@@ -20,7 +20,8 @@ constexpr option kLongOptions[] = {
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 };
-constexpr char kShortOptions[] = ":f:h";  // ':' first: a missing value is told from an unknown option
+// ':' first: getopt_long tells a missing value from an unknown option.
+constexpr char kShortOptions[] = ":f:h";
 
 std::string_view LongName(int value) {
   for (const option& o : kLongOptions) {

@@ -56,7 +56,8 @@ using Values = std::array<std::string_view, kRecordColumns.size()>;
 // Every value is at most 49 bytes, so one reservation covers a whole record however its bytes
 // escape (six bytes each at most), with room for the fixed-size copies to run over.
 constexpr std::size_t kMaxValue = FieldText::kMaxLength;
-constexpr std::size_t kRecordRoom = kRecordColumns.size() * (24 + 6 * kMaxValue) + FieldText::kReadable;
+constexpr std::size_t kRecordRoom =
+    kRecordColumns.size() * (24 + 6 * kMaxValue) + FieldText::kReadable;
 constexpr std::size_t kLabelWidth = 16;  // the longest label and a blank
 
 // Text: each label padded to the width; an empty value shows the label alone.
@@ -88,8 +89,9 @@ constexpr Fragment kJsonEnd(R"("})" "\n");
 
 // The bytes each format treats specially: JSON escapes quote, backslash, controls, DEL and
 // every byte from 0x80 on (as Latin-1 in UTF-8); text escapes the same but the quote; CSV quotes
-// a field holding a comma, a quote, CR or LF (and guards one that begins as a formula). Each set byte by byte and, with SSE2, sixteen at
-// a time (a signed compare with 0x20 takes the controls and, as negatives, 0x80 on).
+// a field holding a comma, a quote, CR or LF (and guards one that begins as a formula). Each set
+// byte by byte and, with SSE2, sixteen at a time (a signed compare with 0x20 takes the controls
+// and, as negatives, 0x80 on).
 struct TextSpecial {
   static constexpr bool Byte(unsigned char b) { return b < 0x20 || b >= 0x7F || b == '\\'; }
 #if defined(__SSE2__)
@@ -284,10 +286,10 @@ char* AppendCsvGuarded(char* out, std::string_view value) {
 template <std::size_t I, typename Special>
 [[gnu::always_inline]] inline char* AppendValue(char* out, std::string_view value,
                                                 char* (*escape)(char*, std::string_view)) {
-  constexpr Holds kHolds = kRecordColumns[I].holds;
-  if constexpr (kHolds == Holds::kRuleText) {
+  constexpr ColumnHolds kHolds = kRecordColumns[I].holds;
+  if constexpr (kHolds == ColumnHolds::kRuleText) {
     return AppendReadable<FieldText::kReadable>(out, value);
-  } else if constexpr (kHolds == Holds::kSequence) {
+  } else if constexpr (kHolds == ColumnHolds::kSequence) {
     if (HasSpecialReadable<Special, SequenceText::kReadable>(value)) return escape(out, value);
     return AppendReadable<SequenceText::kReadable>(out, value);
   } else {
@@ -315,7 +317,7 @@ template <std::size_t I>
 [[gnu::always_inline]] inline char* AppendCsv(char* out, std::string_view value,
                                               CsvFormulas formulas) {
   if (I > 0) *out++ = ',';
-  if constexpr (kRecordColumns[I].holds != Holds::kRuleText) {
+  if constexpr (kRecordColumns[I].holds != ColumnHolds::kRuleText) {
     // No rule text begins so (tests/record_writer_test.cpp); nor does a sequence, whose first
     // byte is a digit, but it is the input's and is guarded as the VIN is.
     if (formulas == CsvFormulas::kGuarded && StartsFormula(value)) {

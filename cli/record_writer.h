@@ -23,7 +23,7 @@ enum class CsvFormulas {
 
 /// What a column holds: the entry's bytes, a rule text, or the sequence (bytes of the entry in
 /// the decoder's padded storage).
-enum class Holds { kEntry, kRuleText, kSequence };
+enum class ColumnHolds { kEntry, kRuleText, kSequence };
 
 /// One column of a record. A record is the VIN and the seven decoded fields in the window's
 /// order; kRecordColumns is the one list of them, which every format, the web build's rows and
@@ -31,7 +31,7 @@ enum class Holds { kEntry, kRuleText, kSequence };
 struct RecordColumn {
   std::string_view label;  // before the value in text output
   std::string_view key;    // the CSV header's name, the JSON key and the JavaScript property
-  Holds holds;
+  ColumnHolds holds;
   std::string_view (*value)(std::string_view vin, const DecodedVehicle& vehicle);
 };
 
@@ -44,17 +44,19 @@ std::string_view Field(std::string_view, const DecodedVehicle& vehicle) {
 }  // namespace record_values
 
 inline constexpr std::array<RecordColumn, 8> kRecordColumns{{
-    {"VIN:", "vin", Holds::kEntry, record_values::Vin},
-    {"Model year:", "modelYear", Holds::kRuleText,
+    {"VIN:", "vin", ColumnHolds::kEntry, record_values::Vin},
+    {"Model year:", "modelYear", ColumnHolds::kRuleText,
      record_values::Field<&DecodedVehicle::modelYear>},
-    {"Make:", "make", Holds::kRuleText, record_values::Field<&DecodedVehicle::make>},
-    {"Model:", "model", Holds::kRuleText, record_values::Field<&DecodedVehicle::model>},
-    {"Body style:", "bodyStyle", Holds::kRuleText,
+    {"Make:", "make", ColumnHolds::kRuleText, record_values::Field<&DecodedVehicle::make>},
+    {"Model:", "model", ColumnHolds::kRuleText, record_values::Field<&DecodedVehicle::model>},
+    {"Body style:", "bodyStyle", ColumnHolds::kRuleText,
      record_values::Field<&DecodedVehicle::bodyStyle>},
-    {"Engine:", "engine", Holds::kRuleText, record_values::Field<&DecodedVehicle::engine>},
-    {"Assembly plant:", "assemblyPlant", Holds::kRuleText,
+    {"Engine:", "engine", ColumnHolds::kRuleText,
+     record_values::Field<&DecodedVehicle::engine>},
+    {"Assembly plant:", "assemblyPlant", ColumnHolds::kRuleText,
      record_values::Field<&DecodedVehicle::assemblyPlant>},
-    {"Sequence:", "sequence", Holds::kSequence, record_values::Field<&DecodedVehicle::sequence>},
+    {"Sequence:", "sequence", ColumnHolds::kSequence,
+     record_values::Field<&DecodedVehicle::sequence>},
 }};
 
 /// The format named `name` ("text", "json" or "csv"), or nothing.
@@ -68,9 +70,10 @@ class RecordWriter {
 
   /// What comes before the first record: the CSV header row; nothing for the other formats.
   void Begin();
-  /// One record (a VIN is cut to 49 bytes; entries are never longer than 24). Text output escapes every byte outside printable ASCII, JSON is valid UTF-8
-  /// whatever the bytes (0x80 to 0xFF become U+0080 to U+00FF), CSV quotes per RFC 4180 and
-  /// guards a formula as `formulas` says.
+  /// One record (a VIN is cut to 49 bytes; entries are never longer than 24). Text output
+  /// escapes every byte outside printable ASCII, JSON is valid UTF-8 whatever the bytes (0x80
+  /// to 0xFF become U+0080 to U+00FF), CSV quotes per RFC 4180 and guards a formula as
+  /// `formulas` says.
   void Write(std::string_view vin, const DecodedVehicle& vehicle);
 
  private:

@@ -151,7 +151,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Check(text.find(std::string("--") + std::string(o.name) + (o.takesValue ? "=" : " ")) !=
           std::string::npos);
   }
-  Check(text.find("-f, --format=") != std::string::npos && text.find("-h, --help ") != std::string::npos);
+  Check(text.find("-f, --format=") != std::string::npos);
+  Check(text.find("-h, --help ") != std::string::npos);
   return 0;
 }
 

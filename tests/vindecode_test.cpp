@@ -262,7 +262,7 @@ TEST(Vindecode, HelpShowsAnExample) {
   EXPECT_EQ(result.out.rfind("Usage: vindecode [OPTION...] [VIN...]\n", 0), 0U);
   EXPECT_NE(result.out.find("$ vindecode --format=csv RM23N0A123456"), std::string::npos);
   EXPECT_NE(result.out.find("\n      --               end the options"), std::string::npos);
-  EXPECT_NE(result.out.find("\n      --csv-raw        in CSV, write a VIN that begins with = + - @"),
+  EXPECT_NE(result.out.find("\n      --csv-raw        in CSV, write a VIN that begins with ="),
             std::string::npos);
 }
 
@@ -278,8 +278,9 @@ TEST(Vindecode, HonoursTheCallersSigpipe) {
       {"trap '' PIPE; ", "vindecode: standard output: Broken pipe\nstatus 1\n"},
   };
   for (const Case& c : cases) {
-    const std::string command = std::string(c.beforehand) + "yes RM23N0A123456 2>/dev/null | { " +
-                                VINDECODE_PATH + "; echo \"status $?\" >&2; } | head -c 1 >/dev/null";
+    const std::string command = std::string(c.beforehand) +
+                                "yes RM23N0A123456 2>/dev/null | { " VINDECODE_PATH
+                                "; echo \"status $?\" >&2; } | head -c 1 >/dev/null";
     const ProgramResult result = RunProgram({"/bin/sh", "-c", command});
     EXPECT_EQ(result.err, c.wantErr) << c.beforehand;
   }

@@ -57,9 +57,11 @@ copyFileSync(wasmPath, join(moduleDir, 'fendral-vin-decoder.wasm'));
 // names that the decoder's WebAssembly gives its records, in its order.
 const declarations = source('module/fendral-vin-decoder.d.ts');
 const declared = [...declarations.matchAll(/^ {2}(\w+): string;$/gm)].map((match) => match[1]);
-const {rowFields} = await new Function(`${binding}\nreturn VinWasm;`)().instantiate(readFileSync(wasmPath));
+const VinWasm = new Function(`${binding}\nreturn VinWasm;`)();
+const {rowFields} = await VinWasm.instantiate(readFileSync(wasmPath));
 if (declared.join() !== rowFields.join()) {
-  throw new Error(`fendral-vin-decoder.d.ts declares ${declared}; the decoder's records have ${rowFields}`);
+  throw new Error(`fendral-vin-decoder.d.ts declares ${declared}; ` +
+      `the decoder's records have ${rowFields}`);
 }
 writeFileSync(join(moduleDir, 'fendral-vin-decoder.d.ts'), declarations);
 copyFileSync(join(here, 'module/README.md'), join(moduleDir, 'README.md'));

@@ -5,8 +5,8 @@
 //
 // A row, as it is handed to JavaScript, is the entry and the seven decoded texts in the order of
 // vindecode's record columns (fendral::cli::kRecordColumns, whose names JavaScript reads from
-// here too), each as one length byte and its text in UTF-8, read from Windows-1252 as the window shows it: an entry
-// may hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
+// here too), each as one length byte and its text in UTF-8, read from Windows-1252 as the
+// window shows it: an entry may hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
 // dialog manager's own conversion, as typed text does in the window.
 #include <emscripten/emscripten.h>
 
