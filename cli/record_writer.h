@@ -65,7 +65,9 @@ std::optional<Format> ParseFormat(std::string_view name);
 /// Writes decoded records in one format, their columns as kRecordColumns lists them.
 class RecordWriter {
  public:
-  RecordWriter(Format format, OutputBuffer& out, CsvFormulas formulas = CsvFormulas::kGuarded)
+  /// CSV meant for a spreadsheet, as vindecode's and the page's are, asks for kGuarded; the
+  /// bytes as they are otherwise.
+  RecordWriter(Format format, OutputBuffer& out, CsvFormulas formulas = CsvFormulas::kAsIs)
       : format_(format), formulas_(formulas), out_(out) {}
 
   /// What comes before the first record: the CSV header row; nothing for the other formats.

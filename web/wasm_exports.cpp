@@ -58,7 +58,11 @@ char* PutRow(char* out, std::string_view vin, const DecodedVehicle& v) {
 // table, which shows the first few only however long the list is.
 struct ListRun {
   ListRun(fendral::cli::Format format, EntryMode mode, std::uint32_t tableLimit)
-      : reader(mode), out(kListOutput), writer(format, out), tableLimit(tableLimit) {
+      : reader(mode),
+        out(kListOutput),
+        // The saved CSV is vindecode's by default: guarded for the spreadsheet that opens it.
+        writer(format, out, fendral::cli::CsvFormulas::kGuarded),
+        tableLimit(tableLimit) {
     writer.Begin();
   }
 
