@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <new>
+#include <span>
 #include <string_view>
 
 #include "decode_vin.h"
@@ -68,7 +68,7 @@ int UsageError(const CommandLine& line) {
 }
 
 // --help and --version: the text, and a failure to write it said as any other.
-int PrintText(std::initializer_list<std::string_view> pieces) {
+int PrintText(std::span<const std::string_view> pieces) {
   for (const std::string_view piece : pieces) {
     if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) break;
   }
@@ -82,8 +82,7 @@ int PrintText(std::initializer_list<std::string_view> pieces) {
 int PrintHelp() {
   HelpPieces help;
   MakeHelp(help);
-  const auto& p = help.pieces;
-  return PrintText({p[0], p[1], p[2], p[3], p[4]});
+  return PrintText(help.pieces);
 }
 
 // The run's output, and what to do when it fails.
@@ -189,7 +188,7 @@ int Main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(argc, argv);
   switch (line.request) {
     case Request::kHelp: return PrintHelp();
-    case Request::kVersion: return PrintText({kVersionText});
+    case Request::kVersion: return PrintText({&kVersionText, 1});
     case Request::kUsageError: return UsageError(line);
     case Request::kDecode: break;
   }
