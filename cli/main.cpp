@@ -42,6 +42,10 @@ void Message(std::string_view text, std::string_view argument = {}) {
     if (sizeof line - used < bytes.size()) {
       std::fwrite(line, 1, used, stderr);
       used = 0;
+      if (bytes.size() > sizeof line) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+        return;
+      }
     }
     bytes.copy(line + used, bytes.size());
     used += bytes.size();
