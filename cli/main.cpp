@@ -1,5 +1,4 @@
 // vindecode: decodes VINs given as arguments or read line by line from standard input.
-#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,18 +7,16 @@
 #include <io.h>
 #endif
 
-#include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 
 #include "decode_vin.h"
 #include "entry_reader.h"
+#include "options.h"
 #include "output_buffer.h"
 #include "posix_io.h"
 #include "record_writer.h"
@@ -31,63 +28,65 @@ namespace {
 
 enum ExitStatus : int {
   kExitSuccess = 0,
-  kExitFailure = 1,  // input could not be read or output could not be written
+  kExitFailure = 1,  // input could not be read, output could not be written or memory ran out
   kExitUsage = 2,
 };
 
-constexpr std::string_view kVersion = "vindecode 2.01\n";
-std::string Usage() {
-  const std::string maxLength = std::to_string(kVinEntryMaxLength);
-  return "Usage: vindecode [OPTION...] [VIN...]\n"
-         "Decode 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars.\n"
-         "With no VIN, or where a VIN is -, read standard input, one VIN per line.\n"
-         "\n"
-         "Lines end in LF, CR LF or CR. Of each line or VIN argument, blanks and tabs at both\n"
-         "ends are dropped, the letters a to z made upper case (no other byte changes), and\n"
-         "at most the first " + maxLength + " characters kept, as many as the window reads.\n"
-         "Empty lines are skipped.\n"
-         "\n"
-         "  -f, --format=FORMAT  output format: text (default), json (JSON Lines) or csv\n"
-         "      --raw            keep each VIN's bytes as they are (only cut to " + maxLength + ")\n"
-         "  -h, --help           show this help and exit\n"
-         "      --version        show the version and exit\n"
-         "      --               end the options: every argument after it is a VIN\n"
-         "\n"
-         "Example:\n"
-         "  $ vindecode --format=csv RM23N0A123456\n"
-         "  vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence\n"
-         "  RM23N0A123456,1970,Belvedere,RoadRunner,2-door Hard Top,\"383 4bbl V8, RoadRunner, "
-         "335HP\",\"Lynch Road, Detroit, MI\",023456\n"
-         "\n"
-         "Exit status: 0 on success, 1 if input could not be read or output written,\n"
-         "2 on a usage error.\n";
+// A message on standard error, in one line. Nothing is allocated on the way: it may be that no
+// memory is left, and then even an exception could find no room to be thrown. `argument`, from
+// the command line, is shown escaped so that no byte of it reaches the terminal raw.
+void Message(std::string_view text, std::string_view argument = {}) {
+  char line[512];
+  std::size_t used = 0;
+  const auto put = [&](std::string_view bytes) {
+    if (sizeof line - used < bytes.size()) {
+      std::fwrite(line, 1, used, stderr);
+      used = 0;
+      if (bytes.size() > sizeof line) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+        return;
+      }
+    }
+    bytes.copy(line + used, bytes.size());
+    used += bytes.size();
+  };
+  put("vindecode: ");
+  put(text);
+  while (!argument.empty()) {
+    const ShownPiece piece = ShowFirst(argument);
+    put(piece.view());
+    argument.remove_prefix(piece.taken);
+  }
+  put("\n");
+  std::fwrite(line, 1, used, stderr);
 }
 
-struct Options {
-  Format format = Format::kText;
-  EntryMode mode = EntryMode::kNormalised;
-};
-
-// `detail` may come from an argument: it is shown escaped, so that no byte of it reaches the
-// terminal raw.
-void Message(std::string_view text, std::string_view detail = {}) {
-  const std::string shown = ShownText(detail);
-  std::fprintf(stderr, "vindecode: %.*s%s\n", static_cast<int>(text.size()), text.data(),
-               shown.c_str());
-}
-
-int UsageError(std::string_view text, std::string_view detail = {}) {
-  Message(text, detail);
+int UsageError(const CommandLine& line) {
+  if (line.shortOption != 0) {
+    const char option[] = {'-', line.shortOption};
+    Message(line.problem, {option, sizeof option});
+  } else {
+    Message(line.problem, line.argument);
+  }
   return kExitUsage;
 }
 
 // --help and --version: the text, and a failure to write it said as any other.
-int PrintText(std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+int PrintText(std::span<const std::string_view> pieces) {
+  for (const std::string_view piece : pieces) {
+    if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) break;
+  }
+  if (std::ferror(stdout) || std::fflush(stdout) != 0) {
     Message("standard output: ", std::strerror(errno));
     return kExitFailure;
   }
   return kExitSuccess;
+}
+
+int PrintHelp() {
+  HelpPieces help;
+  MakeHelp(help);
+  return PrintText(help.pieces);
 }
 
 // The run's output, and what to do when it fails.
@@ -96,7 +95,7 @@ class Run {
   explicit Run(const Options& options)
       : options_(options),
         out_(STDOUT_FILENO),
-        writer_(options.format, out_),
+        writer_(options.format, out_, options.csvFormulas),
         chunk_(AllocateBuffer(kChunkSize)) {}
 
   /// False where the memory a run needs could not be had; else writes what precedes the
@@ -116,12 +115,14 @@ class Run {
     if (!entry.empty()) Decode(entry);
   }
 
-  /// Reads standard input to its end, decoding each line as soon as it has arrived.
+  /// Reads standard input to its end, decoding each line as soon as it has arrived. Input
+  /// that cannot be read is reported and the run goes on with the next VIN, as cat goes on
+  /// with the next file; returns false only once output has failed, after which nothing more
+  /// can be written.
   bool DecodeStandardInput() {
     if (InputIsOutput()) {
-      Message("standard input: ", "input file is output file");
-      inputFailed_ = true;
-      return false;
+      InputFailed("input file is output file");
+      return true;
     }
     EntryReader reader(options_.mode);
     auto decode = [this](std::string_view entry) { Decode(entry); };
@@ -132,25 +133,30 @@ class Run {
       const auto got = ReadSome(STDIN_FILENO, chunk_.get(), kChunkSize);
       if (got < 0) {
         if (errno == EINTR || WaitIfNotReady(STDIN_FILENO, errno, false)) continue;
-        Message("standard input: ", std::strerror(errno));
-        inputFailed_ = true;
-        return false;
+        InputFailed(std::strerror(errno));
+        break;  // what the lines read so far hold is still decoded
       }
       if (got == 0) break;
       reader.Feed({chunk_.get(), static_cast<std::size_t>(got)}, decode);
     }
     reader.Finish(decode);
-    return true;
+    return out_.Flush();
   }
 
   /// Writes out the rest and gives the exit status.
   int Finish() {
-    if (out_.Flush() && !inputFailed_) return kExitSuccess;
-    // A reader that went away is no error to report; the status still says the output was cut.
-    if (out_.error() != 0 && out_.error() != EPIPE) {
+    if (!out_.Flush()) {
+#if defined(_WIN32)
+      // No SIGPIPE there to end the run when the reader goes away: a pipe's reader that stops
+      // early is no error to report, though the status still says the output was cut.
+      if (out_.error() == EPIPE) return kExitFailure;
+#endif
+      // With SIGPIPE at its default a reader that went away has ended the run already; where
+      // the caller ignores SIGPIPE, the failed write is an error as any other, as in cat.
       Message("standard output: ", std::strerror(out_.error()));
+      return kExitFailure;
     }
-    return kExitFailure;
+    return inputFailed_ ? kExitFailure : kExitSuccess;
   }
 
  private:
@@ -168,6 +174,11 @@ class Run {
 #endif
   }
 
+  void InputFailed(const char* why) {
+    Message("standard input: ", why);
+    inputFailed_ = true;
+  }
+
   static constexpr std::size_t kChunkSize = 256 * 1024;
 
   Options options_;
@@ -177,72 +188,24 @@ class Run {
   bool inputFailed_ = false;
 };
 
-enum LongOnly { kRaw = 256, kVersionOption };
-constexpr option kLongOptions[] = {
-    {"format", required_argument, nullptr, 'f'},
-    {"raw", no_argument, nullptr, kRaw},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersionOption},
-    {nullptr, 0, nullptr, 0},
-};
-
-const char* LongName(int value) {
-  for (const option& o : kLongOptions) {
-    if (o.name != nullptr && o.val == value) return o.name;
-  }
-  return "";
-}
-
-// A short option as written: its letter after a dash.
-std::string ShortOption(int letter) { return {'-', static_cast<char>(letter)}; }
-
-// getopt_long's '?': `word` is the argument it stopped in, `value` what it set optopt to: 0 for
-// an unknown long option, a long option's own value where it was given a value it takes none
-// of, and the letter of an unknown short option (whose word may be a cluster such as -xy).
-int UnknownOption(std::string_view word, int value) {
-  if (value == 0) return UsageError("unknown option: ", word);
-  if (const std::string_view name = LongName(value); !name.empty()) {
-    return UsageError("option takes no value: --", name);
-  }
-  return UsageError("unknown option: ", ShortOption(value));
-}
-
-// getopt_long's ':': the option as it was written, a long one by its word.
-int MissingValue(std::string_view word, int value) {
-  if (word.starts_with("--")) return UsageError("option needs a value: ", word);
-  return UsageError("option needs a value: ", ShortOption(value));
-}
-
 int Main(int argc, char** argv) {
-  Options options;
-  opterr = 0;  // our own one-line messages, named as the program whatever argv[0] is
-  for (;;) {
-    const int option = getopt_long(argc, argv, ":f:h", kLongOptions, nullptr);
-    if (option == -1) break;
-    switch (option) {
-      case 'f': {
-        const std::optional<Format> format = ParseFormat(optarg);
-        if (!format) return UsageError("unknown format (choose text, json or csv): ", optarg);
-        options.format = *format;
-        break;
-      }
-      case kRaw: options.mode = EntryMode::kRaw; break;
-      case 'h': return PrintText(Usage());
-      case kVersionOption: return PrintText(kVersion);
-      case ':': return MissingValue(argv[optind - 1], optopt);
-      default: return UnknownOption(argv[optind - 1], optopt);
-    }
+  const CommandLine line = ParseCommandLine(argc, argv);
+  switch (line.request) {
+    case Request::kHelp: return PrintHelp();
+    case Request::kVersion: return PrintText({&kVersionText, 1});
+    case Request::kUsageError: return UsageError(line);
+    case Request::kDecode: break;
   }
 
-  Run run(options);
+  Run run(line.options);
   if (!run.Start()) {
     Message("out of memory");
     return kExitFailure;
   }
-  if (optind == argc) {
+  if (line.firstVin == argc) {
     run.DecodeStandardInput();
   } else {
-    for (int i = optind; i < argc; ++i) {
+    for (int i = line.firstVin; i < argc; ++i) {
       if (std::string_view(argv[i]) == "-") {
         if (!run.DecodeStandardInput()) break;
       } else {
@@ -257,10 +220,8 @@ int Main(int argc, char** argv) {
 }  // namespace fendral::cli
 
 int main(int argc, char** argv) {
-#if defined(SIGPIPE)
-  // A reader that goes away ends the run at once, as for any filter in a pipeline.
-  std::signal(SIGPIPE, SIG_DFL);
-#endif
+  // SIGPIPE is left as the caller set it, as the GNU core utilities leave it: at its default
+  // a reader that goes away ends the run at once; ignored, the write fails and says so.
 #if defined(_WIN32)
   // Bytes in and out as they are: no CR added before LF, none taken away.
   _setmode(_fileno(stdin), _O_BINARY);
@@ -269,7 +230,8 @@ int main(int argc, char** argv) {
   try {
     return fendral::cli::Main(argc, argv);
   } catch (const std::bad_alloc&) {
-    // What is left to ask for after the start: the text of a message.
+    // Nothing after the start asks for memory, and a message asks for none; this holds only
+    // should something come to.
     fendral::cli::Message("out of memory");
     return fendral::cli::kExitFailure;
   }

@@ -51,40 +51,21 @@ struct Fragment {
   return out + text.size();
 }
 
-// What a column holds: the entry's bytes, a rule text, or the sequence (bytes of the entry in
-// the decoder's padded storage).
-enum class Holds { kEntry, kRuleText, kSequence };
-
-// The VIN and the seven fields in the window's order, with the names each format shows.
-struct Column {
-  std::string_view label;  // text
-  std::string_view key;    // CSV header and JSON key
-  Holds holds;
-};
-constexpr std::array<Column, 8> kColumns{{
-    {"VIN:", "vin", Holds::kEntry},
-    {"Model year:", "modelYear", Holds::kRuleText},
-    {"Make:", "make", Holds::kRuleText},
-    {"Model:", "model", Holds::kRuleText},
-    {"Body style:", "bodyStyle", Holds::kRuleText},
-    {"Engine:", "engine", Holds::kRuleText},
-    {"Assembly plant:", "assemblyPlant", Holds::kRuleText},
-    {"Sequence:", "sequence", Holds::kSequence},
-}};
-using Values = std::array<std::string_view, kColumns.size()>;
+using Values = std::array<std::string_view, kRecordColumns.size()>;
 
 // Every value is at most 49 bytes, so one reservation covers a whole record however its bytes
 // escape (six bytes each at most), with room for the fixed-size copies to run over.
 constexpr std::size_t kMaxValue = FieldText::kMaxLength;
-constexpr std::size_t kRecordRoom = kColumns.size() * (24 + 6 * kMaxValue) + FieldText::kReadable;
+constexpr std::size_t kRecordRoom =
+    kRecordColumns.size() * (24 + 6 * kMaxValue) + FieldText::kReadable;
 constexpr std::size_t kLabelWidth = 16;  // the longest label and a blank
 
 // Text: each label padded to the width; an empty value shows the label alone.
 constexpr auto kTextLabels = [] {
-  std::array<Fragment, kColumns.size()> labels{};
-  for (std::size_t i = 0; i < kColumns.size(); ++i) {
-    labels[i] = Fragment(kColumns[i].label);
-    for (std::size_t pad = kColumns[i].label.size(); pad < kLabelWidth; ++pad) {
+  std::array<Fragment, kRecordColumns.size()> labels{};
+  for (std::size_t i = 0; i < kRecordColumns.size(); ++i) {
+    labels[i] = Fragment(kRecordColumns[i].label);
+    for (std::size_t pad = kRecordColumns[i].label.size(); pad < kLabelWidth; ++pad) {
       labels[i].bytes[pad] = ' ';
     }
   }
@@ -94,11 +75,11 @@ constexpr auto kTextLabels = [] {
 // JSON: what stands before each value, the previous value's closing quote included, and after
 // the last.
 constexpr auto kJsonBefore = [] {
-  std::array<Fragment, kColumns.size()> before{};
-  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+  std::array<Fragment, kRecordColumns.size()> before{};
+  for (std::size_t i = 0; i < kRecordColumns.size(); ++i) {
     std::size_t at = 0;
     for (const char c : std::string_view(i == 0 ? R"({")" : R"(",")")) before[i].bytes[at++] = c;
-    for (const char c : kColumns[i].key) before[i].bytes[at++] = c;
+    for (const char c : kRecordColumns[i].key) before[i].bytes[at++] = c;
     for (const char c : std::string_view(R"(":")")) before[i].bytes[at++] = c;
     before[i].size = at;
   }
@@ -108,8 +89,9 @@ constexpr Fragment kJsonEnd(R"("})" "\n");
 
 // The bytes each format treats specially: JSON escapes quote, backslash, controls, DEL and
 // every byte from 0x80 on (as Latin-1 in UTF-8); text escapes the same but the quote; CSV quotes
-// a field holding a comma, a quote, CR or LF. Each set byte by byte and, with SSE2, sixteen at
-// a time (a signed compare with 0x20 takes the controls and, as negatives, 0x80 on).
+// a field holding a comma, a quote, CR or LF (and guards one that begins as a formula). Each set
+// byte by byte and, with SSE2, sixteen at a time (a signed compare with 0x20 takes the controls
+// and, as negatives, 0x80 on).
 struct TextSpecial {
   static constexpr bool Byte(unsigned char b) { return b < 0x20 || b >= 0x7F || b == '\\'; }
 #if defined(__SSE2__)
@@ -277,14 +259,37 @@ char* AppendCsvQuoted(char* out, std::string_view value) {
   return out;
 }
 
+// Where a spreadsheet opening the CSV would take a field for a formula (or, for a tab or a CR,
+// strip the byte and read what follows as one).
+bool StartsFormula(std::string_view value) {
+  if (value.empty()) return false;
+  const char first = value.front();
+  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
+         first == '\r';
+}
+
+// Such a field with an apostrophe before it, which the spreadsheet shows as text; then quoted
+// as any other field.
+char* AppendCsvGuarded(char* out, std::string_view value) {
+  const bool quoted = HasSpecial<CsvSpecial>(value);
+  if (quoted) *out++ = '"';
+  *out++ = '\'';
+  for (const char c : value) {
+    if (quoted && c == '"') *out++ = '"';
+    *out++ = c;
+  }
+  if (quoted) *out++ = '"';
+  return out;
+}
+
 // A value of column I as it is, or escaped by `escape` where `Special` finds a byte to escape.
 template <std::size_t I, typename Special>
 [[gnu::always_inline]] inline char* AppendValue(char* out, std::string_view value,
                                                 char* (*escape)(char*, std::string_view)) {
-  constexpr Holds kHolds = kColumns[I].holds;
-  if constexpr (kHolds == Holds::kRuleText) {
+  constexpr ColumnHolds kHolds = kRecordColumns[I].holds;
+  if constexpr (kHolds == ColumnHolds::kRuleText) {
     return AppendReadable<FieldText::kReadable>(out, value);
-  } else if constexpr (kHolds == Holds::kSequence) {
+  } else if constexpr (kHolds == ColumnHolds::kSequence) {
     if (HasSpecialReadable<Special, SequenceText::kReadable>(value)) return escape(out, value);
     return AppendReadable<SequenceText::kReadable>(out, value);
   } else {
@@ -297,7 +302,7 @@ template <std::size_t I, typename Special>
 template <std::size_t I>
 [[gnu::always_inline]] inline char* AppendText(char* out, std::string_view value) {
   std::memcpy(out, kTextLabels[I].bytes.data(), kLabelWidth);
-  out += value.empty() ? kColumns[I].label.size() : kLabelWidth;
+  out += value.empty() ? kRecordColumns[I].label.size() : kLabelWidth;
   out = AppendValue<I, TextSpecial>(out, value, AppendTextEscaped);
   *out = '\n';
   return out + 1;
@@ -309,9 +314,15 @@ template <std::size_t I>
 }
 
 template <std::size_t I>
-[[gnu::always_inline]] inline char* AppendCsv(char* out, std::string_view value) {
+[[gnu::always_inline]] inline char* AppendCsv(char* out, std::string_view value,
+                                              CsvFormulas formulas) {
   if (I > 0) *out++ = ',';
-  if constexpr (kColumns[I].holds != Holds::kRuleText) {
+  if constexpr (kRecordColumns[I].holds != ColumnHolds::kRuleText) {
+    // No rule text begins so (tests/record_writer_test.cpp); nor does a sequence, whose first
+    // byte is a digit, but it is the input's and is guarded as the VIN is.
+    if (formulas == CsvFormulas::kGuarded && StartsFormula(value)) {
+      return AppendCsvGuarded(out, value);
+    }
     return AppendValue<I, CsvSpecial>(out, value, AppendCsvQuoted);
   } else {
     // Quotes around it where it has a comma, else none; it holds no quote to double.
@@ -324,7 +335,8 @@ template <std::size_t I>
 }
 
 template <std::size_t... I>
-char* AppendRecord(Format format, char* out, const Values& values, std::index_sequence<I...>) {
+char* AppendRecord(Format format, CsvFormulas formulas, char* out, const Values& values,
+                   std::index_sequence<I...>) {
   switch (format) {
     case Format::kText: ((out = AppendText<I>(out, values[I])), ...); break;
     case Format::kJson:
@@ -332,7 +344,7 @@ char* AppendRecord(Format format, char* out, const Values& values, std::index_se
       out = Append(out, kJsonEnd);
       break;
     case Format::kCsv:
-      ((out = AppendCsv<I>(out, values[I])), ...);
+      ((out = AppendCsv<I>(out, values[I], formulas)), ...);
       out = Append(out, "\r\n");
       break;
   }
@@ -351,28 +363,22 @@ std::optional<Format> ParseFormat(std::string_view name) {
 void RecordWriter::Begin() {
   if (format_ != Format::kCsv) return;
   char* out = out_.Reserve(kRecordRoom);
-  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+  for (std::size_t i = 0; i < kRecordColumns.size(); ++i) {
     if (i > 0) *out++ = ',';
-    out = Append(out, kColumns[i].key);
+    out = Append(out, kRecordColumns[i].key);
   }
   out_.Commit(Append(out, "\r\n"));
 }
 
 void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle) {
   if (vin.size() > kMaxValue) vin = vin.substr(0, kMaxValue);  // entries are 24 at most
-  const Values values = {
-      vin,
-      vehicle.modelYear.view(),
-      vehicle.make.view(),
-      vehicle.model.view(),
-      vehicle.bodyStyle.view(),
-      vehicle.engine.view(),
-      vehicle.assemblyPlant.view(),
-      vehicle.sequence.view(),
-  };
+  const Values values = [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return Values{kRecordColumns[I].value(vin, vehicle)...};
+  }(std::make_index_sequence<kRecordColumns.size()>{});
   char* out = out_.Reserve(kRecordRoom);
   if (format_ == Format::kText && !first_) *out++ = '\n';
-  out_.Commit(AppendRecord(format_, out, values, std::make_index_sequence<kColumns.size()>{}));
+  out_.Commit(AppendRecord(format_, formulas_, out, values,
+                           std::make_index_sequence<kRecordColumns.size()>{}));
   first_ = false;
 }
 

@@ -33,25 +33,27 @@ std::size_t PrintableSequence(std::string_view bytes) {
 
 }  // namespace
 
-std::string ShownText(std::string_view bytes) {
+ShownPiece ShowFirst(std::string_view bytes) {
   constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(bytes.front());
+  if (byte == '\\') return {{'\\', '\\'}, 2, 1};
+  if (byte >= 0x20 && byte < 0x7F) return {{static_cast<char>(byte)}, 1, 1};
+  if (byte >= 0x80) {
+    if (const std::size_t length = PrintableSequence(bytes); length != 0) {
+      ShownPiece piece{{}, length, length};
+      bytes.copy(piece.text.data(), length);
+      return piece;
+    }
+  }
+  return {{'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]}, 4, 1};
+}
+
+std::string ShownText(std::string_view bytes) {
   std::string shown;
   while (!bytes.empty()) {
-    const auto byte = static_cast<unsigned char>(bytes.front());
-    std::size_t taken = 1;
-    if (byte == '\\') {
-      shown += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      shown += static_cast<char>(byte);
-    } else if (byte >= 0x80 && (taken = PrintableSequence(bytes)) != 0) {
-      shown += bytes.substr(0, taken);
-    } else {
-      taken = 1;
-      shown += "\\x";
-      shown += kHexDigits[byte >> 4];
-      shown += kHexDigits[byte & 0xF];
-    }
-    bytes.remove_prefix(taken);
+    const ShownPiece piece = ShowFirst(bytes);
+    shown += piece.view();
+    bytes.remove_prefix(piece.taken);
   }
   return shown;
 }

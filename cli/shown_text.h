@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,5 +11,16 @@ namespace fendral::cli {
 /// well-formed UTF-8 of printable characters as they are, a backslash doubled, and each byte of
 /// a control character (C0, DEL and C1) or of what is not well-formed UTF-8 written as \xHH.
 std::string ShownText(std::string_view bytes);
+
+/// One step of ShownText, for a message that may allocate nothing: how the start of `bytes`
+/// (not empty) is shown, and how many of its bytes that takes.
+struct ShownPiece {
+  std::array<char, 4> text;
+  std::size_t size;
+  std::size_t taken;
+
+  std::string_view view() const { return {text.data(), size}; }
+};
+ShownPiece ShowFirst(std::string_view bytes);
 
 }  // namespace fendral::cli

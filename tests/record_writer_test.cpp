@@ -1,6 +1,6 @@
 // The record writer copies rule texts as they are, on the promise that no rule text holds a byte
-// any format escapes; this holds the rules to that promise, and tests the writer's own fast
-// paths where a record's texts would show them up.
+// any format escapes nor begins as a spreadsheet formula; this holds the rules to that promise,
+// and tests the writer's own fast paths where a record's texts would show them up.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,6 +31,12 @@ TEST(RecordWriter, NoRuleTextHoldsAByteThatAnyFormatEscapes) {
           ADD_FAILURE() << entry << " gives \"" << text->view() << '"';
           return false;
         }
+      }
+      // Nor does one begin as a spreadsheet formula, which CSV would guard.
+      const std::string_view view = text->view();
+      if (!view.empty() && std::string_view("=+-@").find(view[0]) != std::string_view::npos) {
+        ADD_FAILURE() << entry << " gives \"" << text->view() << '"';
+        return false;
       }
     }
     return true;

@@ -155,6 +155,79 @@ TEST(Vindecode, EscapesWhatTheInputHolds) {
   }
 }
 
+// The first field of each CSV record, as written: quoted fields may hold commas.
+std::vector<std::string> FirstCsvFields(const std::string& out) {
+  std::vector<std::string> fields;
+  std::size_t at = out.find("\r\n") + 2;  // after the header
+  while (at < out.size()) {
+    std::size_t end = at;
+    if (out[at] == '"') {
+      for (end = at + 1; out[end] != '"' || out[end + 1] == '"'; end += out[end] == '"' ? 2 : 1) {
+      }
+      ++end;
+    } else {
+      end = out.find(',', at);
+    }
+    fields.push_back(out.substr(at, end - at));
+    at = out.find("\r\n", end) + 2;
+  }
+  return fields;
+}
+
+// A VIN that a spreadsheet would take for a formula gets an apostrophe before it, and is then
+// quoted as any field; --csv-raw writes it as it is. Input from standard input, but a CR,
+// which ends a line there, from an argument.
+TEST(Vindecode, GuardsCsvFieldsThatBeginAsFormulas) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {{}, "=cmd|' /C calc'!A0\n@SUM(1+1)\n", {"'=CMD|' /C CALC'!A0", "'@SUM(1+1)"}},
+      {{}, "+1\n-1\n=1,2\n=\"x\"\n", {"'+1", "'-1", "\"'=1,2\"", "\"'=\"\"X\"\"\""}},
+      {{}, "R=1\nR-1,\n", {"R=1", "\"R-1,\""}},  // only a first byte counts
+      {{"--raw"}, "\t=1\n \t=1\n", {"'\t=1", " \t=1"}},
+      {{"--raw", "\rR"}, "", {"\"'\rR\""}},
+      {{"--csv-raw"}, "=cmd|' /C calc'!A0\n=1,2\n", {"=CMD|' /C CALC'!A0", "\"=1,2\""}},
+      {{"--csv-raw", "--raw", "\t@1"}, "", {"\t@1"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--format=csv");
+    const ProgramResult result = Vindecode(args, c.input);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(FirstCsvFields(result.out), c.want) << "input \"" << c.input << '"';
+  }
+  // The other formats show the bytes as they are.
+  EXPECT_EQ(Vindecode({"--format=json"}, "=1\n").out.rfind(R"({"vin":"=1",)", 0), 0U);
+  EXPECT_EQ(Vindecode({}, "=1\n").out.rfind("VIN:            =1\n", 0), 0U);
+}
+
+// A comma anywhere in a line of any length up to the most that is kept, in the VIN and in the
+// sequence, read as real input is: the lines' bytes are tested many at a time.
+TEST(Vindecode, QuotesEveryCsvFieldWithACommaFromInput) {
+  std::string input;
+  std::vector<std::string> want;
+  for (std::size_t length = 1; length <= kVinEntryMaxLength; ++length) {
+    for (std::size_t comma = 0; comma < length; ++comma) {
+      std::string line(length, 'R');
+      line[comma] = ',';
+      input += line + "\n";
+      want.push_back("\"" + line + "\"");
+    }
+  }
+  const ProgramResult result = Vindecode({"-fcsv"}, input);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(FirstCsvFields(result.out), want);
+
+  // The sequence is position 8's digit less one and positions 9 to 13.
+  const ProgramResult sequences = Vindecode({"-fcsv"}, "RM23N0A1,\nRM23N0A12345,\nRM23N0A1,3456\n");
+  EXPECT_NE(sequences.out.find(",\"0,\"\r\n"), std::string::npos) << sequences.out;
+  EXPECT_NE(sequences.out.find(",\"02345,\"\r\n"), std::string::npos) << sequences.out;
+  EXPECT_NE(sequences.out.find(",\"0,3456\"\r\n"), std::string::npos) << sequences.out;
+}
+
 TEST(Vindecode, UsageErrorsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;
@@ -189,14 +262,28 @@ TEST(Vindecode, HelpShowsAnExample) {
   EXPECT_EQ(result.out.rfind("Usage: vindecode [OPTION...] [VIN...]\n", 0), 0U);
   EXPECT_NE(result.out.find("$ vindecode --format=csv RM23N0A123456"), std::string::npos);
   EXPECT_NE(result.out.find("\n      --               end the options"), std::string::npos);
+  EXPECT_NE(result.out.find("\n      --csv-raw        in CSV, write a VIN that begins with ="),
+            std::string::npos);
 }
 
 // When the reader goes away, SIGPIPE ends it with no message, as coreutils: 141 in the shell.
-TEST(Vindecode, EndsBySigpipeWhenTheReaderGoesAway) {
-  const std::string command = std::string("yes RM23N0A123456 | { ") + VINDECODE_PATH +
-                              "; echo \"status $?\" >&2; } | head -c 1 >/dev/null";
-  const ProgramResult result = RunProgram({"/bin/sh", "-c", command});
-  EXPECT_EQ(result.err, "status 141\n");
+// Where the caller ignores SIGPIPE the failed write is an error, said and status 1, as in cat.
+TEST(Vindecode, HonoursTheCallersSigpipe) {
+  struct Case {
+    const char* beforehand;
+    std::string wantErr;
+  };
+  const Case cases[] = {
+      {"", "status 141\n"},
+      {"trap '' PIPE; ", "vindecode: standard output: Broken pipe\nstatus 1\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string command = std::string(c.beforehand) +
+                                "yes RM23N0A123456 2>/dev/null | { " VINDECODE_PATH
+                                "; echo \"status $?\" >&2; } | head -c 1 >/dev/null";
+    const ProgramResult result = RunProgram({"/bin/sh", "-c", command});
+    EXPECT_EQ(result.err, c.wantErr) << c.beforehand;
+  }
 }
 
 // The help and the manual give the entry length that the window and the program use.
@@ -218,11 +305,24 @@ TEST(Vindecode, FailsLoudlyWhenOutputCannotBeWritten) {
   }
 }
 
+// Input that cannot be read is said, and the VINs after it are still decoded, as cat goes on
+// with the next file; the status says that something failed.
 TEST(Vindecode, FailsLoudlyWhenInputCannotBeRead) {
-  const ProgramResult result =
-      RunProgram({"/bin/sh", "-c", std::string("exec ") + VINDECODE_PATH + " < /"});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "vindecode: standard input: Is a directory\n");
+  struct Case {
+    const char* args;
+    std::string wantOut;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {" R - RM23N0A123456", kShortText + "\n" + kFullText},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result =
+        RunProgram({"/bin/sh", "-c", std::string("exec ") + VINDECODE_PATH + c.args + " < /"});
+    EXPECT_EQ(result.exitStatus, 1) << c.args;
+    EXPECT_EQ(result.out, c.wantOut) << c.args;
+    EXPECT_EQ(result.err, "vindecode: standard input: Is a directory\n") << c.args;
+  }
 }
 
 // Standard input and output handed over in non-blocking mode are waited for, not failed on:
@@ -262,32 +362,52 @@ TEST(Vindecode, RefusesInputThatIsTheOutputFile) {
   unlink(path.c_str());
 }
 
-// Out of memory is a message and status 1, never an abort. The limit on address space rises
-// from the least at which the program loads at all (below it the loader fails, status 127)
-// through the span where its buffers do not fit.
+// Out of memory is a message and status 1, never an abort: for a run, for --help and for a usage
+// error whose message quotes a long argument. The limit on address space rises from the least at
+// which the program loads at all (below it the loader fails, status 127) through the span where
+// its buffers do not fit.
 TEST(Vindecode, SaysSoWhenOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
 #endif
-  const auto run = [](long kib) {
+  const std::string longFormat(100000, 'x');
+  struct Command {
+    std::string args;
+    int wantStatus;
+    std::string wantOutStart, wantErr;
+  };
+  const Command commands[] = {
+      {"RM23N0A123456", 0, kFullText, ""},
+      {"--help", 0, "Usage: vindecode [OPTION...] [VIN...]\n", ""},
+      {"--format=" + longFormat, 2, "",
+       "vindecode: unknown format (choose text, json or csv): " + longFormat + "\n"},
+  };
+  const auto run = [](long kib, const std::string& args) {
     return RunProgram({"/bin/sh", "-c",
-                       "ulimit -v " + std::to_string(kib) + " && exec " VINDECODE_PATH " RM23N0A123456"});
+                       "ulimit -v " + std::to_string(kib) + " && exec " VINDECODE_PATH " " + args});
   };
   long loads = 1 << 20, fails = 0;  // KiB
   while (loads - fails > 16) {
     const long mid = (loads + fails) / 2;
-    (run(mid).exitStatus == 127 ? fails : loads) = mid;
+    (run(mid, commands[0].args).exitStatus == 127 ? fails : loads) = mid;
   }
   bool saidSo = false;
-  for (long kib = loads; kib < loads + 2048; kib += 32) {
-    const ProgramResult result = run(kib);
-    EXPECT_EQ(result.signal, 0) << kib << " KiB";
-    if (result.exitStatus == 1) {
-      EXPECT_EQ(result.err, "vindecode: out of memory\n") << kib << " KiB";
-      saidSo = true;
-    } else {
-      EXPECT_EQ(result.exitStatus, 0) << kib << " KiB";
-      EXPECT_EQ(result.out, kFullText) << kib << " KiB";
+  for (long kib = loads - 256; kib < loads + 2048; kib += 32) {
+    for (const Command& c : commands) {
+      const ProgramResult result = run(kib, c.args);
+      const std::string context = std::to_string(kib) + " KiB, " + c.args.substr(0, 20);
+      EXPECT_EQ(result.signal, 0) << context << ": " << result.err;
+      if (result.exitStatus == 127) {
+        EXPECT_NE(result.err.find("error while loading shared libraries"), std::string::npos)
+            << context << ": " << result.err;
+      } else if (result.exitStatus == 1) {
+        EXPECT_EQ(result.err, "vindecode: out of memory\n") << context;
+        saidSo = true;
+      } else {
+        EXPECT_EQ(result.exitStatus, c.wantStatus) << context;
+        EXPECT_EQ(result.out.substr(0, c.wantOutStart.size()), c.wantOutStart) << context;
+        EXPECT_EQ(result.err, c.wantErr) << context;
+      }
     }
   }
   EXPECT_TRUE(saidSo);

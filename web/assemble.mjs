@@ -53,7 +53,17 @@ mkdirSync(moduleDir, {recursive: true});
 writeFileSync(join(moduleDir, 'fendral-vin-decoder.mjs'),
     binding.replace(/^'use strict';\n/m, '') + source('module/loader.mjs'));
 copyFileSync(wasmPath, join(moduleDir, 'fendral-vin-decoder.wasm'));
-copyFileSync(join(here, 'module/fendral-vin-decoder.d.ts'), join(moduleDir, 'fendral-vin-decoder.d.ts'));
+// The declarations write the record's property names out, as types must: they are to be the
+// names that the decoder's WebAssembly gives its records, in its order.
+const declarations = source('module/fendral-vin-decoder.d.ts');
+const declared = [...declarations.matchAll(/^ {2}(\w+): string;$/gm)].map((match) => match[1]);
+const VinWasm = new Function(`${binding}\nreturn VinWasm;`)();
+const {rowFields} = await VinWasm.instantiate(readFileSync(wasmPath));
+if (declared.join() !== rowFields.join()) {
+  throw new Error(`fendral-vin-decoder.d.ts declares ${declared}; ` +
+      `the decoder's records have ${rowFields}`);
+}
+writeFileSync(join(moduleDir, 'fendral-vin-decoder.d.ts'), declarations);
 copyFileSync(join(here, 'module/README.md'), join(moduleDir, 'README.md'));
 writeFileSync(join(moduleDir, 'package.json'), JSON.stringify({
   name: 'fendral-vin-decoder',

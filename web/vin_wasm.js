@@ -4,10 +4,6 @@
 /* exported VinWasm */
 'use strict';
 
-/// The names of a row's texts, in vindecode's order and with its JSON names.
-const ROW_FIELDS = ['vin', 'modelYear', 'make', 'model', 'bodyStyle', 'engine',
-  'assemblyPlant', 'sequence'];
-
 const LIST_FORMATS = {json: 1, csv: 2};
 // Text goes into the input area as UTF-8 in pieces of at most this many UTF-16 units, three
 // bytes each at most, so that a piece always fits.
@@ -34,6 +30,13 @@ class VinWasm {
     self.output = null;
     self.utf8 = new TextEncoder();
     self.text = new TextDecoder();
+    // The names of a row's texts, in their order: vindecode's record columns and JSON keys.
+    self.rowFields = [];
+    for (let column = 0; column < self.exports.fv_column_count(); column++) {
+      const at = self.exports.fv_column_name(column);
+      const size = self.exports.fv_column_name_size(column);
+      self.rowFields.push(self.text.decode(self.bytes().subarray(at, at + size)));
+    }
     return self;
   }
 
@@ -88,7 +91,7 @@ class VinWasm {
     const end = at + size;
     while (at < end) {
       const row = {};
-      for (const name of ROW_FIELDS) {
+      for (const name of this.rowFields) {
         const length = memory[at++];
         row[name] = this.text.decode(memory.subarray(at, at + length));
         at += length;

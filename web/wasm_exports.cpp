@@ -3,15 +3,14 @@
 // vindecode takes an entry from its text and the way it writes records are the same C++ code
 // as in the native programs; this file only passes bytes across.
 //
-// A row, as it is handed to JavaScript, is the entry and the seven decoded texts in vindecode's
-// order (vin, modelYear, make, model, bodyStyle, engine, assemblyPlant, sequence), each as one
-// length byte and its text in UTF-8, read from Windows-1252 as the window shows it: an entry
-// may hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
+// A row, as it is handed to JavaScript, is the entry and the seven decoded texts in the order of
+// vindecode's record columns (fendral::cli::kRecordColumns, whose names JavaScript reads from
+// here too), each as one length byte and its text in UTF-8, read from Windows-1252 as the
+// window shows it: an entry may hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
 // dialog manager's own conversion, as typed text does in the window.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,17 +36,16 @@ constexpr int kListOutput = 3;
 constexpr std::size_t kInputSize = 1 << 20;
 alignas(16) char g_input[kInputSize];
 
-constexpr std::size_t kRowFields = 8;
+using fendral::cli::kRecordColumns;
 constexpr std::size_t kUtf8PerByte = 3;  // the most a Windows-1252 character takes in UTF-8
-constexpr std::size_t kRowRoom = kRowFields * (1 + kUtf8PerByte * fendral::FieldText::kMaxLength);
+constexpr std::size_t kRowRoom =
+    kRecordColumns.size() * (1 + kUtf8PerByte * fendral::FieldText::kMaxLength);
 alignas(16) char g_row[kRowRoom];
 
 // Appends one row to `out` (which has room for kRowRoom bytes); returns its end.
 char* PutRow(char* out, std::string_view vin, const DecodedVehicle& v) {
-  const std::array<std::string_view, kRowFields> values = {
-      vin,           v.modelYear.view(),     v.make.view(),     v.model.view(),
-      v.bodyStyle.view(), v.engine.view(), v.assemblyPlant.view(), v.sequence.view()};
-  for (std::string_view value : values) {
+  for (const fendral::cli::RecordColumn& column : kRecordColumns) {
+    std::string_view value = column.value(vin, v);
     if (value.size() > fendral::FieldText::kMaxLength) value = value.substr(0, fendral::FieldText::kMaxLength);
     const std::string utf8 = platform::core::Windows1252ToUtf8(value);
     *out++ = static_cast<char>(utf8.size());
@@ -60,7 +58,11 @@ char* PutRow(char* out, std::string_view vin, const DecodedVehicle& v) {
 // table, which shows the first few only however long the list is.
 struct ListRun {
   ListRun(fendral::cli::Format format, EntryMode mode, std::uint32_t tableLimit)
-      : reader(mode), out(kListOutput), writer(format, out), tableLimit(tableLimit) {
+      : reader(mode),
+        out(kListOutput),
+        // The saved CSV is vindecode's by default: guarded for the spreadsheet that opens it.
+        writer(format, out, fendral::cli::CsvFormulas::kGuarded),
+        tableLimit(tableLimit) {
     writer.Begin();
   }
 
@@ -92,6 +94,16 @@ std::uint32_t QuestionMarks(std::string_view text) {
 }  // namespace
 
 extern "C" {
+
+/// How many texts a row has, and the name of the one at `column` (its JSON key in vindecode):
+/// where it lies and how many bytes, ASCII.
+EMSCRIPTEN_KEEPALIVE std::uint32_t fv_column_count() { return kRecordColumns.size(); }
+EMSCRIPTEN_KEEPALIVE const char* fv_column_name(std::uint32_t column) {
+  return column < kRecordColumns.size() ? kRecordColumns[column].key.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE std::uint32_t fv_column_name_size(std::uint32_t column) {
+  return column < kRecordColumns.size() ? kRecordColumns[column].key.size() : 0;
+}
 
 /// The input area, kInputSize bytes.
 EMSCRIPTEN_KEEPALIVE char* fv_input() { return g_input; }

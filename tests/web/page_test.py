@@ -170,6 +170,15 @@ class ListViewTest(BrowserTest):
         self.assertEqual(self.save(), vindecode(b"\r\n \t\n\n", "--format=csv"))
         self.assertIn("There is no VIN in the input", self.status())
 
+    def test_saved_csv_guards_what_a_spreadsheet_would_run(self):
+        self.open_list_view()
+        data = b'=HYPERLINK("http://example.com/","x")\n@SUM(1+1)\nRM23N0A123456\n'
+        self.open_file("formulas.txt", data)
+        saved = self.save()
+        self.assertEqual(saved, vindecode(data, "--format=csv"))
+        self.assertIn(b"\r\n\"'=HYPERLINK(\"\"HTTP://EXAMP\",", saved)
+        self.assertIn(b"\r\n'@SUM(1+1),", saved)
+
     def test_a_large_file_is_streamed_with_the_first_rows_shown(self):
         self.open_list_view()
         # 200,000 VINs of real shape in a file of 3 MB, some lines longer than the reader's

@@ -1,0 +1,53 @@
+#pragma once
+// vindecode's command line: its options, their parsing and the texts of --help and --version.
+
+#include <string_view>
+
+#include "entry_reader.h"
+#include "record_writer.h"
+
+namespace fendral::cli {
+
+/// How a run decodes and writes, as the options set it.
+struct Options {
+  Format format = Format::kText;
+  EntryMode mode = EntryMode::kNormalised;
+  CsvFormulas csvFormulas = CsvFormulas::kGuarded;
+};
+
+/// What the command line asks for.
+enum class Request { kDecode, kHelp, kVersion, kUsageError };
+
+/// A parsed command line. Nothing in it owns memory: it points into argv and at constants,
+/// so that parsing and reporting a usage error allocate nothing.
+struct CommandLine {
+  Request request = Request::kDecode;
+  Options options;
+  /// For kDecode: argv's index of the first VIN (operands come after the options once parsed,
+  /// as getopt_long reorders them), or argc where there is none.
+  int firstVin = 0;
+  /// For kUsageError: what is wrong, then what it is about, as `shortOption` (a letter, shown
+  /// after a dash) where that is not 0, else `argument` (from argv, to be shown escaped).
+  std::string_view problem;
+  std::string_view argument;
+  char shortOption = 0;
+};
+
+/// Parses the options of `argv` with getopt_long: GNU style, so long options may be cut to any
+/// unambiguous prefix, short ones clustered, and options and VINs mixed ("--" ends the options;
+/// "-" is a VIN that stands for standard input). Reorders argv as getopt_long does. Starts
+/// getopt's scan afresh, so it may be called again on another argv; not for two threads.
+CommandLine ParseCommandLine(int argc, char** argv);
+
+/// The text of --help in pieces, to be written one after the other: it is made of constants
+/// and the entry length written into `digits`, so that showing it allocates nothing.
+struct HelpPieces {
+  char digits[8];
+  std::string_view pieces[5];
+};
+void MakeHelp(HelpPieces& help);
+
+/// The text of --version.
+inline constexpr std::string_view kVersionText = "vindecode 2.01\n";
+
+}  // namespace fendral::cli
