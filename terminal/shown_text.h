@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-namespace fendral::cli {
+namespace fendral {
 
 /// `bytes`, from an argument, made safe to show in a message on a terminal: printable ASCII and
 /// well-formed UTF-8 of printable characters as they are, a backslash doubled, and each byte of
 /// a control character (C0, DEL and C1) or of what is not well-formed UTF-8 written as \xHH.
 std::string ShownText(std::string_view bytes);
 
-}  // namespace fendral::cli
+}  // namespace fendral
