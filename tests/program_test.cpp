@@ -26,8 +26,28 @@ const StartUpFailure kStartUpFailures[] = {
      "QT_SCALE_FACTOR=-1 is not a scale factor from 0.5 to 8"},
     {"ScaleFactorNotANumber", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=nan",
      "QT_SCALE_FACTOR=nan is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorNotANumberInCapitals", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=NaN",
+     "QT_SCALE_FACTOR=NaN is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorAllCapitals", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=NAN",
+     "QT_SCALE_FACTOR=NAN is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorInfinite", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=INF",
+     "QT_SCALE_FACTOR=INF is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorInfiniteInSmallLetters", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=inf",
+     "QT_SCALE_FACTOR=inf is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorInfinitySpeltOut", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=Infinity",
+     "QT_SCALE_FACTOR=Infinity is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorBeyondADouble", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1e999",
+     "QT_SCALE_FACTOR=1e999 is not a scale factor from 0.5 to 8"},
     {"ScaleFactorTooLarge", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=100",
      "QT_SCALE_FACTOR=100 is not a scale factor from 0.5 to 8"},
+    // What the environment holds reaches the terminal escaped, on the message's one line.
+    {"ScaleFactorWithANewline", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR='9\n'",
+     "QT_SCALE_FACTOR=9\\x0A is not a scale factor from 0.5 to 8"},
+    {"DisplayWithAnEscapeAndANewline", "DISPLAY='\x1B[2J:9\n9'",
+     "the display \"\\x1B[2J:9\\x0A9\" cannot be reached"},
+    // A platform that starts with no screen: a framebuffer that is not there.
+    {"NoScreen", "QT_QPA_PLATFORM=linuxfb:fb=/nonexistent/fb0",
+     "the Qt platform plugin \"linuxfb\" has no screen"},
 };
 
 // Runs the program under a time limit, so that a window that never shows ends the test (with
