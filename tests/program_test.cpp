@@ -2,6 +2,8 @@
 // names the cause, status 1, no abort, and no process left running without a window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "run_program.h"
@@ -83,6 +85,33 @@ TEST(Program, AMissingPlatformPluginIsNamedWithThoseInstalled) {
   EXPECT_NE(result.err.find("offscreen"), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
   EXPECT_EQ(result.err.substr(result.err.size() - 2), ")\n") << result.err;
+  EXPECT_EQ(result.out, "");
+}
+
+// scripts/run in a tree of its own, its build a step that does nothing and its program the one
+// built: with no display it passes on what the program says and then says what to do instead,
+// and it says that the window uses no arguments rather than dropping them without a word.
+TEST(Program, RunWithNoDisplaySaysWhatToDoAndThatTheWindowTakesNoArguments) {
+  namespace fs = std::filesystem;
+  const fs::path tree = fs::path(::testing::TempDir()) / "run-tree";
+  fs::remove_all(tree);
+  fs::create_directories(tree / "scripts");
+  fs::create_directories(tree / "build/release/bin");
+  fs::copy_file(FENDRAL_RUN_SCRIPT, tree / "scripts/run");
+  std::ofstream(tree / "scripts/build") << "#!/bin/sh\n";
+  fs::permissions(tree / "scripts/build", fs::perms::owner_all, fs::perm_options::add);
+  fs::create_symlink(FENDRAL_PROGRAM_PATH, tree / "build/release/bin/fendral-vin-decoder");
+
+  const auto result = fendral::testing::RunProgram(
+      {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+       (tree / "scripts/run").string(), "RM23N0A123456"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "run: the window takes no arguments; those given are not used (vindecode decodes "
+            "VINs given on its command line)\n"
+            "fendral-vin-decoder: cannot open the window: no display (DISPLAY is not set)\n"
+            "run: for the command line use build/release/bin/vindecode; for the window, a "
+            "display, e.g. xvfb-run scripts/run\n");
   EXPECT_EQ(result.out, "");
 }
 
