@@ -2,6 +2,7 @@
 // names the cause, status 1, no abort, and no process left running without a window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -113,6 +114,57 @@ TEST(Program, RunWithNoDisplaySaysWhatToDoAndThatTheWindowTakesNoArguments) {
             "run: for the command line use build/release/bin/vindecode; for the window, a "
             "display, e.g. xvfb-run scripts/run\n");
   EXPECT_EQ(result.out, "");
+}
+
+// Ctrl+V with the clipboard held by another X client, under an X server of the test's own. An
+// owner that answers has its text pasted (seen copied back out of the entry, in upper case);
+// one that is stopped holds the window only briefly: three pastes from it and Escape end the
+// program within 20 s, where each paste once waited 15 s.
+const char kPasteFromAnotherProgram[] = R"sh(
+program=$1
+list=$(mktemp) && trap 'kill -CONT $owner 2>/dev/null; kill $owner $program $server 2>/dev/null; rm -f $list' EXIT
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$list" >/dev/null 2>&1 & server=$!
+for _ in $(seq 300); do [ -s "$list" ] && break; kill -0 $server || exit 1; sleep 0.1; done
+export DISPLAY=:$(cat "$list")
+# Starts an owner of the clipboard with the text $1, and waits until it has it.
+own() {
+  printf %s "$1" | xclip -selection clipboard -quiet -i >/dev/null 2>&1 & owner=$!
+  for _ in $(seq 200); do
+    [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "$1" ] && return; sleep 0.1
+  done
+  exit 1
+}
+# Pastes over the entry's text and copies the entry until the clipboard holds $1.
+paste_until_copied() {
+  for _ in $(seq 100); do
+    xdotool key ctrl+a ctrl+v ctrl+a ctrl+c
+    copied=$(timeout 5 xclip -selection clipboard -o 2>/dev/null)
+    [ "$copied" = "$1" ] && break; sleep 0.1
+  done
+  echo "copied: $copied"
+}
+own rm23n0a
+"$program" 2>/dev/null & program=$!
+window=$(timeout 60 xdotool search --sync --name '^Fendral VIN Decoder!$' | head -n 1)
+xdotool windowfocus --sync "$window"
+paste_until_copied RM23N0A
+own hung
+kill -STOP $owner
+xdotool key ctrl+v ctrl+v ctrl+v Escape
+timeout 20 tail --pid=$program -f /dev/null || echo "still running"
+wait $program
+echo "ended with $?"
+)sh";
+
+TEST(Program, PastesFromAnotherProgramAndIsNotHeldByOneThatHasStopped) {
+  for (const char* tool : {"Xvfb", "xdotool", "xclip"}) {
+    if (std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed (scripts/setup harness)";
+  }
+  const auto result = fendral::testing::RunProgram(
+      {"/bin/bash", "-c", kPasteFromAnotherProgram, "bash", FENDRAL_PROGRAM_PATH});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "copied: RM23N0A\nended with 1\n");
 }
 
 }  // namespace
