@@ -122,10 +122,12 @@ TEST(Program, RunWithNoDisplaySaysWhatToDoAndThatTheWindowTakesNoArguments) {
 // program within 20 s, where each paste once waited 15 s.
 const char kPasteFromAnotherProgram[] = R"sh(
 program=$1
-list=$(mktemp) && trap 'kill -CONT $owner 2>/dev/null; kill $owner $program $server 2>/dev/null; rm -f $list' EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$list" >/dev/null 2>&1 & server=$!
-for _ in $(seq 300); do [ -s "$list" ] && break; kill -0 $server || exit 1; sleep 0.1; done
-export DISPLAY=:$(cat "$list")
+display=$(mktemp)
+trap '{ kill -CONT $owner; kill $owner $program $server; } 2>/dev/null; rm -f $display' EXIT
+# The server picks a free display number and writes it to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display" >/dev/null 2>&1 & server=$!
+for _ in $(seq 300); do [ -s "$display" ] && break; kill -0 $server || exit 1; sleep 0.1; done
+export DISPLAY=:$(cat "$display")
 # Starts an owner of the clipboard with the text $1, and waits until it has it.
 own() {
   printf %s "$1" | xclip -selection clipboard -quiet -i >/dev/null 2>&1 & owner=$!

@@ -38,8 +38,8 @@ const char* const kProgramName = "fendral-vin-decoder";
 // runs on with nothing to see or close, so such a factor is refused before anything starts.
 // Qt's reading takes "NaN" and "INF" in any case; one that takes more ("Infinity", or a number
 // beyond a double's range) must not let a factor through either, so what either reading takes
-// as a number is checked. (A value that is no number at all Qt ignores, and the window opens at its
-// normal size.)
+// as a number is checked. (A value that is no number at all Qt ignores, and the window opens
+// at its normal size.)
 constexpr double kMinScaleFactor = 0.5;
 constexpr double kMaxScaleFactor = 8;
 
