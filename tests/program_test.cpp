@@ -2,6 +2,9 @@
 // names the cause, status 1, no abort, and no process left running without a window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "run_program.h"
@@ -26,8 +29,28 @@ const StartUpFailure kStartUpFailures[] = {
      "QT_SCALE_FACTOR=-1 is not a scale factor from 0.5 to 8"},
     {"ScaleFactorNotANumber", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=nan",
      "QT_SCALE_FACTOR=nan is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorNotANumberInCapitals", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=NaN",
+     "QT_SCALE_FACTOR=NaN is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorAllCapitals", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=NAN",
+     "QT_SCALE_FACTOR=NAN is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorInfinite", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=INF",
+     "QT_SCALE_FACTOR=INF is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorInfiniteInSmallLetters", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=inf",
+     "QT_SCALE_FACTOR=inf is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorInfinitySpeltOut", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=Infinity",
+     "QT_SCALE_FACTOR=Infinity is not a scale factor from 0.5 to 8"},
+    {"ScaleFactorBeyondADouble", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1e999",
+     "QT_SCALE_FACTOR=1e999 is not a scale factor from 0.5 to 8"},
     {"ScaleFactorTooLarge", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=100",
      "QT_SCALE_FACTOR=100 is not a scale factor from 0.5 to 8"},
+    // What the environment holds reaches the terminal escaped, on the message's one line.
+    {"ScaleFactorWithANewline", "QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR='9\n'",
+     "QT_SCALE_FACTOR=9\\x0A is not a scale factor from 0.5 to 8"},
+    {"DisplayWithAnEscapeAndANewline", "DISPLAY='\x1B[2J:9\n9'",
+     "the display \"\\x1B[2J:9\\x0A9\" cannot be reached"},
+    // A platform that starts with no screen: a framebuffer that is not there.
+    {"NoScreen", "QT_QPA_PLATFORM=linuxfb:fb=/nonexistent/fb0",
+     "the Qt platform plugin \"linuxfb\" has no screen"},
 };
 
 // Runs the program under a time limit, so that a window that never shows ends the test (with
@@ -64,6 +87,86 @@ TEST(Program, AMissingPlatformPluginIsNamedWithThoseInstalled) {
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
   EXPECT_EQ(result.err.substr(result.err.size() - 2), ")\n") << result.err;
   EXPECT_EQ(result.out, "");
+}
+
+// scripts/run in a tree of its own, its build a step that does nothing and its program the one
+// built: with no display it passes on what the program says and then says what to do instead,
+// and it says that the window uses no arguments rather than dropping them without a word.
+TEST(Program, RunWithNoDisplaySaysWhatToDoAndThatTheWindowTakesNoArguments) {
+  namespace fs = std::filesystem;
+  const fs::path tree = fs::path(::testing::TempDir()) / "run-tree";
+  fs::remove_all(tree);
+  fs::create_directories(tree / "scripts");
+  fs::create_directories(tree / "build/release/bin");
+  fs::copy_file(FENDRAL_RUN_SCRIPT, tree / "scripts/run");
+  std::ofstream(tree / "scripts/build") << "#!/bin/sh\n";
+  fs::permissions(tree / "scripts/build", fs::perms::owner_all, fs::perm_options::add);
+  fs::create_symlink(FENDRAL_PROGRAM_PATH, tree / "build/release/bin/fendral-vin-decoder");
+
+  const auto result = fendral::testing::RunProgram(
+      {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+       (tree / "scripts/run").string(), "RM23N0A123456"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "run: the window takes no arguments; those given are not used (vindecode decodes "
+            "VINs given on its command line)\n"
+            "fendral-vin-decoder: cannot open the window: no display (DISPLAY is not set)\n"
+            "run: for the command line use build/release/bin/vindecode; for the window, a "
+            "display, e.g. xvfb-run scripts/run\n");
+  EXPECT_EQ(result.out, "");
+}
+
+// Ctrl+V with the clipboard held by another X client, under an X server of the test's own. An
+// owner that answers has its text pasted (seen copied back out of the entry, in upper case);
+// one that is stopped holds the window only briefly: three pastes from it and Escape end the
+// program within 20 s, where each paste once waited 15 s.
+const char kPasteFromAnotherProgram[] = R"sh(
+program=$1
+display=$(mktemp)
+trap '{ kill -CONT $owner; kill $owner $program $server; } 2>/dev/null; rm -f $display' EXIT
+# The server picks a free display number and writes it to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display" >/dev/null 2>&1 & server=$!
+for _ in $(seq 300); do [ -s "$display" ] && break; kill -0 $server || exit 1; sleep 0.1; done
+export DISPLAY=:$(cat "$display")
+# Starts an owner of the clipboard with the text $1, and waits until it has it.
+own() {
+  printf %s "$1" | xclip -selection clipboard -quiet -i >/dev/null 2>&1 & owner=$!
+  for _ in $(seq 200); do
+    [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "$1" ] && return; sleep 0.1
+  done
+  exit 1
+}
+# Pastes over the entry's text and copies the entry until the clipboard holds $1.
+paste_until_copied() {
+  for _ in $(seq 100); do
+    xdotool key ctrl+a ctrl+v ctrl+a ctrl+c
+    copied=$(timeout 5 xclip -selection clipboard -o 2>/dev/null)
+    [ "$copied" = "$1" ] && break; sleep 0.1
+  done
+  echo "copied: $copied"
+}
+own rm23n0a
+"$program" 2>/dev/null & program=$!
+window=$(timeout 60 xdotool search --sync --name '^Fendral VIN Decoder!$' | head -n 1)
+xdotool windowfocus --sync "$window"
+paste_until_copied RM23N0A
+own hung
+kill -STOP $owner
+xdotool key ctrl+v ctrl+v ctrl+v Escape
+timeout 20 tail --pid=$program -f /dev/null || echo "still running"
+wait $program
+echo "ended with $?"
+)sh";
+
+TEST(Program, PastesFromAnotherProgramAndIsNotHeldByOneThatHasStopped) {
+  for (const char* tool : {"Xvfb", "xdotool", "xclip"}) {
+    if (std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed (scripts/setup harness)";
+  }
+  const auto result = fendral::testing::RunProgram(
+      {"/bin/bash", "-c", kPasteFromAnotherProgram, "bash", FENDRAL_PROGRAM_PATH});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "copied: RM23N0A\nended with 1\n");
 }
 
 }  // namespace

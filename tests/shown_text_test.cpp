@@ -6,7 +6,7 @@
 
 #include "shown_text.h"
 
-namespace fendral::cli {
+namespace fendral {
 namespace {
 
 TEST(ShownText, EscapesControlsAndBrokenUtf8Only) {
@@ -34,4 +34,4 @@ TEST(ShownText, EscapesControlsAndBrokenUtf8Only) {
 }
 
 }  // namespace
-}  // namespace fendral::cli
+}  // namespace fendral

@@ -1,7 +1,8 @@
 #include "list_box_model.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "windows1252.h"
 
 namespace platform::core {
 namespace {
@@ -140,11 +141,12 @@ ListBoxModel::Result ListBoxModel::Key(int key) {
 }
 
 ListBoxModel::Result ListBoxModel::Type(char c) {
-  const auto folded = [](char ch) { return std::toupper(static_cast<unsigned char>(ch)); };
+  // Letters fold as the entry's do, whatever the process's locale: "i" is "I" in Turkish too.
+  const char wanted = UpperCaseWindows1252(c);
   for (int step = 1; step <= Count(); ++step) {
     const int index = (caret_ + step) % Count();
     const std::string& line = Line(index);
-    if (!line.empty() && folded(line[0]) == folded(c)) return Select(index);
+    if (!line.empty() && UpperCaseWindows1252(line[0]) == wanted) return Select(index);
   }
   return {};
 }

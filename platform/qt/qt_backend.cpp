@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStyle>
+#include <chrono>
+#include <optional>
 
 #include "control_widgets.h"
 #include "dialog.h"
@@ -34,6 +36,10 @@ QFont FontFor(const char* fontName, int pointSize) {
   }
   return font;
 }
+
+// How long a paste waits for another program to hand over the clipboard's text; an owner that
+// answers at all does so within milliseconds.
+constexpr std::chrono::milliseconds kLongestPasteWait{500};
 
 }  // namespace
 
@@ -72,7 +78,15 @@ int QtBackend::TextWidth(std::string_view windows1252) const {
 }
 
 std::string QtBackend::ClipboardText() const {
-  return ToWindows1252(QGuiApplication::clipboard()->text());
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  // On X11 the text of another program is read with a bound of our own, so that an owner that
+  // has stopped answering holds the window only briefly; what this program put there, and
+  // other platforms' clipboards, are at hand.
+  if (QGuiApplication::platformName() == QLatin1String("xcb") && !clipboard->ownsClipboard()) {
+    if (const std::optional<QString> text = selectionReader_.ClipboardText(kLongestPasteWait))
+      return ToWindows1252(*text);
+  }
+  return ToWindows1252(clipboard->text());
 }
 
 void QtBackend::SetClipboardText(std::string_view windows1252) {

@@ -5,6 +5,7 @@
 
 #include "backend.h"
 #include "dialog_api.h"
+#include "selection_reader.h"
 
 class QMenuBar;
 class QWidget;
@@ -45,6 +46,7 @@ class QtBackend final : public core::Backend {
 
  private:
   QFont font_;
+  mutable SelectionReader selectionReader_;
 };
 
 }  // namespace platform::qt

@@ -2,6 +2,9 @@
 // the "&" markers of the texts that controls and menus show.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -195,6 +198,35 @@ TEST(ListBoxModel, ScrollsByItsBarTheWheelAndTheKeys) {
     EXPECT_EQ(list.TopIndex(), c.top) << c.name;
     EXPECT_EQ(list.Selected(), c.selected) << c.name;
   }
+}
+
+// A Turkish locale for the process, made from the system's locale sources where none is
+// installed; the name taken, or null where there is none to be had.
+const char* SetTurkishLocale(const std::string& madeIn) {
+  const char* const names[] = {"tr_TR.UTF-8", "tr_TR.utf8", "tr_TR", "tr_TR.ISO-8859-9"};
+  for (const char* name : names) {
+    if (std::setlocale(LC_ALL, name) != nullptr) return name;
+  }
+  const std::string make = "localedef -i tr_TR -f UTF-8 " + madeIn + "/tr_TR.UTF-8 2>/dev/null";
+  if (std::system(make.c_str()) != 0) return nullptr;
+  setenv("LOCPATH", madeIn.c_str(), 1);
+  return std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr ? "tr_TR.UTF-8" : nullptr;
+}
+
+// Under a Turkish locale the C library's toupper leaves "i" as it is (its capital is the
+// dotted one); the list's type-to-find must still take "i" for the line beginning with "I".
+TEST(ListBoxModel, TypeToFindFoldsTheSameInATurkishLocale) {
+  const std::string madeIn = ::testing::TempDir() + "turkish-locale";
+  std::filesystem::create_directories(madeIn);
+  const char* locale = SetTurkishLocale(madeIn);
+  if (locale == nullptr) GTEST_SKIP() << "no Turkish locale, and none could be made";
+  ListBoxModel list(10, {100, 100}, 16);
+  for (const char* line : {"A", "I", "i", "J"}) list.Insert(-1, line);
+  list.Type('i');
+  EXPECT_EQ(list.Selected(), 1) << locale;
+  list.Type('I');
+  EXPECT_EQ(list.Selected(), 2) << locale;
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST(Windows1252, MapsBothWaysAndMarksWhatItCannotHold) {

@@ -5,37 +5,63 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <cmath>
+#include <QGuiApplication>
+#include <QString>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "accessible_interfaces.h"
 #include "dialog_api.h"
 #include "resource_module.h"
+#include "shown_text.h"
 
 namespace {
 
 const char* const kProgramName = "fendral-vin-decoder";
 
+// `cause` may hold what the environment says (a display's name, a scale factor): its control
+// characters are shown escaped, so that the message stays one line that leaves the terminal as
+// it was.
 [[noreturn]] void CannotOpenTheWindow(const std::string& cause) {
-  std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, cause.c_str());
+  std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName,
+               fendral::ShownText(cause).c_str());
   std::fflush(stderr);
   _exit(1);
 }
 
-// Qt takes any number for its scale factor. At zero or below, or NaN, the window has no size;
-// far from 1 it is too small to read or larger than any screen. Either way the process runs
-// on with nothing to see or close, so such a factor is refused before anything starts. (A
-// value that is no number at all Qt ignores, and the window opens at its normal size.)
+// Qt takes any number for its scale factor. At zero or below, NaN or infinite, the window has
+// no size; far from 1 it is too small to read or larger than any screen. Either way the process
+// runs on with nothing to see or close, so such a factor is refused before anything starts.
+// Qt's reading takes "NaN" and "INF" in any case; one that takes more ("Infinity", or a number
+// beyond a double's range) must not let a factor through either, so what either reading takes
+// as a number is checked. (A value that is no number at all Qt ignores, and the window opens
+// at its normal size.)
 constexpr double kMinScaleFactor = 0.5;
 constexpr double kMaxScaleFactor = 8;
 
+// `value` read as a number the way the C library reads one, beyond a double's range as
+// infinity; null where it is no number.
+std::optional<double> NumberIn(const QByteArray& value) {
+  QByteArrayView text = QByteArrayView(value).trimmed();
+  if (text.startsWith('+')) text = text.sliced(1);
+  const char* const end = text.data() + text.size();
+  double number = 0;
+  const auto [last, error] = std::from_chars(text.data(), end, number);
+  if (text.isEmpty() || last != end) return std::nullopt;
+  if (error == std::errc::result_out_of_range) return std::numeric_limits<double>::infinity();
+  return number;
+}
+
 void CheckScaleFactor() {
   const QByteArray value = qgetenv("QT_SCALE_FACTOR");
-  bool isNumber = false;
-  const double factor = value.toDouble(&isNumber);  // read as Qt reads it
-  if (!isNumber || (factor >= kMinScaleFactor && factor <= kMaxScaleFactor)) return;
+  bool qtTakesIt = false;
+  const double qtFactor = QString::fromLocal8Bit(value).toDouble(&qtTakesIt);  // as Qt reads it
+  const std::optional<double> factor = qtTakesIt ? qtFactor : NumberIn(value);
+  if (!factor || (*factor >= kMinScaleFactor && *factor <= kMaxScaleFactor)) return;
   char range[64];
   std::snprintf(range, sizeof range, "%g to %g", kMinScaleFactor, kMaxScaleFactor);
   CannotOpenTheWindow("QT_SCALE_FACTOR=" + value.toStdString() + " is not a scale factor from " +
@@ -116,6 +142,12 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   const QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
   QApplication application(qtArgc, qtArgv);
+  // A platform can start with no screen to show on (linuxfb without a framebuffer); a window
+  // shown there would take the process down.
+  if (QGuiApplication::primaryScreen() == nullptr) {
+    CannotOpenTheWindow("the Qt platform plugin \"" +
+                        QGuiApplication::platformName().toStdString() + "\" has no screen");
+  }
   qInstallMessageHandler(previous);
   QApplication::setQuitOnLastWindowClosed(false);
   platform::InstallAccessibleInterfaces();

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace fendral::cli {
+namespace fendral {
 namespace {
 
 // The length of the well-formed UTF-8 sequence of two to four bytes at the start of `bytes`
@@ -58,4 +58,4 @@ std::string ShownText(std::string_view bytes) {
   return shown;
 }
 
-}  // namespace fendral::cli
+}  // namespace fendral

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace fendral::cli {
+namespace fendral {
 
 /// `bytes`, from an argument, made safe to show in a message on a terminal: printable ASCII and
 /// well-formed UTF-8 of printable characters as they are, a backslash doubled, and each byte of
@@ -23,4 +23,4 @@ struct ShownPiece {
 };
 ShownPiece ShowFirst(std::string_view bytes);
 
-}  // namespace fendral::cli
+}  // namespace fendral
