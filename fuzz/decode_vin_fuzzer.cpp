@@ -14,34 +14,20 @@
 #include "decode_vin.h"
 #include "every_rule_row_cases.h"
 #include "reference_decode.h"
+#include "shown_text.h"
 
 namespace {
 
 using fendral::FieldText;
+using fendral::cli::ShownText;
 using fendral::every_rule_row::Field;
 using fendral::fuzz::ReferenceDecode;
 using fendral::fuzz::ReferenceRecord;
 
-// Bytes as C escapes: an entry may hold any.
-std::string Shown(std::string_view bytes) {
-  std::string shown;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"') {
-      shown += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    }
-  }
-  return shown;
-}
-
 [[noreturn]] void Fail(const std::string& what, std::string_view entry, std::string_view got,
                        std::string_view want) {
   std::fprintf(stderr, "decode_vin_fuzzer: %s, entry \"%s\": \"%s\", not \"%s\"\n", what.c_str(),
-               Shown(entry).c_str(), Shown(got).c_str(), Shown(want).c_str());
+               ShownText(entry).c_str(), ShownText(got).c_str(), ShownText(want).c_str());
   std::abort();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "entry_reader.h"
+#include "shown_text.h"
 #include "vin_entry.h"
 
 namespace {
@@ -66,19 +67,10 @@ Entries ReadEntries(EntryMode mode, std::string_view input, const std::vector<st
   return entries;
 }
 
+// The entries for a message, each quoted.
 std::string Shown(const Entries& entries) {
   std::string shown;
-  for (const std::string& entry : entries) {
-    shown += " \"";
-    for (const char c : entry) {
-      const auto byte = static_cast<unsigned char>(c);
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"' ? std::string(1, c)
-                                                                          : escape;
-    }
-    shown += '"';
-  }
+  for (const std::string& entry : entries) shown += " \"" + fendral::cli::ShownText(entry) + '"';
   return shown;
 }
 
