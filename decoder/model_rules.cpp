@@ -2,6 +2,7 @@
 // rows keyed by car line and series letter. Position 6 is compared literally here: the letter O
 // and the digit 5 equal no year, so they fall to a group's *any other* row, or to no text.
 #include "rule_sets.h"
+#include "rule_rows.h"
 #include "rule_table.h"
 
 namespace fendral {
@@ -125,6 +126,10 @@ constexpr RuleTable kModelRules{
 
 FieldText DecodeModel(const EntrySymbols& symbols) {
   return Lookup<kModelRules>(symbols);
+}
+
+RuleRows ModelRows() {
+  return RowsOf<kModelRules>();
 }
 
 }  // namespace fendral

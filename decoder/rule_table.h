@@ -68,7 +68,15 @@ class RuleTable {
     }
   }
 
+  /// The rows, the fallback not counted.
+  static constexpr std::size_t kRowCount = RowCount;
+
   constexpr const Positions& positions() const { return positions_; }
+
+  /// The cells of row `row` (below kRowCount) as the table was written.
+  constexpr const std::array<CharSet, Columns>& CellsOf(std::size_t row) const {
+    return cells_[row];
+  }
 
   /// The row that holds first for `symbols`, RowCount where none does. `kPositions` must be
   /// this table's positions(): the matcher sees them as constants (see Lookup below).

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "rule_sets.h"
+#include "rule_rows.h"
 #include "rule_table.h"
 
 namespace fendral {
@@ -118,6 +119,22 @@ SequenceText DecodeSequence(const VinEntry& entry) {
   SequenceText::Chars chars;
   for (std::size_t i = 0; i < chars.size(); ++i) chars[i] = static_cast<char>(word >> (8 * i));
   return SequenceText(chars, 1 + rest.size());
+}
+
+RuleRows MakeRows() {
+  return RowsOf<kMakeRules>();
+}
+
+RuleRows BodyStyleRows() {
+  return RowsOf<kBodyStyleRules>();
+}
+
+RuleRows YearRows() {
+  return RowsOf<kYearRules>();
+}
+
+RuleRows PlantRows() {
+  return RowsOf<kPlantRules>();
 }
 
 }  // namespace fendral

@@ -1,18 +1,25 @@
-// The checks that output_format_fuzzer makes of each output, against readers of our own
-// written from the formats' standards: RFC 8259 for JSON, RFC 4180 for CSV, both strict. None
-// of this is under test, so none of it is instrumented for coverage (coverage_ignorelist.txt):
-// instrumented, a JSON library made nearly all the target's coverage and much of its time.
+// The checks that output_format_fuzzer makes of each output: readers of our own that give back
+// every value, written from the formats' standards (RFC 8259 for JSON, RFC 4180 for CSV, both
+// strict) and from vindecode's help for text. None of this is under test, so none of it is
+// instrumented for coverage (coverage_ignorelist.txt): instrumented, a JSON library made nearly
+// all the target's coverage and much of its time.
 #include "output_checks.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <string_view>
+#include <utility>
 
+#include "shown_text.h"
 namespace fendral::fuzz {
 namespace {
 
-constexpr std::string_view kKeys[8] = {"vin",       "modelYear", "make",          "model",
-                                       "bodyStyle", "engine",    "assemblyPlant", "sequence"};
+using fendral::ShownText;
+
+// The JSON keys and CSV header names, in the columns' order.
+constexpr std::array<std::string_view, 8> kKeys = {
+    "vin", "modelYear", "make", "model", "bodyStyle", "engine", "assemblyPlant", "sequence"};
 
 // A strict reader of one JSON text that must be an object of exactly eight string members, the
 // keys above in order, with any whitespace the grammar allows between tokens.
@@ -20,17 +27,17 @@ class JsonRecordReader {
  public:
   explicit JsonRecordReader(std::string_view text) : text_(text) {}
 
-  // Whether the text is such a record; `vin` then holds the first value's code points, each as
-  // the byte of its number (none of them is above U+00FF where the record is right).
-  bool Read(std::string& vin) {
+  // Whether the text is such a record; `values` then hold its values' code points, each as
+  // the byte of its number.
+  bool Read(RecordValues& values) {
     if (!Take('{')) return false;
-    for (std::size_t member = 0; member < 8; ++member) {
-      std::string key, value;
+    for (std::size_t member = 0; member < values.size(); ++member) {
+      std::string key;
+      values[member].clear();
       if ((member > 0 && !Take(',')) || !String(key) || key != kKeys[member] || !Take(':') ||
-          !String(value)) {
+          !String(values[member])) {
         return false;
       }
-      if (member == 0) vin = value;
     }
     if (!Take('}')) return false;
     SkipWhitespace();
@@ -100,8 +107,8 @@ class JsonRecordReader {
     return true;
   }
 
-  // A string, its code points appended to `out` as bytes (those above U+00FF as 0xFF 0xFF,
-  // which no entry byte matches on its own).
+  // A string, its code points appended to `out` as bytes; one above U+00FF fails, since
+  // vindecode writes each byte of a value as one code point.
   bool String(std::string& out) {
     if (!Take('"')) return false;
     for (;;) {
@@ -142,11 +149,8 @@ class JsonRecordReader {
       } else {
         ++at_;
       }
-      if (codePoint <= 0xFF) {
-        out += static_cast<char>(codePoint);
-      } else {
-        out += "\xff\xff";
-      }
+      if (codePoint > 0xFF) return false;
+      out += static_cast<char>(codePoint);
     }
   }
 
@@ -154,80 +158,167 @@ class JsonRecordReader {
   std::size_t at_ = 0;
 };
 
-}  // namespace
-
-void CheckJson(const std::string& out, const std::vector<std::string>& entries) {
-  std::size_t line = 0, at = 0;
-  std::string vin;
-  for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1, ++line) {
-    if (!JsonRecordReader(std::string_view(out).substr(at, end - at)).Read(vin)) std::abort();
-    if (vin != entries.at(line)) std::abort();
-  }
-  if (line != entries.size() || at != out.size()) std::abort();
+[[noreturn]] void Fail(const char* format, const std::string& what) {
+  std::fprintf(stderr, "output_format_fuzzer: %s: %s\n", format, what.c_str());
+  std::abort();
 }
 
-// A strict RFC 4180 reader: a quote only opens a field, and an unquoted field holds no quote,
-// CR or LF; every row ends in CR LF and has eight fields, the first of each row after the
-// header being its entry.
-void CheckCsv(const std::string& out, const std::vector<std::string>& entries) {
-  std::size_t row = 0, field = 0;
-  std::string first;  // the row's first field, read
+// Each value of a record read back against the record's own.
+void Compare(const char* format, std::size_t record, const RecordValues& got,
+             const RecordValues& want) {
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (got[i] == want[i]) continue;
+    Fail(format, "record " + std::to_string(record + 1) + " of VIN \"" + ShownText(want[0]) +
+                     "\": " + std::string(kKeys[i]) + " reads \"" + ShownText(got[i]) +
+                     "\", not \"" + ShownText(want[i]) + '"');
+  }
+}
+
+// A strict RFC 4180 reader: a quote only opens a field, a quote inside a quoted field is
+// doubled, and an unquoted field holds no quote, CR or LF; every row ends in CR LF. The rows
+// and their fields, or nothing where the text breaks a rule.
+bool ReadCsv(std::string_view text, std::vector<std::vector<std::string>>& rows) {
+  rows.clear();
+  std::vector<std::string> row(1);
   bool quoted = false;
   bool fieldStart = true;
-  const auto take = [&](char c) {
-    if (field == 0) first += c;
-  };
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const char c = out[i];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (quoted) {
       if (c != '"') {
-        take(c);
-      } else if (i + 1 < out.size() && out[i + 1] == '"') {
-        take(out[++i]);
+        row.back() += c;
+      } else if (i + 1 < text.size() && text[i + 1] == '"') {
+        row.back() += text[++i];
       } else {
         quoted = false;
-        if (i + 1 < out.size() && out[i + 1] != ',' && out[i + 1] != '\r') std::abort();
+        if (i + 1 < text.size() && text[i + 1] != ',' && text[i + 1] != '\r') return false;
       }
       continue;
     }
     if (c == '"') {
-      if (!fieldStart) std::abort();
+      if (!fieldStart) return false;
       quoted = true;
     } else if (c == ',') {
-      ++field;
+      row.emplace_back();
       fieldStart = true;
       continue;
     } else if (c == '\r') {
-      if (i + 1 >= out.size() || out[i + 1] != '\n') std::abort();
+      if (i + 1 >= text.size() || text[i + 1] != '\n') return false;
       ++i;
-      if (field != 7) std::abort();
-      if (row > 0 && (row > entries.size() || first != entries[row - 1])) std::abort();
-      ++row;
-      field = 0;
-      first.clear();
+      rows.push_back(std::move(row));
+      row.assign(1, {});
       fieldStart = true;
       continue;
     } else if (c == '\n') {
-      std::abort();
+      return false;
     } else {
-      take(c);
+      row.back() += c;
     }
     fieldStart = false;
   }
   // Nothing follows the last CR LF.
-  if (quoted || !fieldStart || field != 0 || !first.empty()) std::abort();
-  if (row != entries.size() + 1) std::abort();
+  return !quoted && fieldStart && row.size() == 1 && row[0].empty();
 }
 
-void CheckText(const std::string& out, const std::vector<std::string>& entries) {
-  std::size_t lines = 0;
-  for (const char c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\n') ++lines;
-    else if (byte < 0x20 || byte >= 0x7F) std::abort();
+// Text: each value on a line of its own after its label, padded with blanks to 16 columns, or
+// the label alone where the value is empty; a blank line between records. A value shows its
+// bytes from a blank to a tilde as they are but the backslash, which is doubled, and every other
+// as \xHH.
+constexpr std::array<std::string_view, 8> kLabels = {
+    "VIN:", "Model year:", "Make:", "Model:", "Body style:", "Engine:", "Assembly plant:",
+    "Sequence:"};
+constexpr std::size_t kLabelWidth = 16;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One line's value after `label`, its escapes undone; false where the line is not so made.
+bool ReadTextLine(std::string_view line, std::string_view label, std::string& value) {
+  value.clear();
+  if (line.substr(0, label.size()) != label) return false;
+  if (line.size() == label.size()) return true;
+  if (line.size() <= kLabelWidth) return false;
+  for (std::size_t i = label.size(); i < kLabelWidth; ++i) {
+    if (line[i] != ' ') return false;
   }
-  const std::size_t blocks = entries.size();
-  if (lines != (blocks == 0 ? 0 : 9 * blocks - 1)) std::abort();
+  for (std::size_t i = kLabelWidth; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte < 0x20 || byte >= 0x7F) return false;
+    if (byte != '\\') {
+      value += line[i];
+    } else if (i + 1 < line.size() && line[i + 1] == '\\') {
+      value += '\\';
+      ++i;
+    } else if (i + 3 < line.size() && line[i + 1] == 'x' && HexDigit(line[i + 2]) >= 0 &&
+               HexDigit(line[i + 3]) >= 0) {
+      value += static_cast<char>(HexDigit(line[i + 2]) * 16 + HexDigit(line[i + 3]));
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void CheckJson(std::string_view out, const std::vector<RecordValues>& records) {
+  std::size_t record = 0, at = 0;
+  RecordValues got;
+  for (std::size_t end; (end = out.find('\n', at)) != std::string_view::npos; at = end + 1) {
+    if (record == records.size()) Fail("json", "more lines than records");
+    if (!JsonRecordReader(out.substr(at, end - at)).Read(got)) {
+      Fail("json", "record " + std::to_string(record + 1) + " does not read as one");
+    }
+    Compare("json", record, got, records[record]);
+    ++record;
+  }
+  if (record != records.size() || at != out.size()) Fail("json", "fewer lines than records");
+}
+
+void CheckCsv(std::string_view out, const std::vector<RecordValues>& records) {
+  std::vector<std::vector<std::string>> rows;
+  if (!ReadCsv(out, rows)) Fail("csv", "not strict RFC 4180");
+  if (rows.size() != records.size() + 1) Fail("csv", "not a header and a row per record");
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (rows[row].size() != kKeys.size()) Fail("csv", "a row of other than eight fields");
+    RecordValues got;
+    for (std::size_t i = 0; i < got.size(); ++i) got[i] = rows[row][i];
+    if (row == 0) {
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        if (got[i] != kKeys[i]) Fail("csv", "the header names \"" + ShownText(got[i]) + '"');
+      }
+    } else {
+      Compare("csv", row - 1, got, records[row - 1]);
+    }
+  }
+}
+
+void CheckText(std::string_view out, const std::vector<RecordValues>& records) {
+  std::size_t at = 0;
+  const auto nextLine = [&](std::string_view& line) {
+    const std::size_t end = out.find('\n', at);
+    if (end == std::string_view::npos) return false;
+    line = out.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  std::string_view line;
+  RecordValues got;
+  for (std::size_t record = 0; record < records.size(); ++record) {
+    if (record > 0 && (!nextLine(line) || !line.empty())) Fail("text", "no blank line between");
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (!nextLine(line) || !ReadTextLine(line, kLabels[i], got[i])) {
+        Fail("text", "record " + std::to_string(record + 1) + ": no line \"" +
+                         std::string(kLabels[i]) + "\" as the format makes it");
+      }
+    }
+    Compare("text", record, got, records[record]);
+  }
+  if (at != out.size()) Fail("text", "more than the records");
 }
 
 }  // namespace fendral::fuzz

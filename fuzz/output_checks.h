@@ -1,16 +1,23 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fendral::fuzz {
 
-// Each aborts unless `out` is what vindecode's format should make of `entries`: JSON Lines that
-// parse, one object per entry with the eight string members in order and the entry's bytes as
-// the VIN; RFC 4180 CSV under a strict reader, a header and one row of eight fields per entry
-// with the entry first; text with no raw control character and the right number of lines.
-void CheckJson(const std::string& out, const std::vector<std::string>& entries);
-void CheckCsv(const std::string& out, const std::vector<std::string>& entries);
-void CheckText(const std::string& out, const std::vector<std::string>& entries);
+/// The eight values of one record as a format shows them, in vindecode's column order: the
+/// VIN, model year, make, model, body style, engine, assembly plant and sequence.
+using RecordValues = std::array<std::string, 8>;
+
+/// Each reads `out` back as its format's standard says and aborts, naming the value, unless it
+/// holds exactly `records`, value by value: JSON Lines under a strict RFC 8259 reader, one
+/// object per record with the eight string members in order; RFC 4180 CSV under a strict
+/// reader, a header row and one row per record; text in labelled blocks with the escapes
+/// undone.
+void CheckJson(std::string_view out, const std::vector<RecordValues>& records);
+void CheckCsv(std::string_view out, const std::vector<RecordValues>& records);
+void CheckText(std::string_view out, const std::vector<RecordValues>& records);
 
 }  // namespace fendral::fuzz

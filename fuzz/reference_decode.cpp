@@ -1,0 +1,52 @@
+// The decoder as the rules read, for its fuzzer to compare DecodeVin with: each table's rows in
+// order, the first whose every cell holds deciding, and no index, no symbols taken ahead.
+#include "reference_decode.h"
+
+#include <cstddef>
+
+#include "entry_symbols.h"
+#include "rule_rows.h"
+
+namespace fendral::fuzz {
+namespace {
+
+// What position `position` (counted from 1) of the entry holds, as a cell names it: one of the
+// literals 0-9 and A-Z, another byte, or nothing past the entry's end.
+Symbol SymbolIn(std::string_view entry, int position) {
+  if (static_cast<std::size_t>(position) > entry.size()) return kNoCharacter;
+  const char c = entry[static_cast<std::size_t>(position) - 1];
+  if (c >= '0' && c <= '9') return static_cast<Symbol>(c - '0');
+  if (c >= 'A' && c <= 'Z') return static_cast<Symbol>(c - 'A' + 10);
+  return kOtherByte;
+}
+
+std::string_view FirstRowThatHolds(const RuleRows& rows, std::string_view entry) {
+  for (std::size_t row = 0; row < rows.rowCount; ++row) {
+    bool holds = true;
+    for (std::size_t column = 0; column < rows.positions.size(); ++column) {
+      holds = holds && rows.cell(row, column).Holds(SymbolIn(entry, rows.positions[column]));
+    }
+    if (holds) return rows.text(row).view();
+  }
+  return rows.text(rows.rowCount).view();
+}
+
+}  // namespace
+
+ReferenceRecord ReferenceDecode(std::string_view entry) {
+  ReferenceRecord record{FirstRowThatHolds(MakeRows(), entry),
+                         FirstRowThatHolds(ModelRows(), entry),
+                         FirstRowThatHolds(BodyStyleRows(), entry),
+                         FirstRowThatHolds(EngineRows(), entry),
+                         FirstRowThatHolds(YearRows(), entry),
+                         FirstRowThatHolds(PlantRows(), entry),
+                         {}};
+  // Positions 8 to 13, where 8 is 1 to 6 and stands for the digit one lower.
+  if (entry.size() >= 8 && entry[7] >= '1' && entry[7] <= '6') {
+    record.sequence = static_cast<char>(entry[7] - 1);
+    record.sequence += entry.substr(8, 5);
+  }
+  return record;
+}
+
+}  // namespace fendral::fuzz
