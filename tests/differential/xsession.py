@@ -18,13 +18,14 @@ OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 """
 
-SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib")
+SCRIPT_LIB = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                          "scripts", "lib")
 
 
 def _time_factor():
     """How many times longer than on an idle machine a wait may take here (scripts/lib/time-factor
     says how it is worked out)."""
-    return float(subprocess.run([os.path.join(SCRIPTS, "time-factor")], check=True,
+    return float(subprocess.run([os.path.join(SCRIPT_LIB, "time-factor")], check=True,
                                 capture_output=True, text=True).stdout)
 
 
@@ -101,7 +102,7 @@ class XSession:
         self._processes = []
         # The helper prints the display once its server takes connections, or ends having said
         # why it could not start one.
-        server = subprocess.Popen([os.path.join(SCRIPTS, "xvfb"), "800x600x24"],
+        server = subprocess.Popen([os.path.join(SCRIPT_LIB, "xvfb"), "800x600x24"],
                                   stdout=subprocess.PIPE, text=True)
         self._processes.append(server)
         self.name = server.stdout.readline().strip()
