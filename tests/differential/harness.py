@@ -72,10 +72,15 @@ def perform(step, side, rects):
 
 def settle(side):
     """The state once the program has read its input and stopped changing: a round trip through
-    its X connection, then reads until two in a row agree, within a bound."""
+    its X connection, then reads until two in a row agree, with a round trip between them (so
+    that the program has read what came meanwhile, the window manager's answers among them),
+    within a bound."""
     window = side.x_window()
-    if window is not None:
-        side.session.round_trip(window)
+
+    def round_trip():
+        if window is not None:
+            side.session.round_trip(window)
+    round_trip()
     deadline = time.monotonic() + SETTLE_BOUND
     state, rects = side.state()
     while True:
@@ -83,6 +88,7 @@ def settle(side):
             state["exit"] = side.wait_exit(EXIT_BOUND)
             return state, rects
         time.sleep(0.03)
+        round_trip()
         again, rects = side.state()
         if again == state or time.monotonic() > deadline:
             state = again
