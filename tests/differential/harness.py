@@ -17,10 +17,12 @@ from controls import MAIN  # noqa: E402
 from linux_side import LinuxSide  # noqa: E402
 from scenarios import SCENARIOS, WINE  # noqa: E402
 from wine_side import WineSide, stop_wine, wine_environment  # noqa: E402
-from xsession import XSession, wait_for  # noqa: E402
+from xsession import StartFailure, XSession, fitted, wait_for  # noqa: E402
 
-SETTLE_BOUND = 5.0  # seconds a state may take to stop changing after a step
-EXIT_BOUND = 10.0   # seconds a program may take to end once its window has gone
+SETTLE_BOUND = fitted(5.0)  # seconds a state may take to stop changing after a step
+EXIT_BOUND = fitted(10.0)   # seconds a program may take to end once its window has gone
+# Rows in a row that could not start, each tried twice, after which the rest would not either.
+START_FAILURES_TO_STOP = 3
 
 # What is compared, in the order a report shows it.
 FIELDS = ("dialogs", "active", "focus", "menu", "entry", "selection", "enabled", "default",
@@ -70,10 +72,15 @@ def perform(step, side, rects):
 
 def settle(side):
     """The state once the program has read its input and stopped changing: a round trip through
-    its X connection, then reads until two in a row agree, within a bound."""
+    its X connection, then reads until two in a row agree, with a round trip between them (so
+    that the program has read what came meanwhile, the window manager's answers among them),
+    within a bound."""
     window = side.x_window()
-    if window is not None:
-        side.session.round_trip(window)
+
+    def round_trip():
+        if window is not None:
+            side.session.round_trip(window)
+    round_trip()
     deadline = time.monotonic() + SETTLE_BOUND
     state, rects = side.state()
     while True:
@@ -81,6 +88,7 @@ def settle(side):
             state["exit"] = side.wait_exit(EXIT_BOUND)
             return state, rects
         time.sleep(0.03)
+        round_trip()
         again, rects = side.state()
         if again == state or time.monotonic() > deadline:
             state = again
@@ -120,10 +128,12 @@ def run_row(steps, known, linux_session, wine_session, wine_env, verbose):
     """Runs one row on both builds; returns a list of (step, differences)."""
     sides = []
     try:
-        sides = [LinuxSide(linux_session), WineSide(wine_session, wine_env)]
+        sides.append(LinuxSide(linux_session))
+        sides.append(WineSide(wine_session, wine_env))
         for side in sides:
-            wait_for(f"{side.label}: the main window active with the focus in the entry",
-                     lambda side=side: side.state()[0]["focus"] == "vin")
+            side.started(lambda side=side: wait_for(
+                f"{side.label}: the main window active with the focus in the entry",
+                lambda: side.state()[0]["focus"] == "vin"))
         found = []
         readings = [settle(side) for side in sides]
         for step in ["(start)"] + steps:
@@ -141,6 +151,16 @@ def run_row(steps, known, linux_session, wine_session, wine_env, verbose):
     finally:
         for side in sides:
             side.close()
+
+
+def run_row_started(name, steps, known, linux_session, wine_session, wine_env, verbose):
+    """run_row, tried once more where the row could not start: a program that did not come up
+    says nothing of the behaviour the row compares."""
+    try:
+        return run_row(steps, known, linux_session, wine_session, wine_env, verbose)
+    except StartFailure as failure:
+        print(f"retry    {name}: could not start: {failure}")
+    return run_row(steps, known, linux_session, wine_session, wine_env, verbose)
 
 
 def report(name, known, found, verbose):
@@ -180,14 +200,27 @@ def main():
         wine_session = XSession(workdir)
         sessions.append(wine_session)
         wine_env = wine_environment(wine_session, workdir)
-        for name, steps, known in rows:
+        start_failures = 0
+        for index, (name, steps, known) in enumerate(rows):
+            if start_failures == START_FAILURES_TO_STOP:
+                print(f"differential: {start_failures} rows in a row could not start; "
+                      f"the {len(rows) - index} after them are not run")
+                unexplained += len(rows) - index
+                break
             try:
-                found = run_row(steps, known, linux_session, wine_session, wine_env,
-                                args.verbose)
+                found = run_row_started(name, steps, known, linux_session, wine_session,
+                                        wine_env, args.verbose)
+            except StartFailure as failure:
+                print(f"NOSTART  {name}: could not start, twice: {failure}")
+                unexplained += 1
+                start_failures += 1
+                continue
             except (RuntimeError, TimeoutError, OSError, ValueError) as failure:
                 print(f"FAILED   {name}: {failure}")
                 unexplained += 1
+                start_failures = 0
                 continue
+            start_failures = 0
             unexplained += report(name, known, found, args.verbose)
     finally:
         if wine_env is not None:

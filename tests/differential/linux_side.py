@@ -43,8 +43,11 @@ class LinuxSide(ProgramUnderTest):
         env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         env.pop("QT_ACCESSIBILITY", None)
         super().__init__(session, [PROGRAM], env)
-        self.app = wait_for("the program on the accessibility bus", self._find_app)
-        wait_for("the main window", self.x_window)
+        self.app = None
+
+        def on_the_bus():
+            self.app = wait_for("the program on the accessibility bus", self._find_app)
+        self.started(on_the_bus, lambda: wait_for("the main window", self.x_window))
 
     def _find_app(self):
         if self.process.poll() is not None:

@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from controls import ABOUT, MAIN  # noqa: E402
 from linux_side import LinuxSide, states  # noqa: E402
-from xsession import XSession, wait_for  # noqa: E402
+from xsession import XSession, fitted, wait_for  # noqa: E402
 
 # What a screen reader says of each dialog, in the order it walks the dialog. Columns: role,
 # name, states it must have, states it must not have. Containers with neither name nor a role a
@@ -152,7 +152,7 @@ def main():
         session.key("Return")
         wait_for("the About box closed", lambda: dialog(app, ABOUT) is None)
         session.key("Escape")
-        check("exit status", side.wait_exit(10) == 1)
+        check("exit status", side.wait_exit(fitted(10)) == 1)
     finally:
         if side is not None:
             side.close()

@@ -6,7 +6,7 @@ import os
 import subprocess
 
 from controls import CONTROL_NAMES, DIALOG_NAMES, MAIN, empty_state
-from xsession import BOUND, ProgramUnderTest, wait_for
+from xsession import BOUND, ProgramUnderTest, fitted, wait_for
 
 PROGRAM = "build/windows/bin/fendral-vin-decoder.exe"
 PROBE = "build/windows/bin/wine_window_probe.exe"
@@ -18,7 +18,7 @@ def wine_environment(session, workdir):
     env = dict(session.env, WINEPREFIX=os.path.join(workdir, "prefix"), WINEDEBUG="-all",
                WINEDLLOVERRIDES="mscoree,mshtml=")
     subprocess.run(["wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+                   stderr=subprocess.DEVNULL, timeout=fitted(120))
     return env
 
 
@@ -36,18 +36,21 @@ class WineSide(ProgramUnderTest):
     def __init__(self, session, env):
         super().__init__(session, ["wine", PROGRAM], env)
         self.env = env
-        subprocess.run(["wine", PROBE, "wait", MAIN, str(int(BOUND))], env=env, check=True,
-                       stdout=subprocess.DEVNULL)
-        wait_for("the main window", self.x_window)
+        self.probe = None
+        # The probe gives up after BOUND itself; the margin is for Wine's own start.
+        self.started(lambda: subprocess.run(["wine", PROBE, "wait", MAIN, str(int(BOUND))],
+                                            env=env, check=True, stdout=subprocess.DEVNULL,
+                                            timeout=BOUND + fitted(30)),
+                     lambda: wait_for("the main window", self.x_window))
         self.probe = subprocess.Popen(["wine", PROBE, "serve", MAIN], env=env, text=True,
                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL)
 
     def close(self):
-        if self.probe.poll() is None:
+        if self.probe is not None and self.probe.poll() is None:
             self.probe.stdin.close()
             try:
-                self.probe.wait(timeout=5)
+                self.probe.wait(timeout=fitted(5))
             except subprocess.TimeoutExpired:
                 self.probe.kill()
         super().close()

@@ -3,7 +3,6 @@ every key reaches the program, as on a desktop whose window manager leaves them 
 through xdotool as a person gives it, and a round trip through the program's own X connection."""
 
 import os
-import random
 import subprocess
 import time
 
@@ -19,11 +18,36 @@ OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 """
 
-BOUND = 20.0  # seconds any condition may take to hold, generous for a loaded machine
+SCRIPT_LIB = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                          "scripts", "lib")
+
+
+def _time_factor():
+    """How many times longer than on an idle machine a wait may take here (scripts/lib/time-factor
+    says how it is worked out)."""
+    return float(subprocess.run([os.path.join(SCRIPT_LIB, "time-factor")], check=True,
+                                capture_output=True, text=True).stdout)
+
+
+TIME_FACTOR = _time_factor()
+
+
+def fitted(seconds):
+    """A bound of `seconds` on an idle machine, fitted to this one's load and cores."""
+    return seconds * TIME_FACTOR
+
+
+BOUND = fitted(20.0)  # seconds any condition may take to hold
+
+
+class StartFailure(RuntimeError):
+    """A program under test, or what it needs, did not come up: the row it was for could not
+    start, and says nothing of the program's behaviour."""
 
 
 def wait_for(what, condition, bound=BOUND, interval=0.02):
-    """Polls `condition` until it returns something true, and returns that; fails after `bound`."""
+    """Polls `condition` until it returns something true, and returns that; fails after `bound`
+    seconds."""
     deadline = time.monotonic() + bound
     while True:
         value = condition()
@@ -41,6 +65,17 @@ class ProgramUnderTest:
         self.session = session
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
+
+    def started(self, *waits):
+        """Runs each wait for the program to come up; where one fails, ends the program and raises
+        StartFailure, so that no program of a row that could not start stays on to confuse the
+        rows after it."""
+        try:
+            for wait in waits:
+                wait()
+        except Exception as failure:
+            self.close()
+            raise StartFailure(str(failure)) from failure
 
     def x_window(self):
         """The main window's X window, or None while none is shown."""
@@ -64,14 +99,19 @@ class ProgramUnderTest:
 
 class XSession:
     def __init__(self, workdir):
-        self.number = self._free_display()
-        self.name = f":{self.number}"
-        self.env = dict(os.environ, DISPLAY=self.name)
         self._processes = []
-        self._xvfb = self._start(["Xvfb", self.name, "-screen", "0", "800x600x24", "-nolisten",
-                                  "tcp"])
-        wait_for("the X server " + self.name, self._connect)
-        config = os.path.join(workdir, f"openbox-{self.number}.xml")
+        # The helper prints the display once its server takes connections, or ends having said
+        # why it could not start one.
+        server = subprocess.Popen([os.path.join(SCRIPT_LIB, "xvfb"), "800x600x24"],
+                                  stdout=subprocess.PIPE, text=True)
+        self._processes.append(server)
+        self.name = server.stdout.readline().strip()
+        if not self.name:
+            self.close()
+            raise StartFailure("no X server came up")
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.x = xdisplay.Display(self.name)
+        config = os.path.join(workdir, f"openbox-{self.name[1:]}.xml")
         with open(config, "w") as out:
             out.write(OPENBOX_CONFIG)
         self._start(["openbox", "--config-file", config])
@@ -84,36 +124,18 @@ class XSession:
         self._ping = self.x.intern_atom("_NET_WM_PING")
         self._serial = 0
 
-    @staticmethod
-    def _free_display():
-        for _ in range(100):
-            number = random.randrange(400, 900)
-            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
-                    not os.path.exists(f"/tmp/.X{number}-lock"):
-                return number
-        raise RuntimeError("no free display number")
-
     def _start(self, command):
         process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self._processes.append(process)
         return process
 
-    def _connect(self):
-        if self._xvfb.poll() is not None:
-            raise RuntimeError("Xvfb ended at start")
-        try:
-            self.x = xdisplay.Display(self.name)
-            return True
-        except Exception:
-            return False
-
     def close(self):
         for process in reversed(self._processes):
             process.terminate()
         for process in self._processes:
             try:
-                process.wait(timeout=5)
+                process.wait(timeout=fitted(5))
             except subprocess.TimeoutExpired:
                 process.kill()
 
@@ -150,7 +172,7 @@ class XSession:
                 continue  # gone meanwhile
         return False
 
-    def round_trip(self, window, bound=5.0):
+    def round_trip(self, window, within=fitted(5.0)):
         """Sends the window the window manager's ping and waits for its answer: once it comes,
         the program has read every input event the server queued for it before. False where the
         window is gone or does not answer in time."""
@@ -168,7 +190,7 @@ class XSession:
             return False
         if caught.get_error() is not None:
             return False
-        deadline = time.monotonic() + bound
+        deadline = time.monotonic() + within
         while time.monotonic() < deadline:
             while self.x.pending_events():
                 event = self.x.next_event()
