@@ -122,12 +122,10 @@ TEST(Program, RunWithNoDisplaySaysWhatToDoAndThatTheWindowTakesNoArguments) {
 // program within 20 s, where each paste once waited 15 s.
 const char kPasteFromAnotherProgram[] = R"sh(
 program=$1
-display=$(mktemp)
-trap '{ kill -CONT $owner; kill $owner $program $server; } 2>/dev/null; rm -f $display' EXIT
-# The server picks a free display number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display" >/dev/null 2>&1 & server=$!
-for _ in $(seq 300); do [ -s "$display" ] && break; kill -0 $server || exit 1; sleep 0.1; done
-export DISPLAY=:$(cat "$display")
+trap '{ kill -CONT $owner; kill $owner $program $server; } 2>/dev/null' EXIT
+exec {fd}< <(exec "$2" 1024x768x24); server=$!
+read -r DISPLAY <&"$fd" || exit 1
+export DISPLAY
 # Starts an owner of the clipboard with the text $1, and waits until it has it.
 own() {
   printf %s "$1" | xclip -selection clipboard -quiet -i >/dev/null 2>&1 & owner=$!
@@ -164,7 +162,8 @@ TEST(Program, PastesFromAnotherProgramAndIsNotHeldByOneThatHasStopped) {
       GTEST_SKIP() << tool << " is not installed (scripts/setup harness)";
   }
   const auto result = fendral::testing::RunProgram(
-      {"/bin/bash", "-c", kPasteFromAnotherProgram, "bash", FENDRAL_PROGRAM_PATH});
+      {"/bin/bash", "-c", kPasteFromAnotherProgram, "bash", FENDRAL_PROGRAM_PATH,
+       FENDRAL_XVFB_SCRIPT});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out, "copied: RM23N0A\nended with 1\n");
 }
