@@ -56,7 +56,8 @@ copyFileSync(wasmPath, join(moduleDir, 'fendral-vin-decoder.wasm'));
 // The declarations write the record's property names out, as types must: they are to be the
 // names that the decoder's WebAssembly gives its records, in its order.
 const declarations = source('module/fendral-vin-decoder.d.ts');
-const declared = [...declarations.matchAll(/^ {2}(\w+): string;$/gm)].map((match) => match[1]);
+const record = declarations.match(/^export interface DecodedVin \{\n([^]*?)^\}/m)[1];
+const declared = [...record.matchAll(/^ {2}(\w+): string;$/gm)].map((match) => match[1]);
 const VinWasm = new Function(`${binding}\nreturn VinWasm;`)();
 const {rowFields} = await VinWasm.instantiate(readFileSync(wasmPath));
 if (declared.join() !== rowFields.join()) {

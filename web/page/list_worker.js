@@ -61,7 +61,7 @@ async function readable(blob) {
 async function decodeList({module, file, text, format, tableLimit}) {
   const decoder = await VinWasm.instantiate(module);
   const output = new OutputBlob(OUTPUT_TYPES[format]);
-  decoder.beginList(format, (bytes) => output.add(bytes), tableLimit);
+  decoder.beginList(format, (bytes) => output.add(bytes), {limit: tableLimit});
   let unmapped = 0;
   const total = file ? file.size : text.length;
   let done = 0;
