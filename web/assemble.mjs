@@ -14,9 +14,10 @@ if (!out) {
 const here = dirname(fileURLToPath(import.meta.url));
 const source = (name) => readFileSync(join(here, name), 'utf8');
 const backend = (name) => readFileSync(join(here, '../platform/web', name), 'utf8');
-// The WebAssembly goes into the page gzipped, which the page undoes with the browser's own
-// DecompressionStream: half the size.
-const embedded = (path) => gzipSync(readFileSync(path), {level: 9}).toString('base64');
+// The WebAssembly and the worker's script go into the page gzipped, which the page undoes
+// with the browser's own DecompressionStream: half the size or less.
+const gzipped = (bytes) => gzipSync(bytes, {level: 9}).toString('base64');
+const embedded = (path) => gzipped(readFileSync(path));
 
 // Text that goes inside a <script> element must not end it early.
 function scriptText(name, text) {
@@ -38,7 +39,7 @@ const page = fill(source('page/page.html'), {
   STYLE: source('page/page.css') + backend('web_backend.css'),
   DECODER: embedded(wasmPath),
   PROGRAM: embedded(programPath),
-  WORKER: scriptText('the worker', binding + source('page/list_worker.js')),
+  WORKER: gzipped(binding + source('page/list_worker.js')),
   SCRIPT: scriptText('the page script',
       backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
 });

@@ -192,6 +192,99 @@ class ListViewTest(BrowserTest):
         self.assertIn("The first 1,000 VINs of 200,000", self.element("#list-caption").text)
 
 
+class ListHelpTest(BrowserTest):
+    """The list view's check, suggestions, explanation and file warnings, asked for by clicks."""
+
+    def rows(self):
+        return [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+                for row in self.driver.find_elements(By.CSS_SELECTOR, "#list-table tbody tr")]
+
+    def head(self):
+        return [cell.text for cell in self.driver.find_elements(By.CSS_SELECTOR, "#list-head th")]
+
+    def decode_text(self, text):
+        self.element("#list-text").send_keys(text)
+        self.element("#list-decode").click()
+        self.wait_for_save()
+
+    def test_the_check_column_and_the_rows_that_need_a_look(self):
+        self.open_list_view()
+        self.element("#list-check").click()
+        text = "RM23N0A123456\nRM23UOA174597\nRM23N0A123457\n2A4GM684X6R632476"
+        self.decode_text(text)
+        self.assertEqual(self.head()[0], "Row")
+        self.assertEqual(self.head()[-1], "Check")
+        self.assertEqual([row[-1] == "ok" for row in self.rows()], [True, False, True, False])
+        self.assertIn("17-character VIN of a 1981 or later car", self.rows()[3][-1])
+        # The saved file has vindecode's columns only: the check is the table's.
+        self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv"))
+        filter_button = self.element("#list-needing-a-look")
+        self.assertEqual(filter_button.text, "2 rows need a look")
+        filter_button.click()
+        self.wait_for(lambda: [row[0] for row in self.rows()] == ["2", "4"], "the two rows alone")
+        self.assertEqual(filter_button.get_attribute("aria-pressed"), "true")
+        filter_button.click()
+        self.wait_for(lambda: len(self.rows()) == 4, "all rows again")
+
+    def test_suggestions_and_their_decode(self):
+        self.open_list_view()
+        self.element("#list-suggest").click()
+        self.decode_text("RM23UOA174597\nRP23-H61-240525\nRM23N0A123456")
+        self.assertEqual(self.head()[-1], "Suggestion")
+        self.assertEqual([row[-1] for row in self.rows()], ["RM23U0A174597", "RP23H61240525", ""])
+        self.assertEqual(self.rows()[0][5], "Unknown Engine")
+        self.element("#list-decode-suggestions").click()
+        self.wait_for(lambda: self.rows() and self.rows()[0][0] == "RM23U0A174597",
+                      "the suggestions decoded")
+        # Worked out from the rule tables: the engine U of 1970, the Satellite of 1966.
+        self.assertEqual(self.rows()[0][1:8], ["1970", "Belvedere", "RoadRunner", "2-door Hard Top",
+                                               "440 4bbl V8, 375HP", "Lynch Road, Detroit, MI",
+                                               "074597"])
+        self.assertEqual(self.rows()[1][:3], ["RP23H61240525", "1966", "Belvedere"])
+        self.assertEqual(self.rows()[1][3], "Satellite")
+        self.assertEqual([row[-1] for row in self.rows()],
+                         ["in place of RM23UOA174597", "in place of RP23-H61-240525", ""])
+        # The saved file holds what the table shows: vindecode's records of the suggestions.
+        self.assertEqual(self.save(), vindecode(b"RM23U0A174597\nRP23H61240525\nRM23N0A123456",
+                                                "--format=csv"))
+
+    def test_a_row_explained_on_demand(self):
+        self.open_list_view()
+        self.decode_text("rm23n0a123456")
+        self.assertEqual(self.rows(), [FULL_BLOCK])
+        self.element("#list-table tbody button.vin").click()
+        box = self.wait_for(lambda: (lambda e: e if e.is_displayed() else None)(
+            self.element("#list-explanation")), "the explanation")
+        self.assertEqual(self.element("#list-explanation-title").text, "How RM23N0A123456 reads")
+        lines = [[cell.text for cell in row.find_elements(By.CSS_SELECTOR, "th, td")]
+                 for row in box.find_elements(By.CSS_SELECTOR, "tbody tr")]
+        self.assertEqual([line[0] for line in lines], ["Model year", "Make", "Model", "Body style",
+                                                       "Engine", "Assembly plant", "Sequence"])
+        self.assertEqual(lines[0][1], "position 6")
+        self.assertIn("383 4bbl V8, RoadRunner, 335HP", lines[4][2])
+        self.element("#list-explanation-close").click()
+        self.wait_for(lambda: not self.element("#list-explanation").is_displayed(), "it to close")
+
+    def test_files_that_are_not_plain_text_are_named(self):
+        self.open_list_view()
+        cases = [
+            ("bom.txt", b"\xef\xbb\xbfRM23N0A123456\r\n", "UTF-8 byte-order mark"),
+            ("wide.txt", "\ufeffRM23N0A123456\r\n".encode("utf-16-le"), "UTF-16 text (little-endian"),
+            ("wide-be.txt", "\ufeffRM23N0A123456\n".encode("utf-16-be"), "UTF-16 text (big-endian"),
+        ]
+        for name, data, said in cases:
+            self.open_file(name, data)
+            self.wait_for(lambda: said in self.element("#list-warning").text, f"the warning for {name}")
+            self.assertIn(f'"{name}"', self.element("#list-warning").text)
+            self.wait_for_save()
+            self.assertEqual(self.rows(), [FULL_BLOCK], name)  # the first VIN is whole
+        self.open_file("picture.png", b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR")
+        self.wait_for(lambda: "binary file" in self.element("#list-warning").text, "the binary warning")
+        self.open_file("plain.txt", b"RM23N0A123456\n")
+        self.wait_for_save()
+        self.assertFalse(self.element("#list-warning").is_displayed())
+
+
 class WindowTest(BrowserTest):
     """The same scenarios as the desktop window's: keys typed to the page, clicks at points."""
 

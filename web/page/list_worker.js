@@ -1,7 +1,7 @@
 // The list view's worker: decodes a pasted text or an opened file through the decoder's
 // WebAssembly, streaming, and gathers the records into a Blob; the page gets only the rows its
 // table shows. Runs after vin_wasm.js in the same script.
-/* global VinWasm */
+/* global VinWasm, VIN_PARTS */
 'use strict';
 
 const PROGRESS_INTERVAL_MS = 50;
@@ -58,10 +58,28 @@ async function readable(blob) {
   }
 }
 
-async function decodeList({module, file, text, format, tableLimit}) {
-  const decoder = await VinWasm.instantiate(module);
+// What the first bytes of a file show it to be where that is not plain text: a UTF-8 or UTF-16
+// byte-order mark, or control bytes that no list of VINs holds (NUL among them, or many).
+function inputKind(start) {
+  if (start[0] === 0xef && start[1] === 0xbb && start[2] === 0xbf) return 'utf8Bom';
+  if (start[0] === 0xff && start[1] === 0xfe) return 'utf16le';
+  if (start[0] === 0xfe && start[1] === 0xff) return 'utf16be';
+  let controls = 0;
+  for (const byte of start) {
+    if (byte === 0) return 'binary';
+    if ((byte < 0x20 && byte !== 0x09 && byte !== 0x0a && byte !== 0x0d) || byte === 0x7f) controls++;
+  }
+  return controls > start.length / 10 ? 'binary' : null;
+}
+const KIND_PROBE = 4096;
+
+let decoder = null;
+
+async function decodeList({module, file, text, format, tableLimit, parts, onlyNeedingALook}) {
+  decoder = await VinWasm.instantiate(module);
   const output = new OutputBlob(OUTPUT_TYPES[format]);
-  decoder.beginList(format, (bytes) => output.add(bytes), {limit: tableLimit});
+  decoder.beginList(format, (bytes) => output.add(bytes),
+      {limit: tableLimit, parts, onlyNeedingALook});
   let unmapped = 0;
   const total = file ? file.size : text.length;
   let done = 0;
@@ -74,12 +92,23 @@ async function decodeList({module, file, text, format, tableLimit}) {
   };
 
   if (file) {
-    const reader = file.stream().getReader();
+    const kind = inputKind(new Uint8Array(await file.slice(0, KIND_PROBE).arrayBuffer()));
+    if (kind) postMessage({type: 'input', kind});
+    // A byte-order mark is no part of the first line; UTF-16 is read as the text it is.
+    let stream = file.slice(kind === 'utf8Bom' ? 3 : 0).stream();
+    const utf16 = kind === 'utf16le' || kind === 'utf16be';
+    if (utf16) stream = stream.pipeThrough(new TextDecoderStream(kind === 'utf16le' ? 'utf-16le' : 'utf-16be'));
+    const reader = stream.getReader();
     for (;;) {
       const {done: end, value} = await reader.read();
       if (end) break;
-      decoder.feedList(value);
-      done += value.length;
+      if (utf16) {
+        unmapped += decoder.feedListText(value);
+        done += 2 * value.length;
+      } else {
+        decoder.feedList(value);
+        done += value.length;
+      }
       report(false);
     }
   } else {
@@ -94,6 +123,7 @@ async function decodeList({module, file, text, format, tableLimit}) {
   postMessage({
     type: 'done',
     entries: decoder.listEntries(),
+    needingALook: decoder.listNeedingALook(),
     unmapped,
     blob: await output.finish(),
   });
@@ -101,6 +131,11 @@ async function decodeList({module, file, text, format, tableLimit}) {
 
 self.onmessage = async ({data}) => {
   try {
+    if (data.type === 'explain') {
+      const answer = decoder && decoder.answer(data.entry, VIN_PARTS.explanation);
+      if (answer) postMessage({type: 'explanation', entry: data.entry, lines: answer.explanation});
+      return;
+    }
     await decodeList(data);
   } catch (error) {
     postMessage({type: 'error', message: String((error && error.message) || error)});

@@ -3,21 +3,24 @@
 /* global ListView, WebDialogs */
 'use strict';
 
-// An embedded module: base64 of its gzipped bytes.
-async function embeddedModule(id) {
+// What an element of the page holds embedded: base64 of gzipped bytes.
+function embedded(id) {
   const text = atob(document.getElementById(id).textContent.trim());
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-  const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return WebAssembly.compile(await new Response(unpacked).arrayBuffer());
+  return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')));
+}
+
+async function embeddedModule(id) {
+  return WebAssembly.compile(await embedded(id).arrayBuffer());
 }
 
 const decoderModule = embeddedModule('decoder-wasm');
 const programModule = embeddedModule('program-wasm');
 const iconUrl = document.querySelector('meta[name="fendral-icon"]').content;
 
-const workerSource = document.getElementById('list-worker-source').textContent;
-const workerUrl = URL.createObjectURL(new Blob([workerSource], {type: 'text/javascript'}));
+const workerUrl = embedded('list-worker-source').blob().then(
+    (script) => URL.createObjectURL(new Blob([script], {type: 'text/javascript'})));
 const listView = new ListView(decoderModule, workerUrl);
 
 // The program: a page cannot close its tab, so when WinMain returns the page says so.
