@@ -20,13 +20,13 @@ function count(n, one, many) {
 }
 
 // What a file's first bytes show it to be, in words, where that is not plain text.
+const utf16Said = (order, mark) => (name) => `The file "${name}" is UTF-16 text (${order}, ` +
+  `${mark}), not one byte a character: it was read as UTF-16, each character as the window takes it.`;
 const INPUT_KINDS = {
   utf8Bom: (name) => `The file "${name}" begins with a UTF-8 byte-order mark (EF BB BF), ` +
     'which is not part of its first VIN: it was left out.',
-  utf16le: (name) => `The file "${name}" is UTF-16 text (little-endian, FF FE), not one byte ` +
-    'a character: it was read as UTF-16, each character as the window takes it.',
-  utf16be: (name) => `The file "${name}" is UTF-16 text (big-endian, FE FF), not one byte ` +
-    'a character: it was read as UTF-16, each character as the window takes it.',
+  utf16le: utf16Said('little-endian', 'FF FE'),
+  utf16be: utf16Said('big-endian', 'FE FF'),
   binary: (name) => `The file "${name}" looks like a binary file, not a list of VINs: its ` +
     'first bytes hold NUL or other control bytes. Its lines were decoded all the same.',
 };
