@@ -14,16 +14,10 @@ if (!out) {
 const here = dirname(fileURLToPath(import.meta.url));
 const source = (name) => readFileSync(join(here, name), 'utf8');
 const backend = (name) => readFileSync(join(here, '../platform/web', name), 'utf8');
-// The WebAssembly and the worker's script go into the page gzipped, which the page undoes
-// with the browser's own DecompressionStream: half the size or less.
+// The WebAssembly and the scripts go into the page gzipped, which the page undoes with the
+// browser's own DecompressionStream: half the size or less.
 const gzipped = (bytes) => gzipSync(bytes, {level: 9}).toString('base64');
 const embedded = (path) => gzipped(readFileSync(path));
-
-// Text that goes inside a <script> element must not end it early.
-function scriptText(name, text) {
-  if (/<\/script|<!--/i.test(text)) throw new Error(`${name} holds text that would end its script`);
-  return text;
-}
 
 function fill(template, values) {
   return template.replace(/@([A-Z]+)@/g, (whole, key) => {
@@ -40,8 +34,7 @@ const page = fill(source('page/page.html'), {
   DECODER: embedded(wasmPath),
   PROGRAM: embedded(programPath),
   WORKER: gzipped(binding + source('page/list_worker.js')),
-  SCRIPT: scriptText('the page script',
-      backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
+  SCRIPT: gzipped(backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
 });
 mkdirSync(out, {recursive: true});
 writeFileSync(join(out, 'fendral-vin-decoder.html'), page);

@@ -1,25 +1,17 @@
 // The page's start: the two WebAssembly modules from the page itself, the program's window,
 // the list view, and the switch between the two views.
-/* global ListView, WebDialogs */
+/* global ListView, WebDialogs, unpackEmbedded */
 'use strict';
 
-// What an element of the page holds embedded: base64 of gzipped bytes.
-function embedded(id) {
-  const text = atob(document.getElementById(id).textContent.trim());
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-  return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')));
-}
-
 async function embeddedModule(id) {
-  return WebAssembly.compile(await embedded(id).arrayBuffer());
+  return WebAssembly.compile(await unpackEmbedded(id).arrayBuffer());
 }
 
 const decoderModule = embeddedModule('decoder-wasm');
 const programModule = embeddedModule('program-wasm');
 const iconUrl = document.querySelector('meta[name="fendral-icon"]').content;
 
-const workerUrl = embedded('list-worker-source').blob().then(
+const workerUrl = unpackEmbedded('list-worker-source').blob().then(
     (script) => URL.createObjectURL(new Blob([script], {type: 'text/javascript'})));
 const listView = new ListView(decoderModule, workerUrl);
 
