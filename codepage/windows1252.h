@@ -1,6 +1,8 @@
 #pragma once
 // The system's ANSI code page, Windows-1252: every text the dialog manager keeps (an entry's
-// text, a list's lines, the templates' texts) is held as its single-byte characters.
+// text, a list's lines, the templates' texts) is held as its single-byte characters, and
+// vindecode reads its UTF-8 input into them as the window would hold the same text typed. The
+// names are the dialog manager's, in its namespace, which holds most of their users.
 
 #include <string>
 #include <string_view>
