@@ -91,6 +91,8 @@ constexpr RuleTable kEngineRules{
 
 }  // namespace
 
+RuleTableView EngineRuleRows() { return RuleTableView(kEngineRules); }
+
 FieldText DecodeEngine(const EntrySymbols& symbols) {
   return Lookup<kEngineRules>(symbols);
 }

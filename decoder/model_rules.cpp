@@ -123,6 +123,8 @@ constexpr RuleTable kModelRules{
 
 }  // namespace
 
+RuleTableView ModelRuleRows() { return RuleTableView(kModelRules); }
+
 FieldText DecodeModel(const EntrySymbols& symbols) {
   return Lookup<kModelRules>(symbols);
 }

@@ -81,11 +81,12 @@ constexpr RuleTable kPlantRules{
     }),
     "Unknown assembly plant"};
 
-constexpr int kSequenceFirst = 8;
-constexpr int kSequenceLast = VinEntry::kDecodedPositions;
-static_assert(kSequenceLast - kSequenceFirst + 1 == SequenceText::kMaxLength);
-
 }  // namespace
+
+RuleTableView MakeRuleRows() { return RuleTableView(kMakeRules); }
+RuleTableView BodyStyleRuleRows() { return RuleTableView(kBodyStyleRules); }
+RuleTableView YearRuleRows() { return RuleTableView(kYearRules); }
+RuleTableView PlantRuleRows() { return RuleTableView(kPlantRules); }
 
 FieldText DecodeMake(const EntrySymbols& symbols) {
   return Lookup<kMakeRules>(symbols);
@@ -107,7 +108,7 @@ SequenceText DecodeSequence(const VinEntry& entry) {
   // Position 8 carries the sequence's first digit one higher than it reads: 1 stands for 0.
   if (!entry.Has(kSequenceFirst)) return {};
   const char first = entry.At(kSequenceFirst);
-  if (first < '1' || first > '6') return {};
+  if (first < kSequenceLeadLowest || first > kSequenceLeadHighest) return {};
   // Written by hand for speed: the text is gathered in one word and stored whole, since a
   // store of its bytes one by one stalls the copy of the record that reads them back.
   const std::string_view rest = entry.Slice(kSequenceFirst + 1, kSequenceLast);

@@ -39,7 +39,10 @@ int KnownLineCount(const DecodedVehicle& vehicle);
 /// upper case, separators and prefixes still in): separators and a leading "VIN", "VIN:",
 /// "VIN#" or "#" dropped, and O, I and Q swapped for 0, 1 and 0 (or back) where the position's
 /// rules take the other kind and the original is no code known there. Given only when it
-/// decodes with strictly more known lines than `entry` and no other candidate does as well.
+/// decodes with strictly more known lines than `entry`; of the candidates that know the most
+/// lines it is the one with the fewest changes (a swap that changes no line is not made), and
+/// where two different ones tie there is no suggestion. Deterministic, and cheap: a few dozen
+/// decodes at most.
 std::optional<std::string> SuggestVin(std::string_view entry);
 
 /// One thing the check found wrong with a VIN, in words for people.
@@ -63,7 +66,12 @@ struct VinCheck {
   bool ok() const { return problems.empty(); }
 };
 
-/// Checks `entry` (as it reaches DecodeVin).
+/// Checks `entry` (as it reaches DecodeVin). A 17-character text whose check digit holds is a
+/// later car's VIN (kModernVin, then kLength). A text that, read as SuggestVin would have it,
+/// has letters where these VINs have digits or the reverse at two of positions 1 to 7, or has
+/// an unknown make code together with another present but unknown code, follows another
+/// numbering (kNotThisMaker, then kLength if it applies). Otherwise: kLength if it applies,
+/// then a kUnknownCode for each unknown line, by position.
 VinCheck CheckVin(std::string_view entry);
 
 /// Where one decoded line came from, for people: the positions it was read from ("5 and 6",
