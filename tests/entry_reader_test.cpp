@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_reader.h"
 #include "entry_reader.h"
 #include "input_start.h"
 
@@ -95,6 +96,51 @@ TEST(InputStart, DropsTheUtf8MarkAndRecognisesUtf16) {
       start.Finish(pass);
       EXPECT_EQ(start.kind(), c.want) << c.input << " cut at " << cut;
       EXPECT_EQ(passed, c.passed) << c.input << " cut at " << cut;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fendral::cli
+
+namespace fendral::cli {
+namespace {
+
+// CSV rows, however the input is cut: each row's bytes as they came without its line ending,
+// its cells unquoted, and its number among the lines (empty ones counted, not handed on).
+TEST(CsvReader, SameRowsWhereverTheInputIsCut) {
+  struct Row {
+    std::uint64_t number;
+    std::string bytes;
+    std::vector<std::string> cells;
+    bool operator==(const Row&) const = default;
+  };
+  struct Case {
+    std::string input;
+    std::vector<Row> want;
+    bool closed = true;
+  };
+  const Case cases[] = {
+      {"a,b\r\n1,2\r\n", {{1, "a,b", {"a", "b"}}, {2, "1,2", {"1", "2"}}}},
+      {"a,,\n\n,x", {{1, "a,,", {"a", "", ""}}, {3, ",x", {"", "x"}}}},
+      {"\"a,b\",\"say \"\"hi\"\"\"\r\"\"\r", {{1, "\"a,b\",\"say \"\"hi\"\"\"", {"a,b", "say \"hi\""}},
+                                             {2, "\"\"", {""}}}},
+      {"\"two\r\nlines\",x\r\ny", {{1, "\"two\r\nlines\",x", {"two\r\nlines", "x"}}, {2, "y", {"y"}}}},
+      // Quotes that RFC 4180 does not allow are taken as they stand.
+      {"a\"b,\"c\"d\n", {{1, "a\"b,\"c\"d", {"a\"b", "cd"}}}},
+      {"x,\"open\r\n", {{1, "x,\"open\r\n", {"x", "open\r\n"}}}, false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
+      CsvReader reader;
+      std::vector<Row> rows;
+      const auto collect = [&](const InputRow& row) {
+        rows.push_back({reader.Rows(), std::string(row.bytes), {row.cells.begin(), row.cells.end()}});
+      };
+      reader.Feed(std::string_view(c.input).substr(0, cut), collect);
+      reader.Feed(std::string_view(c.input).substr(cut), collect);
+      EXPECT_EQ(reader.Finish(collect), c.closed) << c.input;
+      EXPECT_TRUE(rows == c.want) << c.input << " cut at " << cut;
     }
   }
 }
