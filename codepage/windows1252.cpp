@@ -43,24 +43,10 @@ char Windows1252Of(char32_t c) {
 std::string Utf8ToWindows1252(std::string_view utf8) {
   std::string bytes;
   bytes.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) {
-      bytes.push_back('?');
-      ++i;
-      continue;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    bool wellFormed = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      wellFormed = wellFormed && (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    bytes.push_back(wellFormed ? Windows1252Of(c) : '?');
-    i += wellFormed ? static_cast<std::size_t>(length) : 1;
-  }
+  Utf8Decoder decoder;
+  const auto put = [&](DecodedByte decoded) { bytes.push_back(decoded.byte); };
+  for (const char c : utf8) decoder.Put(static_cast<unsigned char>(c), put);
+  decoder.End(put);
   return bytes;
 }
 
