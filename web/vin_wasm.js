@@ -230,18 +230,24 @@ class VinWasm {
   /// Starts a list: its records in `format` ('csv', 'json' or 'text', as vindecode's
   /// --format; 'none' for none) go to `onOutput(Uint8Array)` as they are written (a view of the
   /// module's memory, valid during the call only). Of `table`: the first `limit` answers of
-  /// `parts` (VIN_PARTS; the row always) are kept for takeRows, or, `onlyNeedingALook`, the first
-  /// `limit` whose check is not ok. Where `parts` has decodeSuggestion, an entry with a
-  /// suggestion is decoded, and its record written, as the suggestion. CSV's header row goes out at once.
-  beginList(format, onOutput, table = {}) {
+  /// `parts` (VIN_PARTS; the row always) are kept for takeRows, or, `onlyNeedingALook`, the
+  /// first `limit` whose check is not ok. Where `parts` has decodeSuggestion, an entry with a
+  /// suggestion is decoded, and its record written, as the suggestion. Of `input`: `utf8`, the
+  /// bytes fed are read as vindecode reads its standard input (UTF-8, a byte-order mark at the
+  /// start dropped) rather than as Windows-1252; `column` (from 1), each CSV row's cell there is
+  /// the VIN, the first row the header, as with vindecode's --column. The records are
+  /// vindecode's for the same input with --check and --suggest where `parts` has them. CSV's
+  /// header row goes out at once where there is no column.
+  beginList(format, onOutput, table = {}, input = {}) {
     if (!(format in LIST_FORMATS)) throw new RangeError(`unknown format: ${format}`);
     const {limit = 0, parts = VIN_PARTS.row, onlyNeedingALook = false} = table;
+    const {utf8 = false, column = 0} = input;
     // Rows of an earlier list still unread may hold rule texts sent for the first time.
     if (this.listParts !== undefined) this.takeRows();
     this.output = onOutput;
     this.listParts = parts | VIN_PARTS.row;
     this.exports.fv_list_begin(LIST_FORMATS[format], parts, Math.min(limit, 0xffffffff),
-        onlyNeedingALook ? 1 : 0);
+        (onlyNeedingALook ? 1 : 0) | (utf8 ? 2 : 0), column);
     this.exports.fv_list_flush();
   }
 
@@ -275,6 +281,36 @@ class VinWasm {
   /// How many of them the check found not ok (where the list's parts ask for the check).
   listNeedingALook() {
     return this.exports.fv_list_needing_a_look();
+  }
+
+  /// Of a UTF-8 list: how many entries hold a '?' for a character with no Windows-1252 form or
+  /// for bytes that are not UTF-8.
+  listEntriesReplaced() {
+    return this.exports.fv_list_entries_replaced();
+  }
+
+  /// Of a UTF-8 list: whether its start is UTF-16's byte-order mark (nothing is read then).
+  listIsUtf16() {
+    return this.exports.fv_list_start_kind() === 2;
+  }
+
+  /// Of a list with a column: whether the header row has fewer cells (nothing is decoded then).
+  listColumnMissing() {
+    return this.exports.fv_list_column_missing() === 1;
+  }
+
+  /// The cells of the first CSV row in `bytes` (UTF-8, a byte-order mark before it dropped).
+  csvHeader(bytes) {
+    const piece = bytes.subarray(0, this.inputSize);
+    this.bytes().set(piece, this.input);
+    this.exports.fv_csv_header(piece.length);
+    const text = this.utf16.decode(this.bytes().subarray(this.exports.fv_answer(),
+        this.exports.fv_answer() + 2 * this.exports.fv_answer_size()));
+    const cells = [];
+    for (let i = 1; i < text.length; i += 1 + text.charCodeAt(i)) {
+      cells.push(text.substr(i + 1, text.charCodeAt(i)));
+    }
+    return cells;
   }
 
   /// The table rows kept since the last call, as answers.

@@ -25,8 +25,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "csv_reader.h"
 #include "decode_vin.h"
 #include "entry_reader.h"
+#include "input_start.h"
 #include "output_buffer.h"
 #include "record_writer.h"
 #include "vin_advice.h"
@@ -62,13 +64,6 @@ enum AnswerParts : std::uint32_t {
 /// The unit a batch gives in place of an answer for an entry of which nothing is left.
 constexpr char16_t kNoEntry = 0xFFFF;
 
-void PutText(std::u16string& out, std::string_view text) {
-  out.push_back(static_cast<char16_t>(text.size()));
-  for (const char c : text) {
-    out.push_back(static_cast<char16_t>(platform::core::CharOfWindows1252(static_cast<unsigned char>(c))));
-  }
-}
-
 // A rule text goes across once: after that its number stands for it (kKnownText | number),
 // the first time the number says it is new (kNewText | number) and the text follows. The rule
 // texts lie in the decoder's static storage, so a text's address names it; JavaScript keeps
@@ -76,6 +71,15 @@ void PutText(std::u16string& out, std::string_view text) {
 constexpr char16_t kKnownText = 0x2000;
 constexpr char16_t kNewText = 0x4000;
 constexpr std::size_t kMostRuleTexts = kKnownText;  // far more than the rule tables hold
+
+void PutText(std::u16string& out, std::string_view text) {
+  text = text.substr(0, kKnownText - 1);  // a longer length would read as a text's number
+  out.push_back(static_cast<char16_t>(text.size()));
+  for (const char c : text) {
+    out.push_back(static_cast<char16_t>(platform::core::CharOfWindows1252(static_cast<unsigned char>(c))));
+  }
+}
+
 std::unordered_map<const char*, char16_t> g_ruleTexts;
 
 void PutRuleText(std::u16string& out, std::string_view text) {
@@ -153,45 +157,137 @@ struct EntryAnswer {
 
 std::u16string g_answer;
 
-// One list being decoded: its reader, the writer of its records (none where JavaScript takes
-// the rows alone) and the rows kept for the table, which shows the first few only however long
-// the list is, or only those whose check is not ok.
+/// How a list is read (the bits of fv_list_begin's `flags`).
+enum ListFlags : std::uint32_t {
+  kOnlyNeedingALook = 1,  // the table keeps only the rows whose check is not ok
+  // Bytes as vindecode reads its standard input: UTF-8 into Windows-1252, a UTF-8 byte-order
+  // mark at the start dropped. Without it, bytes are Windows-1252 already (text that
+  // fv_from_utf8 turned so, as the window takes typed text).
+  kUtf8Input = 2,
+};
+
+// One list being decoded: its reader (of lines, or with a column to decode, of CSV rows), the
+// writer of its records (none where JavaScript takes the rows alone) and the rows kept for the
+// table, which shows the first few only however long the list is, or only those whose check is
+// not ok. Records are vindecode's for the same input and the same options: --check and
+// --suggest where `parts` asks for them, --column=N where `column` is N.
 struct ListRun {
   ListRun(std::optional<fendral::cli::Format> format, std::uint32_t parts, std::uint32_t tableLimit,
-          bool onlyNeedingALook)
-      : reader(EntryMode::kNormalised),
+          std::uint32_t flags, std::uint32_t column)
+      : inputText((flags & kUtf8Input) ? fendral::cli::InputText::kUtf8 : fendral::cli::InputText::kWindows1252),
+        reader(EntryMode::kNormalised, inputText),
         out(kListOutput),
         parts(parts),
         tableLimit(tableLimit),
-        onlyNeedingALook(onlyNeedingALook) {
+        onlyNeedingALook((flags & kOnlyNeedingALook) != 0),
+        utf8Input((flags & kUtf8Input) != 0),
+        column(column) {
     // The saved CSV is vindecode's by default: guarded for the spreadsheet that opens it.
-    if (format) writer.emplace(*format, out, fendral::cli::CsvFormulas::kGuarded);
-    if (writer) writer->Begin();
+    if (format) {
+      writer.emplace(*format, out, fendral::cli::CsvFormulas::kGuarded,
+                     fendral::cli::AdviceColumns{.suggestion = (parts & kSuggestion) != 0,
+                                                 .check = (parts & kCheck) != 0});
+    }
+    if (writer && column == 0) writer->Begin();
   }
 
-  void Decode(std::string_view entry) {
+  void Feed(std::string_view bytes) {
+    if (utf8Input) {
+      start.Feed(bytes, [this](std::string_view text) { Read(text); });
+    } else {
+      Read(bytes);
+    }
+  }
+
+  void Finish() {
+    if (utf8Input) start.Finish([this](std::string_view text) { Read(text); });
+    if (column == 0) {
+      reader.Finish([this](std::string_view entry) { DecodeLine(entry); });
+    } else {
+      csv.Finish([this](const fendral::cli::InputRow& row) { DecodeRow(row); });
+    }
+  }
+
+  void Read(std::string_view bytes) {
+    if (column == 0) {
+      reader.Feed(bytes, [this](std::string_view entry) { DecodeLine(entry); });
+    } else {
+      csv.Feed(bytes, [this](const fendral::cli::InputRow& row) { DecodeRow(row); });
+    }
+  }
+
+  void DecodeLine(std::string_view entry) {
+    Decode(entry, static_cast<double>(reader.Lines()), reader.FirstReplaced(), nullptr);
+  }
+
+  // A row of CSV, as vindecode --column takes it: the first is the header.
+  void DecodeRow(const fendral::cli::InputRow& row) {
+    if (!headerSeen) {
+      headerSeen = true;
+      columnMissing = column > row.cells.size();
+      if (!columnMissing && writer) writer->Begin(row);
+      return;
+    }
+    if (columnMissing) return;
+    fendral::cli::EntryBuilder builder(EntryMode::kNormalised, inputText);
+    if (column <= row.cells.size()) builder.Add(row.cells[column - 1]);
+    const std::string_view entry = builder.Finish();
+    if (entry.empty()) {
+      if (writer) writer->WriteUndecoded(row);
+    } else {
+      Decode(entry, static_cast<double>(csv.Rows()), builder.FirstReplaced(), &row);
+    }
+  }
+
+  void Decode(std::string_view entry, double line, const platform::core::DecodedByte& replaced,
+              const fendral::cli::InputRow* input) {
     ++entries;
+    if (replaced.replaced != platform::core::DecodedByte::Replaced::kNothing) ++entriesReplaced;
     const bool shown = kept < tableLimit;
     // Past the table's rows only what the saved records and the count of rows needing a look
     // take is worked out.
-    const EntryAnswer answer(entry, shown ? parts : parts & (kCheck | kDecodeSuggestion));
-    if (writer) writer->Write(answer.decoded, fendral::DecodeVin(fendral::VinEntry(answer.decoded)));
+    const std::uint32_t asked = shown ? parts : parts & (kCheck | kSuggestion | kDecodeSuggestion);
+    const EntryAnswer answer(entry, asked);
+    if (writer) Write(answer, input);
     if (!answer.ok()) ++needingALook;
     if (shown && !(onlyNeedingALook && answer.ok())) {
-      answer.Put(table, parts, entries);
+      answer.Put(table, parts, line);
       ++kept;
     }
   }
 
+  // The record as vindecode writes it with --check and --suggest.
+  void Write(const EntryAnswer& answer, const fendral::cli::InputRow* input) {
+    const DecodedVehicle vehicle = fendral::DecodeVin(fendral::VinEntry(answer.decoded));
+    if (!(parts & (kCheck | kSuggestion)) && input == nullptr) {
+      writer->Write(answer.decoded, vehicle);
+      return;
+    }
+    fendral::cli::RecordAdvice advice;
+    if (parts & kSuggestion) advice.suggestion = answer.decoded == answer.given ? answer.suggestion : std::nullopt;
+    if (answer.check) {
+      for (const fendral::VinProblem& problem : answer.check->problems) advice.problems.push_back(problem.text);
+    }
+    writer->Write(answer.decoded, vehicle, advice, input);
+  }
+
+  fendral::cli::InputText inputText;
+  fendral::cli::InputStart start;
   fendral::cli::EntryReader reader;
+  fendral::cli::CsvReader csv;
   fendral::cli::OutputBuffer out;
   std::optional<fendral::cli::RecordWriter> writer;
   std::uint32_t parts;
   std::uint32_t tableLimit;
   bool onlyNeedingALook;
+  bool utf8Input;
+  std::uint32_t column;  // from 1; 0 where each whole line is a VIN
+  bool headerSeen = false;
+  bool columnMissing = false;
   std::uint32_t kept = 0;
   // JavaScript numbers: exact far beyond any file a page can read.
   double entries = 0;
+  double entriesReplaced = 0;
   double needingALook = 0;
   std::u16string table;
 };
@@ -295,42 +391,80 @@ EMSCRIPTEN_KEEPALIVE void fv_batch(std::uint32_t count, std::uint32_t parts) {
   }
 }
 
-/// Starts a list: records in `format` (1 JSON Lines, 2 CSV, 3 text, else none written), lines
-/// taken as vindecode takes them from standard input. Table rows are answers of `parts` (and
-/// the row): the first `tableLimit`, or, where `onlyNeedingALook`, the first `tableLimit` whose
-/// check (asked for in `parts`) is not ok. CSV's header row is written at once.
+/// Starts a list: records in `format` (1 JSON Lines, 2 CSV, 3 text, else none written), read as
+/// `flags` (ListFlags) say, each line a VIN or, where `column` is not 0, each CSV row's cell
+/// in that column (from 1; the first row the header). Table rows are answers of `parts` (and
+/// the row; kNumber the line's number, or the CSV row's): the first `tableLimit`, or, with
+/// kOnlyNeedingALook, the first `tableLimit` whose check (asked for in `parts`) is not ok.
+/// CSV's header row is written at once where there is no column.
 EMSCRIPTEN_KEEPALIVE void fv_list_begin(int format, std::uint32_t parts, std::uint32_t tableLimit,
-                                        int onlyNeedingALook) {
+                                        std::uint32_t flags, std::uint32_t column) {
   using fendral::cli::Format;
   std::optional<Format> f;
   if (format == 1) f = Format::kJson;
   if (format == 2) f = Format::kCsv;
   if (format == 3) f = Format::kText;
-  g_list = std::make_unique<ListRun>(f, parts | kRow, tableLimit, onlyNeedingALook != 0);
+  g_list = std::make_unique<ListRun>(f, parts | kRow, tableLimit, flags, column);
 }
 
 /// Feeds the next `length` bytes of the list from the input area; a line may go on in the
 /// next call.
 EMSCRIPTEN_KEEPALIVE void fv_list_feed(std::uint32_t length) {
-  if (!g_list) return;
-  g_list->reader.Feed(std::string_view(g_input, std::min<std::size_t>(length, kInputSize)),
-                      [](std::string_view entry) { g_list->Decode(entry); });
+  if (g_list) g_list->Feed(std::string_view(g_input, std::min<std::size_t>(length, kInputSize)));
 }
 
 /// Ends the list: decodes a last line without LF and writes out every record. Returns false
 /// where writing failed.
 EMSCRIPTEN_KEEPALIVE int fv_list_finish() {
   if (!g_list) return 0;
-  g_list->reader.Finish([](std::string_view entry) { g_list->Decode(entry); });
+  g_list->Finish();
   return g_list->out.Flush() ? 1 : 0;
+}
+
+/// What the start of a kUtf8Input list has shown: 0 not yet, 1 text, 2 UTF-16 (not read).
+EMSCRIPTEN_KEEPALIVE int fv_list_start_kind() {
+  if (!g_list) return 0;
+  switch (g_list->start.kind()) {
+    case fendral::cli::InputStartKind::kUndecided: return 0;
+    case fendral::cli::InputStartKind::kText: return 1;
+    case fendral::cli::InputStartKind::kUtf16: return 2;
+  }
+  return 0;
+}
+
+/// Whether the column asked for is beyond the header row's cells (nothing is decoded then).
+EMSCRIPTEN_KEEPALIVE int fv_list_column_missing() { return g_list && g_list->columnMissing ? 1 : 0; }
+
+/// The cells of the first CSV row in the first `length` input bytes (a UTF-8 byte-order mark
+/// before it dropped), as an answer: their count, then each cell's text from UTF-8. Where the
+/// row does not end within them, what there is of it.
+EMSCRIPTEN_KEEPALIVE void fv_csv_header(std::uint32_t length) {
+  g_answer.clear();
+  fendral::cli::InputStart start;
+  fendral::cli::CsvReader csv;
+  bool seen = false;
+  const auto row = [&](const fendral::cli::InputRow& header) {
+    if (seen) return;
+    seen = true;
+    g_answer.push_back(static_cast<char16_t>(header.cells.size()));
+    for (const std::string& cell : header.cells) {
+      PutText(g_answer, platform::core::Utf8ToWindows1252(cell));
+    }
+  };
+  const auto feed = [&](std::string_view bytes) { csv.Feed(bytes, row); };
+  start.Feed(std::string_view(g_input, std::min<std::size_t>(length, kInputSize)), feed);
+  start.Finish(feed);
+  if (!seen) csv.Finish(row);
 }
 
 /// Writes out the records decoded so far.
 EMSCRIPTEN_KEEPALIVE int fv_list_flush() { return g_list && g_list->out.Flush() ? 1 : 0; }
 
-/// The number of entries of the list decoded so far, and of those whose check is not ok
-/// (where the check is asked for).
+/// The number of entries of the list decoded so far, of those whose check is not ok (where the
+/// check is asked for), and of those in which a '?' stands for what UTF-8 input held and
+/// Windows-1252 has not, or for bytes that are not UTF-8.
 EMSCRIPTEN_KEEPALIVE double fv_list_entries() { return g_list ? g_list->entries : 0; }
+EMSCRIPTEN_KEEPALIVE double fv_list_entries_replaced() { return g_list ? g_list->entriesReplaced : 0; }
 EMSCRIPTEN_KEEPALIVE double fv_list_needing_a_look() { return g_list ? g_list->needingALook : 0; }
 
 /// The table rows kept since the last fv_list_take_table: where they are and how many units.

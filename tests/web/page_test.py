@@ -154,11 +154,11 @@ class ListViewTest(BrowserTest):
 
     def test_pasted_text_is_taken_as_the_window_takes_it(self):
         self.open_list_view()
-        self.element("#list-text").send_keys("rm23n0a12345\u2603\n\n  jh23j0b100001\n€1")
+        text = "rm23n0a12345\u2603\n\n  jh23j0b100001\n€1"
+        self.element("#list-text").send_keys(text)
         self.element("#list-decode").click()
         # The snowman has no Windows-1252 form: '?' as in the window, and the page says so.
-        expected = "RM23N0A12345?\n\nJH23J0B100001\n".encode() + b"\x801"
-        self.assertEqual(self.save(), vindecode(expected, "--format=csv"))
+        self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv"))
         self.assertIn("1 character outside Windows-1252", self.status())
 
     def test_an_empty_file_is_said_and_saves_what_vindecode_writes(self):
@@ -216,8 +216,7 @@ class ListHelpTest(BrowserTest):
         self.assertEqual(self.head()[-1], "Check")
         self.assertEqual([row[-1] == "ok" for row in self.rows()], [True, False, True, False])
         self.assertIn("17-character VIN of a 1981 or later car", self.rows()[3][-1])
-        # The saved file has vindecode's columns only: the check is the table's.
-        self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv"))
+        self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv", "--check"))
         filter_button = self.element("#list-needing-a-look")
         self.assertEqual(filter_button.text, "2 rows need a look")
         filter_button.click()
@@ -229,7 +228,9 @@ class ListHelpTest(BrowserTest):
     def test_suggestions_and_their_decode(self):
         self.open_list_view()
         self.element("#list-suggest").click()
-        self.decode_text("RM23UOA174597\nRP23-H61-240525\nRM23N0A123456")
+        text = b"RM23UOA174597\nRP23-H61-240525\nRM23N0A123456"
+        self.decode_text(text.decode())
+        self.assertEqual(self.save(), vindecode(text, "--format=csv", "--suggest"))
         self.assertEqual(self.head()[-1], "Suggestion")
         self.assertEqual([row[-1] for row in self.rows()], ["RM23U0A174597", "RP23H61240525", ""])
         self.assertEqual(self.rows()[0][5], "Unknown Engine")
@@ -246,7 +247,36 @@ class ListHelpTest(BrowserTest):
                          ["in place of RM23UOA174597", "in place of RP23-H61-240525", ""])
         # The saved file holds what the table shows: vindecode's records of the suggestions.
         self.assertEqual(self.save(), vindecode(b"RM23U0A174597\nRP23H61240525\nRM23N0A123456",
-                                                "--format=csv"))
+                                                "--format=csv", "--suggest"))
+
+    def test_the_vin_column_picked_from_a_csv_header(self):
+        self.open_list_view()
+        # A registry's export: a byte-order mark, CR LF, quoted commas, an empty VIN cell, a
+        # short row, a quoted line break.
+        data = ("\ufeffOwner,VIN,Notes\r\n"
+                '"Smith, J.",rm23n0a123456,"blue, ""mint"""\r\n'
+                "Jones,,no VIN\r\n"
+                "Brown,RM23UOA174597\r\n"
+                '"Lee\r\nJr.",XS29 L9B 111149,é\r\n').encode()
+        self.open_file("registry.csv", data)
+        self.wait_for_save()
+        picker = Select(self.element("#list-column"))
+        self.assertEqual([o.text for o in picker.options],
+                         ["each whole line", "column 1: Owner", "column 2: VIN", "column 3: Notes"])
+        picker.select_by_visible_text("column 2: VIN")
+        self.wait_for(lambda: [row[0] for row in self.rows()] ==
+                      ["RM23N0A123456", "RM23UOA174597", "XS29 L9B 111149"], "the VIN column decoded")
+        self.assertEqual(self.save(), vindecode(data, "--format=csv", "--column=2"))
+        self.element("#list-check").click()
+        self.element("#list-suggest").click()
+        self.wait_for(lambda: self.head()[-1] == "Suggestion" and len(self.rows()) == 3,
+                      "the check and the suggestions")
+        self.assertEqual([row[0] for row in self.rows()], ["2", "4", "5"])  # the CSV rows
+        self.assertEqual(self.save(),
+                         vindecode(data, "--format=csv", "--column=2", "--check", "--suggest"))
+        Select(self.element("#list-format")).select_by_value("json")
+        self.assertEqual(self.save(),
+                         vindecode(data, "--format=json", "--column=2", "--check", "--suggest"))
 
     def test_a_row_explained_on_demand(self):
         self.open_list_view()

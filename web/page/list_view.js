@@ -21,10 +21,10 @@ function count(n, one, many) {
 
 // What a file's first bytes show it to be, in words, where that is not plain text.
 const utf16Said = (order, mark) => (name) => `The file "${name}" is UTF-16 text (${order}, ` +
-  `${mark}), not one byte a character: it was read as UTF-16, each character as the window takes it.`;
+  `${mark}), which vindecode does not read: it was read here as UTF-16, as its UTF-8 would be.`;
 const INPUT_KINDS = {
   utf8Bom: (name) => `The file "${name}" begins with a UTF-8 byte-order mark (EF BB BF), ` +
-    'which is not part of its first VIN: it was left out.',
+    'which is not part of its first VIN: it was left out, as vindecode leaves it out.',
   utf16le: utf16Said('little-endian', 'FF FE'),
   utf16be: utf16Said('big-endian', 'FE FF'),
   binary: (name) => `The file "${name}" looks like a binary file, not a list of VINs: its ` +
@@ -51,6 +51,7 @@ class ListView {
     this.check = element('list-check');
     this.suggest = element('list-suggest');
     this.decodeSuggestions = element('list-decode-suggestions');
+    this.column = element('list-column');
     this.warning = element('list-warning');
     this.progress = element('list-progress');
     this.status = element('list-status');
@@ -90,6 +91,7 @@ class ListView {
       again();
     });
     this.decodeSuggestions.addEventListener('change', again);
+    this.column.addEventListener('change', again);
     this.needingALook.addEventListener('click', () => {
       this.onlyNeedingALook = !this.onlyNeedingALook;
       again();
@@ -103,8 +105,18 @@ class ListView {
     });
   }
 
+  // A new file: its columns are not known until the worker has read its header row.
   open(file) {
+    this.column.replaceChildren(new Option('each whole line', '0'));
+    this.column.disabled = true;
     this.start({file, name: file.name.replace(/\.[^.]*$/, '') || 'vins'});
+  }
+
+  // The cells of a CSV file's first row fill the column picker.
+  showColumns(names) {
+    if (this.column.options.length > 1) return;  // the same file again
+    names.forEach((name, i) => this.column.append(new Option(`column ${i + 1}: ${name}`, String(i + 1))));
+    this.column.disabled = false;
   }
 
   parts() {
@@ -151,6 +163,7 @@ class ListView {
       tableLimit: TABLE_ROWS,
       parts: this.parts(),
       onlyNeedingALook: this.onlyNeedingALook,
+      column: source.file ? Number(this.column.value) : 0,
     });
   }
 
@@ -185,6 +198,9 @@ class ListView {
         break;
       case 'done':
         this.finish(message, source, format);
+        break;
+      case 'header':
+        this.showColumns(message.names);
         break;
       case 'explanation':
         this.showExplanation(message);
@@ -255,7 +271,7 @@ class ListView {
     document.getElementById('list-explanation-close').focus();
   }
 
-  finish({entries, unmapped, needingALook, blob}, source, format) {
+  finish({entries, unmapped, replaced, needingALook, blob}, source, format) {
     this.progress.value = 1;
     const name = `${source.name}-decoded${SAVE_EXTENSIONS[format]}`;
     this.saveUrl = URL.createObjectURL(blob);
@@ -276,6 +292,10 @@ class ListView {
       said.push('There is no VIN in the input: every line is empty or blank.');
     } else {
       said.push(`Decoded ${count(entries, 'VIN', 'VINs')}.`);
+    }
+    if (replaced > 0) {
+      said.push(`${count(replaced, 'VIN holds', 'VINs hold')} "?" for what is not UTF-8 or has ` +
+                'no Windows-1252 form, as vindecode reads them.');
     }
     if (unmapped > 0) {
       said.push(`${count(unmapped, 'character', 'characters')} outside Windows-1252 ` +

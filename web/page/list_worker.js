@@ -72,14 +72,43 @@ function inputKind(start) {
   return controls > start.length / 10 ? 'binary' : null;
 }
 const KIND_PROBE = 4096;
+// How much of a file's start is read for its header row.
+const HEADER_PROBE = 64 * 1024;
 
 let decoder = null;
 
-async function decodeList({module, file, text, format, tableLimit, parts, onlyNeedingALook}) {
+// A file's bytes in chunks as vindecode reads them, UTF-8; UTF-16 is turned into UTF-8 first.
+// Calls `onChunk(bytes, fileBytes)` with how many of the file's bytes each stands for.
+async function readFile(file, kind, onChunk) {
+  const utf16 = kind === 'utf16le' || kind === 'utf16be' ? new TextDecoder(kind === 'utf16le' ? 'utf-16le' : 'utf-16be') : null;
+  const utf8 = new TextEncoder();
+  const reader = file.stream().getReader();
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) break;
+    onChunk(utf16 ? utf8.encode(utf16.decode(value, {stream: true})) : value, value.length);
+  }
+  if (utf16) onChunk(utf8.encode(utf16.decode()), 0);
+}
+
+async function decodeList({module, file, text, format, tableLimit, parts, onlyNeedingALook, column}) {
   decoder = await VinWasm.instantiate(module);
   const output = new OutputBlob(OUTPUT_TYPES[format]);
-  decoder.beginList(format, (bytes) => output.add(bytes),
-      {limit: tableLimit, parts, onlyNeedingALook});
+  let kind = null;
+  if (file) {
+    const start = new Uint8Array(await file.slice(0, HEADER_PROBE).arrayBuffer());
+    kind = inputKind(start.subarray(0, KIND_PROBE));
+    if (kind) postMessage({type: 'input', kind});
+    let header = start;
+    if (kind === 'utf16le' || kind === 'utf16be') {
+      header = new TextEncoder().encode(new TextDecoder(kind === 'utf16le' ? 'utf-16le' : 'utf-16be').decode(start));
+    }
+    const names = decoder.csvHeader(header);
+    if (names.length > 1) postMessage({type: 'header', names});
+  }
+  // A file is read as vindecode reads its standard input; pasted text as the window takes it.
+  decoder.beginList(format, (bytes) => output.add(bytes), {limit: tableLimit, parts, onlyNeedingALook},
+      {utf8: Boolean(file), column: file ? column : 0});
   let unmapped = 0;
   const total = file ? file.size : text.length;
   let done = 0;
@@ -92,25 +121,11 @@ async function decodeList({module, file, text, format, tableLimit, parts, onlyNe
   };
 
   if (file) {
-    const kind = inputKind(new Uint8Array(await file.slice(0, KIND_PROBE).arrayBuffer()));
-    if (kind) postMessage({type: 'input', kind});
-    // A byte-order mark is no part of the first line; UTF-16 is read as the text it is.
-    let stream = file.slice(kind === 'utf8Bom' ? 3 : 0).stream();
-    const utf16 = kind === 'utf16le' || kind === 'utf16be';
-    if (utf16) stream = stream.pipeThrough(new TextDecoderStream(kind === 'utf16le' ? 'utf-16le' : 'utf-16be'));
-    const reader = stream.getReader();
-    for (;;) {
-      const {done: end, value} = await reader.read();
-      if (end) break;
-      if (utf16) {
-        unmapped += decoder.feedListText(value);
-        done += 2 * value.length;
-      } else {
-        decoder.feedList(value);
-        done += value.length;
-      }
+    await readFile(file, kind, (bytes, fileBytes) => {
+      decoder.feedList(bytes);
+      done += fileBytes;
       report(false);
-    }
+    });
   } else {
     // Pasted text is Windows-1252, as the window's entry field would take it.
     unmapped = decoder.feedListText(text, (now) => {
@@ -119,11 +134,13 @@ async function decodeList({module, file, text, format, tableLimit, parts, onlyNe
     });
   }
   decoder.finishList();
+  if (decoder.listColumnMissing()) throw new Error(`the header row has no column ${column}`);
   report(true);
   postMessage({
     type: 'done',
     entries: decoder.listEntries(),
     needingALook: decoder.listNeedingALook(),
+    replaced: file ? decoder.listEntriesReplaced() : 0,
     unmapped,
     blob: await output.finish(),
   });
