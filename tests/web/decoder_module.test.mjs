@@ -222,17 +222,22 @@ test('decodeMany on a stream reads lines as vindecode reads its input', async ()
     {...FULL, vin: 'RM23N0A12345?', sequence: '02345?'},
     {...FULL, ...NOTHING_KNOWN, vin: 'R', make: 'Belvedere'},
   ]);
-  // Bytes as they are, from a ReadableStream: 0x80 is the euro sign.
+  // Bytes from a ReadableStream, UTF-8 as vindecode reads them: the byte-order mark at the
+  // start dropped, a euro sign split between chunks, a byte that is no UTF-8 read as ?.
   const bytes = new ReadableStream({
     start(controller) {
-      controller.enqueue(new TextEncoder().encode('RM23N0A12345'));
-      controller.enqueue(new Uint8Array([0x80, 0x0d, 0x0a]));
+      controller.enqueue(new Uint8Array([0xef, 0xbb, 0xbf, 0x52, 0x4d, 0x32, 0x33, 0x4e, 0x30, 0x41,
+        0x31, 0x32, 0x33, 0x34, 0x35, 0xe2]));
+      controller.enqueue(new Uint8Array([0x82, 0xac, 0x0d, 0x0a, 0x52, 0xff]));
       controller.close();
     },
   });
   assert.deepEqual(await collect(decodeMany(bytes, {check: true})), [
     {...FULL, vin: 'RM23N0A12345€', sequence: '02345€', check: checkVin('RM23N0A12345€')},
+    {...FULL, ...NOTHING_KNOWN, vin: 'R?', make: 'Belvedere', check: checkVin('R?')},
   ]);
+  await assert.rejects(collect(decodeMany(chunksOf(new Uint8Array([0xff, 0xfe, 0x52, 0x00])))),
+      /UTF-16/);
   assert.deepEqual(await collect(decodeMany(chunksOf())), []);
 });
 

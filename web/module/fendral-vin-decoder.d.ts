@@ -113,11 +113,13 @@ export interface DecodedVinWith extends DecodedVin {
 export function decodeMany(texts: Iterable<string | Uint8Array>, options?: DecodeManyOptions):
   (DecodedVinWith | null)[];
 /**
- * Decodes a stream of lines, as `vindecode` reads its standard input: lines ended by LF, CR LF
- * or CR, each taken as vindecode takes a line, empty lines skipped. Chunks may end anywhere in
- * a line. A string chunk is text, read as Windows-1252 as decodeVin reads a string; a
- * Uint8Array chunk is bytes as they are. Records come as their lines end; streams may be read
- * at the same time.
+ * Decodes a stream of lines as `vindecode` reads its standard input: UTF-8 (a byte-order mark
+ * at the start dropped), each character into Windows-1252 as the window takes typed text (one
+ * with no form there, or bytes that are not UTF-8, becoming "?"); lines ended by LF, CR LF or
+ * CR, each taken as vindecode takes a line, empty lines skipped. Chunks are strings (text) or
+ * Uint8Arrays (UTF-8 bytes) and may end anywhere, within a character too. Records come as
+ * their lines end; streams may be read at the same time. A stream that begins with UTF-16's
+ * byte-order mark is refused with an Error, as vindecode refuses it.
  */
 export function decodeMany(
   lines: AsyncIterable<string | Uint8Array> | ReadableStream<string | Uint8Array>,

@@ -79,9 +79,19 @@ async function* chunksOf(input) {
 
 async function* decodeStream(input, parts) {
   const list = await VinWasm.instantiate(compiled);
-  list.beginList('none', null, {limit: Infinity, parts});
+  // Read as vindecode reads its standard input: UTF-8, into Windows-1252 as the window takes
+  // typed text, so a string chunk goes in as its UTF-8.
+  list.beginList('none', null, {limit: Infinity, parts}, {utf8: true});
+  const utf8 = new TextEncoder();
   // A pair of surrogates split between two chunks is put back together.
   let highSurrogate = '';
+  const feed = (bytes) => {
+    list.feedList(bytes);
+    if (list.listIsUtf16()) {
+      throw new Error('decodeMany: the stream is UTF-16 text, which is not read; give its text ' +
+          '(such as through a TextDecoderStream) or UTF-8 bytes');
+    }
+  };
   for await (const chunk of chunksOf(input)) {
     if (typeof chunk === 'string') {
       let text = highSurrogate + chunk;
@@ -91,15 +101,15 @@ async function* decodeStream(input, parts) {
         highSurrogate = text.slice(-1);
         text = text.slice(0, -1);
       }
-      list.feedListText(text);
+      feed(utf8.encode(text));
     } else if (chunk instanceof Uint8Array) {
-      list.feedList(chunk);
+      feed(chunk);
     } else {
       throw new TypeError('decodeMany: a stream\'s chunks must be strings or Uint8Arrays');
     }
     yield* list.takeRows();
   }
-  if (highSurrogate) list.feedListText(highSurrogate);
+  if (highSurrogate) feed(utf8.encode(highSurrogate));
   list.finishList();
   yield* list.takeRows();
 }
