@@ -291,6 +291,7 @@ class ListHelpTest(BrowserTest):
         self.assertEqual([line[0] for line in lines], ["Model year", "Make", "Model", "Body style",
                                                        "Engine", "Assembly plant", "Sequence"])
         self.assertEqual(lines[0][1], "position 6")
+        self.assertEqual(lines[1][1], "positions 1 and 6")  # R's make reads the year too
         self.assertIn("383 4bbl V8, RoadRunner, 335HP", lines[4][2])
         self.element("#list-explanation-close").click()
         self.wait_for(lambda: not self.element("#list-explanation").is_displayed(), "it to close")

@@ -261,7 +261,7 @@ class ListView {
       name.scope = 'row';
       name.textContent = this.lineHeads[i];
       const from = document.createElement('td');
-      from.textContent = positions ? `position ${positions}` : '';
+      from.textContent = !positions ? '' : /\D/.test(positions) ? `positions ${positions}` : `position ${positions}`;
       const what = document.createElement('td');
       what.textContent = visibleText(reading);
       line.append(name, from, what);
