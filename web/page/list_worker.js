@@ -72,6 +72,8 @@ function inputKind(start) {
   return controls > start.length / 10 ? 'binary' : null;
 }
 const KIND_PROBE = 4096;
+// The TextDecoder of each kind of UTF-16.
+const UTF16_ENCODINGS = {utf16le: 'utf-16le', utf16be: 'utf-16be'};
 // How much of a file's start is read for its header row.
 const HEADER_PROBE = 64 * 1024;
 
@@ -80,7 +82,7 @@ let decoder = null;
 // A file's bytes in chunks as vindecode reads them, UTF-8; UTF-16 is turned into UTF-8 first.
 // Calls `onChunk(bytes, fileBytes)` with how many of the file's bytes each stands for.
 async function readFile(file, kind, onChunk) {
-  const utf16 = kind === 'utf16le' || kind === 'utf16be' ? new TextDecoder(kind === 'utf16le' ? 'utf-16le' : 'utf-16be') : null;
+  const utf16 = kind in UTF16_ENCODINGS ? new TextDecoder(UTF16_ENCODINGS[kind]) : null;
   const utf8 = new TextEncoder();
   const reader = file.stream().getReader();
   for (;;) {
@@ -100,9 +102,7 @@ async function decodeList({module, file, text, format, tableLimit, parts, onlyNe
     kind = inputKind(start.subarray(0, KIND_PROBE));
     if (kind) postMessage({type: 'input', kind});
     let header = start;
-    if (kind === 'utf16le' || kind === 'utf16be') {
-      header = new TextEncoder().encode(new TextDecoder(kind === 'utf16le' ? 'utf-16le' : 'utf-16be').decode(start));
-    }
+    if (kind in UTF16_ENCODINGS) header = new TextEncoder().encode(new TextDecoder(UTF16_ENCODINGS[kind]).decode(start));
     const names = decoder.csvHeader(header);
     if (names.length > 1) postMessage({type: 'header', names});
   }
