@@ -70,6 +70,18 @@ std::string Shown(char byte) {
   return std::string("byte 0x") + kHex[code >> 4] + kHex[code & 0xF];
 }
 
+// The character people write for `byte` by mistake, or for which they write it.
+std::optional<char> ConfusedWith(char byte) {
+  switch (byte) {
+    case 'O': return '0';
+    case '0': return 'O';
+    case 'I': return '1';
+    case '1': return 'I';
+    case 'Q': return '0';
+    default: return std::nullopt;
+  }
+}
+
 std::string PositionText(int position) { return "position " + std::to_string(position); }
 
 // "5", "5 and 6", "1, 2 and 6", "8 to 13".
@@ -200,9 +212,11 @@ struct LineAccount {
   bool blamedMissing = false;  // ... because the text ends before it
 };
 
-// "engine code N with year 0, series M and make code R"; `columns` in the table's order.
+// "engine code N with year 0, series M and make code R"; `columns` in the table's order. With
+// the row that held, a letter that its cell takes for the digit people write it for says so:
+// "year code O (read as 0)".
 std::string Phrase(const RuleTableView& rows, const std::vector<std::size_t>& columns,
-                   const VinEntry& entry) {
+                   const VinEntry& entry, std::optional<std::size_t> heldRow = std::nullopt) {
   std::string text;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const int position = rows.position(columns[i]);
@@ -213,7 +227,16 @@ std::string Phrase(const RuleTableView& rows, const std::vector<std::size_t>& co
       text += i == 1 ? " with " : i + 1 == columns.size() ? " and " : ", ";
       text += entry.Has(position) ? std::string(name.brief) : "no " + std::string(name.brief);
     }
-    if (entry.Has(position)) text += " " + Shown(entry.At(position));
+    if (!entry.Has(position)) continue;
+    const char byte = entry.At(position);
+    text += " " + Shown(byte);
+    const std::optional<char> digit = ConfusedWith(byte);
+    if (heldRow && digit && *digit >= '0' && *digit <= '9') {
+      const CharSet& cell = rows.Cell(*heldRow, columns[i]);
+      if (!cell.Holds(kNoCharacter) && cell.Holds(SymbolOf(*digit))) {
+        text += std::string(" (read as ") + *digit + ")";
+      }
+    }
   }
   return text;
 }
@@ -273,7 +296,8 @@ LineAccount TableLineAccount(VinLine line, const VinEntry& entry, const EntrySym
         account.positions.push_back(rows.position(column));
       }
     }
-    account.reading = Phrase(rows, looked, entry) + ": " + std::string(rows.Text(row).view());
+    account.reading =
+        Phrase(rows, looked, entry, row) + ": " + std::string(rows.Text(row).view());
     return account;
   }
   // Follow the rows that would name something, column by column, to the first column that
@@ -409,18 +433,6 @@ std::string WithoutPrefixAndSeparators(std::string_view text) {
     if (kSeparators.find(byte) == std::string_view::npos) cleaned += byte;
   }
   return cleaned;
-}
-
-// The character people write for `byte` by mistake, or for which they write it.
-std::optional<char> ConfusedWith(char byte) {
-  switch (byte) {
-    case 'O': return '0';
-    case '0': return 'O';
-    case 'I': return '1';
-    case '1': return 'I';
-    case 'Q': return '0';
-    default: return std::nullopt;
-  }
 }
 
 // Whether `byte` at `position` may be read as `other`: the rules there take `other` for

@@ -200,7 +200,7 @@ TEST(ExplainVin, WhyALineIsUnknown) {
   // Forum VIN with O for 0: the year reads it, the model and the engine rules do not.
   ExpectExplanation(
       "RM23UOA174597",
-      {{"6", "year code O: 1970"},
+      {{"6", "year code O (read as 0): 1970"},
        {"1 and 6", "make code R with year O: Belvedere"},
        {"1, 2 and 6", "make code R with series M is known, but not with year O at position 6"},
        {"3 and 4", "body style code 23: 2-door Hard Top"},
