@@ -547,8 +547,7 @@ CharKind KindOf(Symbol symbol) {
 
 // Whether `byte` at `position` is of a kind, letter or digit, that the rules there never
 // take. O, I and Q stand for the digits people write them for (the year rule itself reads O as
-// 0), so they take no part in what kind a position takes, and fit a position of digits; a
-// lower-case letter is a letter.
+// 0), so they take no part in what kind a position takes, and fit a position of digits.
 bool OutOfLayout(int position, char byte) {
   const auto confusable = [](char letter) {
     return letter >= 'A' && letter <= 'Z' && ConfusedWith(letter).has_value();
@@ -564,10 +563,9 @@ bool OutOfLayout(int position, char byte) {
       takesLetters = true;
     }
   }
-  const char upper = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
-  switch (KindOf(SymbolOf(upper))) {
+  switch (KindOf(SymbolOf(byte))) {
     case CharKind::kDigit: return !takesDigits;
-    case CharKind::kLetter: return !(takesLetters || (takesDigits && confusable(upper)));
+    case CharKind::kLetter: return !(takesLetters || (takesDigits && confusable(byte)));
     case CharKind::kNone: break;
   }
   return true;
@@ -655,16 +653,21 @@ VinCheck CheckVin(std::string_view entry) {
   VinCheck check;
   const bool rightLength = entry.size() == static_cast<std::size_t>(VinEntry::kDecodedPositions);
   if (rightLength && KnownLinesOf(entry) == kVinLineCount) return check;
-  if (HasModernCheckDigit(entry)) {
+  // Both judged on the text with its separators and prefix dropped, and the second as the
+  // suggestion reads it and in capitals: written as people write them, a VIN of these cars
+  // should not look like another kind, nor a later car's VIN like none.
+  const std::string cleaned = WithoutPrefixAndSeparators(entry);
+  if (HasModernCheckDigit(cleaned)) {
     check.problems.push_back({VinProblem::Kind::kModernVin, 0, std::nullopt,
                               "a 17-character VIN of a 1981 or later car"});
     check.problems.push_back(LengthProblem(entry.size()));
     return check;
   }
-  // Judged on the text as the suggestion reads it, so that dashes or an O for a 0 do not
-  // make a VIN of these cars look like another kind.
-  const std::optional<std::string> suggestion = SuggestVin(entry);
-  if (FollowsAnotherNumbering(suggestion ? *suggestion : entry)) {
+  std::string reading = SuggestVin(entry).value_or(cleaned);
+  for (char& byte : reading) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  if (FollowsAnotherNumbering(reading)) {
     check.problems.push_back({VinProblem::Kind::kNotThisMaker, 0, std::nullopt,
                               "not a 1966-1974 Chrysler-Corporation VIN"});
     if (!rightLength) check.problems.push_back(LengthProblem(entry.size()));

@@ -37,6 +37,7 @@ TEST(SuggestVin, VinsAsPeopleWriteThem) {
       {"VIN#XS29L9B111149", "XS29L9B111149"},   // constructed: the other prefixes
       {"VINXS29L9B111149", "XS29L9B111149"},
       {"# XS29L9B111149", "XS29L9B111149"},
+      {"RM23-UOA-174597", "RM23U0A174597"},  // constructed: dashes and the O at once
       // Constructed: the other confusions, each where its position takes the other kind.
       {"RM2IN0A123456", "RM21N0A123456"},  // I for 1 in the body code: 2-door sedan
       {"RM23NQA123456", "RM23N0A123456"},  // Q for 0 in the year
@@ -112,6 +113,8 @@ TEST(CheckVin, ReasonsMostTellingFirst) {
       // Sale page of a 2006 car: 17 characters, check digit X at position 9 (the weighted sum
       // of its values is 417, 417 mod 11 = 10).
       {"2A4GM684X6R632476", {{Kind::kModernVin}, {Kind::kLength}}},
+      // The same as a sale page writes it: still a later car's.
+      {"VIN: 2A4GM-684X6R-632476", {{Kind::kModernVin}, {Kind::kLength}}},
       // The same with a wrong check digit: no modern VIN, and with digits for its make code
       // (position 1) and a letter in the body code (position 4), not one of these either.
       {"2A4GM68456R632476", {{Kind::kNotThisMaker}, {Kind::kLength}}},
@@ -124,6 +127,12 @@ TEST(CheckVin, ReasonsMostTellingFirst) {
       // Constructed VIN in the 1979 layout: thirteen positions as here, but its car line N and
       // body code 22 are in none of these years' tables (the year 9 reads as 1969).
       {"NL22G9B123456", {{Kind::kNotThisMaker}}},
+      // Constructed: typed in lower case, which no rule knows, but still laid out as ours.
+      {"rm23n0a123456",
+       {{Kind::kUnknownCode, 1, VinLine::kMake},
+        {Kind::kUnknownCode, 1, VinLine::kModel},
+        {Kind::kUnknownCode, 5, VinLine::kEngine},
+        {Kind::kUnknownCode, 7, VinLine::kAssemblyPlant}}},
       // Constructed: one slip in the car line alone is a VIN with an unknown make code.
       {"NM23N0A123456",
        {{Kind::kUnknownCode, 1, VinLine::kMake},
