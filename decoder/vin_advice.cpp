@@ -7,8 +7,11 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "decode_vin.h"
@@ -70,16 +73,23 @@ std::string Shown(char byte) {
   return std::string("byte 0x") + kHex[code >> 4] + kHex[code & 0xF];
 }
 
-// The character people write for `byte` by mistake, or for which they write it.
-std::optional<char> ConfusedWith(char byte) {
-  switch (byte) {
-    case 'O': return '0';
-    case '0': return 'O';
-    case 'I': return '1';
-    case '1': return 'I';
-    case 'Q': return '0';
-    default: return std::nullopt;
+// What people write by mistake, and what they mean by it: each character with the one it is
+// confused with.
+constexpr std::array<std::pair<char, char>, 5> kConfusions{
+    {{'O', '0'}, {'0', 'O'}, {'I', '1'}, {'1', 'I'}, {'Q', '0'}}};
+
+std::optional<std::size_t> ConfusionIndexOf(char byte) {
+  for (std::size_t i = 0; i < kConfusions.size(); ++i) {
+    if (kConfusions[i].first == byte) return i;
   }
+  return std::nullopt;
+}
+
+// The character people confuse with `byte`, if any.
+std::optional<char> ConfusedWith(char byte) {
+  const std::optional<std::size_t> index = ConfusionIndexOf(byte);
+  if (!index) return std::nullopt;
+  return kConfusions[*index].second;
 }
 
 std::string PositionText(int position) { return "position " + std::to_string(position); }
@@ -102,7 +112,7 @@ std::string PositionsText(std::vector<int> positions) {
 
 // ---- The rule tables, line by line ----------------------------------------------------------
 
-// The table behind a line; the sequence has none.
+// The table behind `line`, which is not the sequence: that has none.
 RuleTableView RowsOf(VinLine line) {
   switch (line) {
     case VinLine::kModelYear: return YearRuleRows();
@@ -116,6 +126,7 @@ RuleTableView RowsOf(VinLine line) {
   return PlantRuleRows();
 }
 
+// The field of `line`, which is not the sequence.
 FieldText TableFieldOf(const DecodedVehicle& vehicle, VinLine line) {
   switch (line) {
     case VinLine::kModelYear: return vehicle.modelYear;
@@ -129,10 +140,9 @@ FieldText TableFieldOf(const DecodedVehicle& vehicle, VinLine line) {
   return vehicle.assemblyPlant;
 }
 
-// A row whose text names something: not empty and not the table's own fallback text (the
-// engine rules give "Unknown Engine" from rows as well).
-bool KnownRow(const RuleTableView& rows, std::size_t row) {
-  const FieldText text = rows.Text(row);
+// Whether `text`, from the table `rows`, names something: it is not empty and not the table's
+// fallback text (the engine rules give "Unknown Engine" from rows as well).
+bool NamesSomething(const RuleTableView& rows, const FieldText& text) {
   return !text.empty() && !(text == rows.Text(rows.rows()));
 }
 
@@ -305,7 +315,7 @@ LineAccount TableLineAccount(VinLine line, const VinEntry& entry, const EntrySym
   // passed over for an earlier one here, as every row that names nothing closes its group.
   std::vector<std::size_t> alive;
   for (std::size_t row = 0; row < rows.rows(); ++row) {
-    if (KnownRow(rows, row)) alive.push_back(row);
+    if (NamesSomething(rows, rows.Text(row))) alive.push_back(row);
   }
   std::vector<std::size_t> context;  // the columns before the failing one that rows looked at
   for (std::size_t column = 0; column < rows.columns(); ++column) {
@@ -378,12 +388,12 @@ LineAccount SequenceAccount(const VinEntry& entry, const DecodedVehicle& decoded
   }
   const char lead = entry.At(kSequenceFirst);
   if (lead < kSequenceLeadLowest || lead > kSequenceLeadHighest) {
-    return blame(kSequenceFirst,
-                 "the sequence's first digit, " + Shown(lead) + " at " +
-                     PositionText(kSequenceFirst) + ", is not " + kSequenceLeadLowest + " to " +
-                     kSequenceLeadHighest + ", which stand for " +
-                     static_cast<char>(kSequenceLeadLowest - 1) + " to " +
-                     static_cast<char>(kSequenceLeadHighest - 1));
+    return blame(kSequenceFirst, "a sequence begins at " + PositionText(kSequenceFirst) +
+                                     " with " + kSequenceLeadLowest + " to " +
+                                     kSequenceLeadHighest + " (standing for " +
+                                     static_cast<char>(kSequenceLeadLowest - 1) + " to " +
+                                     static_cast<char>(kSequenceLeadHighest - 1) +
+                                     "), not with " + Shown(lead));
   }
   for (int position = kSequenceFirst + 1; position <= kSequenceLast; ++position) {
     if (!entry.Has(position)) {
@@ -447,22 +457,20 @@ bool FindMayRead(int position, char byte, char other) {
   return SomeCellTakesWithout(position, to, from) && !SomeCellTakesWithout(position, from, to);
 }
 
-constexpr std::string_view kConfusable = "OI0Q1";
-
 bool MayRead(int position, char byte) {
-  using Table = std::array<std::array<bool, kConfusable.size()>, VinEntry::kDecodedPositions + 1>;
+  using Table = std::array<std::array<bool, kConfusions.size()>, VinEntry::kDecodedPositions + 1>;
   static const Table kMayRead = [] {
     Table table{};
     for (int at = 1; at <= VinEntry::kDecodedPositions; ++at) {
-      for (std::size_t i = 0; i < kConfusable.size(); ++i) {
+      for (std::size_t i = 0; i < kConfusions.size(); ++i) {
         table[static_cast<std::size_t>(at)][i] =
-            FindMayRead(at, kConfusable[i], *ConfusedWith(kConfusable[i]));
+            FindMayRead(at, kConfusions[i].first, kConfusions[i].second);
       }
     }
     return table;
   }();
-  const std::size_t index = kConfusable.find(byte);
-  return index != std::string_view::npos && kMayRead[static_cast<std::size_t>(position)][index];
+  const std::optional<std::size_t> index = ConfusionIndexOf(byte);
+  return index && kMayRead[static_cast<std::size_t>(position)][*index];
 }
 
 int KnownLinesOf(std::string_view text) { return KnownLineCount(DecodeVin(VinEntry(text))); }
@@ -611,9 +619,7 @@ bool LineKnown(const DecodedVehicle& vehicle, VinLine line) {
            std::all_of(sequence.begin(), sequence.end(),
                        [](char byte) { return byte >= '0' && byte <= '9'; });
   }
-  const FieldText text = TableFieldOf(vehicle, line);
-  const RuleTableView rows = RowsOf(line);
-  return !text.empty() && !(text == rows.Text(rows.rows()));
+  return NamesSomething(RowsOf(line), TableFieldOf(vehicle, line));
 }
 
 int KnownLineCount(const DecodedVehicle& vehicle) {

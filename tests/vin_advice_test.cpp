@@ -226,7 +226,7 @@ TEST(ExplainVin, WhyALineIsUnknown) {
        {"5", "engine code O at position 5 is not an engine code"},
        {"7", "plant code K at position 7 is not a plant code"},
        {"8 to 13",
-        "the sequence's first digit, 7 at position 8, is not 1 to 6, which stand for 0 to 5"}});
+        "a sequence begins at position 8 with 1 to 6 (standing for 0 to 5), not with 7"}});
   // Constructed: rows that ask for more than the year (J in 1970 only with J H or B S).
   ExpectExplanation(
       "JS23J0A1234",
