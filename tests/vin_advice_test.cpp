@@ -3,7 +3,10 @@
 // gets no suggestion and passes the check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -263,15 +266,35 @@ TEST(ExplainVin, CharactersThatAreNoCodeAreQuoted) {
             "engine code byte 0x1B at position 5 is not an engine code");
 }
 
+// Whether the positions as the explanation writes them ("1, 2 and 6", "8 to 13") hold
+// `position`.
+bool Names(std::string_view positions, int position) {
+  int first = 0;
+  int last = 0;
+  if (std::sscanf(std::string(positions).c_str(), "%d to %d", &first, &last) == 2) {
+    return position >= first && position <= last;
+  }
+  std::string numbers(positions);
+  std::replace_if(numbers.begin(), numbers.end(), [](char c) { return c < '0' || c > '9'; }, ' ');
+  std::istringstream words(numbers);
+  for (int named = 0; words >> named;) {
+    if (named == position) return true;
+  }
+  return false;
+}
+
 // Every combination of the codes the tables name at positions 1, 2, 5 and 6, with a few
-// characters that no table names; the body and plant codes taken in turn.
-TEST(VinAdvice, SweepOfFullDecodes) {
+// characters that no table names; the body, plant and sequence taken in turn. A full decode gets
+// no suggestion and passes the check; any other VIN of these gets a problem for each unknown
+// line, at a position the line reads, and an explanation of every line.
+TEST(VinAdvice, SweepOfTheCodes) {
   const std::string_view makes = "BCDJLPRVWXYQ";
   const std::string_view series = "GKNOTHLMPSX0";
   const std::string_view engines = "ABCDEFGHJLMNPRTUVZK";
   const std::string_view years = "67890O12345";
   const std::string_view bodies[] = {"21", "23", "27", "29", "41", "45", "46", "43"};
   const std::string_view plants = "A1B2C3D4E5F6G7HP8R90";
+  const std::string_view sequences[] = {"123456", "7O3456", "1234", "12Q456"};
   std::size_t turn = 0;
   int full = 0;
   for (const char make : makes) {
@@ -280,19 +303,41 @@ TEST(VinAdvice, SweepOfFullDecodes) {
         for (const char year : years) {
           const std::string_view body = bodies[turn % std::size(bodies)];
           const char plant = plants[turn % plants.size()];
+          const std::string_view sequence = sequences[turn / std::size(bodies) % 4];
           ++turn;
           const std::string vin = std::string{make, serie} + std::string(body) +
-                                  std::string{engine, year, plant} + "123456";
-          if (KnownLineCount(DecodeVin(VinEntry(vin))) != kVinLineCount) continue;
-          ++full;
+                                  std::string{engine, year, plant} + std::string(sequence);
           SCOPED_TRACE(vin);
-          EXPECT_FALSE(SuggestVin(vin).has_value());
-          EXPECT_TRUE(CheckVin(vin).ok());
+          const DecodedVehicle decoded = DecodeVin(VinEntry(vin));
+          const VinCheck check = CheckVin(vin);
+          if (KnownLineCount(decoded) == kVinLineCount) {
+            ++full;
+            EXPECT_FALSE(SuggestVin(vin).has_value());
+            EXPECT_TRUE(check.ok());
+            continue;
+          }
+          ASSERT_FALSE(check.ok());
+          const std::vector<LineExplanation> explained = ExplainVin(vin);
+          for (const LineExplanation& line : explained) {
+            EXPECT_FALSE(line.positions.empty());
+            EXPECT_FALSE(line.reading.empty());
+          }
+          if (check.problems.front().kind == Kind::kNotThisMaker) continue;
+          for (const LineExplanation& line : explained) {
+            const auto problem = std::find_if(
+                check.problems.begin(), check.problems.end(),
+                [&](const VinProblem& p) { return p.line == line.line; });
+            EXPECT_EQ(problem != check.problems.end(), !LineKnown(decoded, line.line));
+            if (problem != check.problems.end()) {
+              EXPECT_TRUE(Names(line.positions, problem->position))
+                  << line.positions << " / " << problem->text;
+            }
+          }
         }
       }
     }
   }
-  EXPECT_GT(full, 1000);
+  EXPECT_GT(full, 200);
 }
 
 // The explanation reads the rows itself; for every line it calls known, it ends in the text
