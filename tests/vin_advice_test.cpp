@@ -25,18 +25,19 @@ TEST(SuggestVin, VinsAsPeopleWriteThem) {
     std::optional<std::string_view> want;
   };
   const Case cases[] = {
-      // Sale, registry and forum pages with the letter O for the digit 0 at position 6: the
-      // year reads O as 1970, the model and engine rules do not.
-      {"RM23UOA174597", "RM23U0A174597"},  // forum: 5 lines known, with 0 all 7
-      {"WS23UOA224126", "WS23U0A224126"},  // sale page: the engine U 0 becomes known
-      {"XP29GOG178701", "XP29G0G178701"},  // forum: engine G 0; the model stays known (500)
-      {"VL29GOE160820", "VL29G0E160820"},  // sale page: model V L 0 and engine G 0
-      // Registry print with dashes: as given only make, model and plant are known; without
-      // them 5 lines (body 43 and engine code K are unknown either way).
+      // Found on public sale and forum pages, with the letter O for the digit 0 at position 6:
+      // the year reads O as 1970, the model and engine rules do not.
+      {"RM23UOA174597", "RM23U0A174597"},  // 5 lines known; with 0, model and engine too
+      {"WS23UOA224126", "WS23U0A224126"},  // 6 known; with 0, engine U 0
+      {"XP29GOG178701", "XP29G0G178701"},  // 6 known (model Charger, then 500); engine G 0
+      {"VL29GOE160820", "VL29G0E160820"},  // 5 known; model V L 0 and engine G 0
+      // Registry prints with dashes. RP23-H61-240525 as given knows make, body style and plant
+      // (3 lines), without the dashes all 7; PP43-K3D-148853 knows make, model and plant, without
+      // them 5 (body 43 and engine code K are in no table either way).
       {"RP23-H61-240525", "RP23H61240525"},
       {"PP43-K3D-148853", "PP43K3D148853"},
-      {"XS29 L9B 111149", "XS29L9B111149"},     // forum, written with blanks
-      {"VIN: XS29L9B111149", "XS29L9B111149"},  // sale page, with a prefix
+      {"XS29 L9B 111149", "XS29L9B111149"},     // public page, written with blanks
+      {"VIN: XS29L9B111149", "XS29L9B111149"},  // public page, with a prefix
       {"VIN#XS29L9B111149", "XS29L9B111149"},   // constructed: the other prefixes
       {"VINXS29L9B111149", "XS29L9B111149"},
       {"# XS29L9B111149", "XS29L9B111149"},
@@ -89,10 +90,10 @@ TEST(CheckVin, ReasonsMostTellingFirst) {
   const Case cases[] = {
       {"RM23N0A123456", {}},  // the full decode of the rule tables' own example
       {"PM23AOA123456", {}},  // O for 0, but every line known: ok
-      // Forum, O for 0: the year reads 1970, the model and the engine are left unknown.
+      // Public pages, O for 0: the year reads 1970, the model and the engine are left unknown.
       {"RM23UOA174597",
        {{Kind::kUnknownCode, 6, VinLine::kModel}, {Kind::kUnknownCode, 6, VinLine::kEngine}}},
-      {"WS23UOA224126", {{Kind::kUnknownCode, 6, VinLine::kEngine}}},  // sale page
+      {"WS23UOA224126", {{Kind::kUnknownCode, 6, VinLine::kEngine}}},
       // Registry, without its dashes: body code 43 and engine code K are in no table.
       {"PP43K3D148853",
        {{Kind::kUnknownCode, 3, VinLine::kBodyStyle}, {Kind::kUnknownCode, 5, VinLine::kEngine}}},
@@ -113,10 +114,10 @@ TEST(CheckVin, ReasonsMostTellingFirst) {
       // Constructed: cut short and too long.
       {"RM23N0A12", {{Kind::kLength}, {Kind::kUnknownCode, 10, VinLine::kSequence}}},
       {"RM23N0A1234567", {{Kind::kLength}}},
-      // Sale page of a 2006 car: 17 characters, check digit X at position 9 (the weighted sum
-      // of its values is 417, 417 mod 11 = 10).
+      // Public page, a 2006 car's: 17 characters, check digit X at position 9 (the weighted
+      // sum of its values is 417, 417 mod 11 = 10).
       {"2A4GM684X6R632476", {{Kind::kModernVin}, {Kind::kLength}}},
-      // The same as a sale page writes it: still a later car's.
+      // Constructed: the same with a prefix and dashes is still a later car's.
       {"VIN: 2A4GM-684X6R-632476", {{Kind::kModernVin}, {Kind::kLength}}},
       // The same with a wrong check digit: no modern VIN, and with digits for its make code
       // (position 1) and a letter in the body code (position 4), not one of these either.
