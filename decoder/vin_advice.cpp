@@ -665,7 +665,8 @@ VinCheck CheckVin(std::string_view entry) {
   const std::string cleaned = WithoutPrefixAndSeparators(entry);
   if (HasModernCheckDigit(cleaned)) {
     check.problems.push_back({VinProblem::Kind::kModernVin, 0, std::nullopt,
-                              "a 17-character VIN of a 1981 or later car"});
+                              "a " + std::to_string(kModernVinLength) +
+                                  "-character VIN of a 1981 or later car"});
     check.problems.push_back(LengthProblem(entry.size()));
     return check;
   }

@@ -265,6 +265,13 @@ TEST(ExplainVin, CharactersThatAreNoCodeAreQuoted) {
             "sequence digit '-' at position 9 is not a digit");
   EXPECT_EQ(ExplainVin("RM23\x1b")[static_cast<std::size_t>(VinLine::kEngine)].reading,
             "engine code byte 0x1B at position 5 is not an engine code");
+  // A NUL in the sequence, and a Windows-1252 letter (\xE9, e acute) as the plant.
+  using namespace std::string_view_literals;
+  const std::vector<LineExplanation> odd = ExplainVin("RM23N0\xE9" "1\0" "3456"sv);
+  EXPECT_EQ(odd[static_cast<std::size_t>(VinLine::kAssemblyPlant)].reading,
+            "plant code '\xE9' at position 7 is not a plant code");
+  EXPECT_EQ(odd[static_cast<std::size_t>(VinLine::kSequence)].reading,
+            "sequence digit byte 0x00 at position 9 is not a digit");
 }
 
 // Whether the positions as the explanation writes them ("1, 2 and 6", "8 to 13") hold
