@@ -210,6 +210,16 @@ TEST(VindecodeColumn, KeepsTheRowsCellsBesideTheDecode) {
   }
 }
 
+// A quote that is never closed takes the rest of the input into its cell, and is said.
+TEST(VindecodeColumn, SaysWhereAQuoteIsNotClosed) {
+  const ProgramResult result =
+      Vindecode({"--column=VIN", "-fcsv"}, "VIN,Note\r\nR,x\r\nRM23N0A123456,\"open\r\n");
+  EXPECT_EQ(result.err, "vindecode: row 3: a quoted cell has no closing quote\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_NE(result.out.find("\r\nRM23N0A123456,\"open\r\n,RM23N0A123456,1970,"), std::string::npos)
+      << result.out;
+}
+
 // What --column cannot do is a usage error, with nothing written.
 TEST(VindecodeColumn, UsageErrorsSayWhatIsWrong) {
   struct Case {
