@@ -113,15 +113,7 @@ std::string ReplacedText(const platform::core::DecodedByte& replaced) {
     codePoint += kHex[(replaced.character >> shift) & 0xF];
   }
   std::string utf8;
-  const char32_t c = replaced.character;
-  if (c < 0x800) {
-    utf8 = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-  } else if (c < 0x10000) {
-    utf8 = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-  } else {
-    utf8 = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)),
-            char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-  }
+  platform::core::AppendUtf8(utf8, replaced.character);
   return ShownText(utf8) + " (" + codePoint +
          ") has no Windows-1252 form; read as ?, as the window reads it";
 }
