@@ -301,7 +301,7 @@ class Run {
   bool FindColumn(const InputRow& header) {
     const std::string_view wanted = options_.column;
     if (wanted.find_first_not_of("0123456789") == std::string_view::npos) {
-      std::size_t number = 0;
+      std::size_t number = 0;  // stops growing once past the header: no overflow, however long
       for (const char digit : wanted) {
         number = number > header.cells.size() ? number : number * 10 + std::size_t(digit - '0');
       }
@@ -310,8 +310,10 @@ class Run {
         return true;
       }
       columnMissing_ = true;
-      Message("--column: the header row has " + std::to_string(header.cells.size()) +
-              " columns, no column ", wanted);
+      const std::size_t columns = header.cells.size();
+      Message("--column: the header row has " + std::to_string(columns) +
+                  (columns == 1 ? " column, no column " : " columns, no column "),
+              wanted);
       return false;
     }
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
