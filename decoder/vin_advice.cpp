@@ -7,8 +7,11 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "decode_vin.h"
@@ -70,6 +73,25 @@ std::string Shown(char byte) {
   return std::string("byte 0x") + kHex[code >> 4] + kHex[code & 0xF];
 }
 
+// What people write by mistake, and what they mean by it: each character with the one it is
+// confused with.
+constexpr std::array<std::pair<char, char>, 5> kConfusions{
+    {{'O', '0'}, {'0', 'O'}, {'I', '1'}, {'1', 'I'}, {'Q', '0'}}};
+
+std::optional<std::size_t> ConfusionIndexOf(char byte) {
+  for (std::size_t i = 0; i < kConfusions.size(); ++i) {
+    if (kConfusions[i].first == byte) return i;
+  }
+  return std::nullopt;
+}
+
+// The character people confuse with `byte`, if any.
+std::optional<char> ConfusedWith(char byte) {
+  const std::optional<std::size_t> index = ConfusionIndexOf(byte);
+  if (!index) return std::nullopt;
+  return kConfusions[*index].second;
+}
+
 std::string PositionText(int position) { return "position " + std::to_string(position); }
 
 // "5", "5 and 6", "1, 2 and 6", "8 to 13".
@@ -90,7 +112,7 @@ std::string PositionsText(std::vector<int> positions) {
 
 // ---- The rule tables, line by line ----------------------------------------------------------
 
-// The table behind a line; the sequence has none.
+// The table behind `line`, which is not the sequence: that has none.
 RuleTableView RowsOf(VinLine line) {
   switch (line) {
     case VinLine::kModelYear: return YearRuleRows();
@@ -104,6 +126,7 @@ RuleTableView RowsOf(VinLine line) {
   return PlantRuleRows();
 }
 
+// The field of `line`, which is not the sequence.
 FieldText TableFieldOf(const DecodedVehicle& vehicle, VinLine line) {
   switch (line) {
     case VinLine::kModelYear: return vehicle.modelYear;
@@ -117,10 +140,9 @@ FieldText TableFieldOf(const DecodedVehicle& vehicle, VinLine line) {
   return vehicle.assemblyPlant;
 }
 
-// A row whose text names something: not empty and not the table's own fallback text (the
-// engine rules give "Unknown Engine" from rows as well).
-bool KnownRow(const RuleTableView& rows, std::size_t row) {
-  const FieldText text = rows.Text(row);
+// Whether `text`, from the table `rows`, names something: it is not empty and not the table's
+// fallback text (the engine rules give "Unknown Engine" from rows as well).
+bool NamesSomething(const RuleTableView& rows, const FieldText& text) {
   return !text.empty() && !(text == rows.Text(rows.rows()));
 }
 
@@ -200,9 +222,11 @@ struct LineAccount {
   bool blamedMissing = false;  // ... because the text ends before it
 };
 
-// "engine code N with year 0, series M and make code R"; `columns` in the table's order.
+// "engine code N with year 0, series M and make code R"; `columns` in the table's order. With
+// the row that held, a letter that its cell takes for the digit people write it for says so:
+// "year code O (read as 0)".
 std::string Phrase(const RuleTableView& rows, const std::vector<std::size_t>& columns,
-                   const VinEntry& entry) {
+                   const VinEntry& entry, std::optional<std::size_t> heldRow = std::nullopt) {
   std::string text;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const int position = rows.position(columns[i]);
@@ -213,7 +237,16 @@ std::string Phrase(const RuleTableView& rows, const std::vector<std::size_t>& co
       text += i == 1 ? " with " : i + 1 == columns.size() ? " and " : ", ";
       text += entry.Has(position) ? std::string(name.brief) : "no " + std::string(name.brief);
     }
-    if (entry.Has(position)) text += " " + Shown(entry.At(position));
+    if (!entry.Has(position)) continue;
+    const char byte = entry.At(position);
+    text += " " + Shown(byte);
+    const std::optional<char> digit = ConfusedWith(byte);
+    if (heldRow && digit && *digit >= '0' && *digit <= '9') {
+      const CharSet& cell = rows.Cell(*heldRow, columns[i]);
+      if (!cell.Holds(kNoCharacter) && cell.Holds(SymbolOf(*digit))) {
+        text += std::string(" (read as ") + *digit + ")";
+      }
+    }
   }
   return text;
 }
@@ -273,7 +306,8 @@ LineAccount TableLineAccount(VinLine line, const VinEntry& entry, const EntrySym
         account.positions.push_back(rows.position(column));
       }
     }
-    account.reading = Phrase(rows, looked, entry) + ": " + std::string(rows.Text(row).view());
+    account.reading =
+        Phrase(rows, looked, entry, row) + ": " + std::string(rows.Text(row).view());
     return account;
   }
   // Follow the rows that would name something, column by column, to the first column that
@@ -281,7 +315,7 @@ LineAccount TableLineAccount(VinLine line, const VinEntry& entry, const EntrySym
   // passed over for an earlier one here, as every row that names nothing closes its group.
   std::vector<std::size_t> alive;
   for (std::size_t row = 0; row < rows.rows(); ++row) {
-    if (KnownRow(rows, row)) alive.push_back(row);
+    if (NamesSomething(rows, rows.Text(row))) alive.push_back(row);
   }
   std::vector<std::size_t> context;  // the columns before the failing one that rows looked at
   for (std::size_t column = 0; column < rows.columns(); ++column) {
@@ -354,12 +388,12 @@ LineAccount SequenceAccount(const VinEntry& entry, const DecodedVehicle& decoded
   }
   const char lead = entry.At(kSequenceFirst);
   if (lead < kSequenceLeadLowest || lead > kSequenceLeadHighest) {
-    return blame(kSequenceFirst,
-                 "the sequence's first digit, " + Shown(lead) + " at " +
-                     PositionText(kSequenceFirst) + ", is not " + kSequenceLeadLowest + " to " +
-                     kSequenceLeadHighest + ", which stand for " +
-                     static_cast<char>(kSequenceLeadLowest - 1) + " to " +
-                     static_cast<char>(kSequenceLeadHighest - 1));
+    return blame(kSequenceFirst, "a sequence begins at " + PositionText(kSequenceFirst) +
+                                     " with " + kSequenceLeadLowest + " to " +
+                                     kSequenceLeadHighest + " (standing for " +
+                                     static_cast<char>(kSequenceLeadLowest - 1) + " to " +
+                                     static_cast<char>(kSequenceLeadHighest - 1) +
+                                     "), not with " + Shown(lead));
   }
   for (int position = kSequenceFirst + 1; position <= kSequenceLast; ++position) {
     if (!entry.Has(position)) {
@@ -411,18 +445,6 @@ std::string WithoutPrefixAndSeparators(std::string_view text) {
   return cleaned;
 }
 
-// The character people write for `byte` by mistake, or for which they write it.
-std::optional<char> ConfusedWith(char byte) {
-  switch (byte) {
-    case 'O': return '0';
-    case '0': return 'O';
-    case 'I': return '1';
-    case '1': return 'I';
-    case 'Q': return '0';
-    default: return std::nullopt;
-  }
-}
-
 // Whether `byte` at `position` may be read as `other`: the rules there take `other` for
 // something they do not take `byte` for, and take `byte` for nothing `other` is not.
 bool FindMayRead(int position, char byte, char other) {
@@ -435,22 +457,20 @@ bool FindMayRead(int position, char byte, char other) {
   return SomeCellTakesWithout(position, to, from) && !SomeCellTakesWithout(position, from, to);
 }
 
-constexpr std::string_view kConfusable = "OI0Q1";
-
 bool MayRead(int position, char byte) {
-  using Table = std::array<std::array<bool, kConfusable.size()>, VinEntry::kDecodedPositions + 1>;
+  using Table = std::array<std::array<bool, kConfusions.size()>, VinEntry::kDecodedPositions + 1>;
   static const Table kMayRead = [] {
     Table table{};
     for (int at = 1; at <= VinEntry::kDecodedPositions; ++at) {
-      for (std::size_t i = 0; i < kConfusable.size(); ++i) {
+      for (std::size_t i = 0; i < kConfusions.size(); ++i) {
         table[static_cast<std::size_t>(at)][i] =
-            FindMayRead(at, kConfusable[i], *ConfusedWith(kConfusable[i]));
+            FindMayRead(at, kConfusions[i].first, kConfusions[i].second);
       }
     }
     return table;
   }();
-  const std::size_t index = kConfusable.find(byte);
-  return index != std::string_view::npos && kMayRead[static_cast<std::size_t>(position)][index];
+  const std::optional<std::size_t> index = ConfusionIndexOf(byte);
+  return index && kMayRead[static_cast<std::size_t>(position)][*index];
 }
 
 int KnownLinesOf(std::string_view text) { return KnownLineCount(DecodeVin(VinEntry(text))); }
@@ -535,8 +555,7 @@ CharKind KindOf(Symbol symbol) {
 
 // Whether `byte` at `position` is of a kind, letter or digit, that the rules there never
 // take. O, I and Q stand for the digits people write them for (the year rule itself reads O as
-// 0), so they take no part in what kind a position takes, and fit a position of digits; a
-// lower-case letter is a letter.
+// 0), so they take no part in what kind a position takes, and fit a position of digits.
 bool OutOfLayout(int position, char byte) {
   const auto confusable = [](char letter) {
     return letter >= 'A' && letter <= 'Z' && ConfusedWith(letter).has_value();
@@ -552,10 +571,9 @@ bool OutOfLayout(int position, char byte) {
       takesLetters = true;
     }
   }
-  const char upper = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
-  switch (KindOf(SymbolOf(upper))) {
+  switch (KindOf(SymbolOf(byte))) {
     case CharKind::kDigit: return !takesDigits;
-    case CharKind::kLetter: return !(takesLetters || (takesDigits && confusable(upper)));
+    case CharKind::kLetter: return !(takesLetters || (takesDigits && confusable(byte)));
     case CharKind::kNone: break;
   }
   return true;
@@ -601,9 +619,7 @@ bool LineKnown(const DecodedVehicle& vehicle, VinLine line) {
            std::all_of(sequence.begin(), sequence.end(),
                        [](char byte) { return byte >= '0' && byte <= '9'; });
   }
-  const FieldText text = TableFieldOf(vehicle, line);
-  const RuleTableView rows = RowsOf(line);
-  return !text.empty() && !(text == rows.Text(rows.rows()));
+  return NamesSomething(RowsOf(line), TableFieldOf(vehicle, line));
 }
 
 int KnownLineCount(const DecodedVehicle& vehicle) {
@@ -643,16 +659,22 @@ VinCheck CheckVin(std::string_view entry) {
   VinCheck check;
   const bool rightLength = entry.size() == static_cast<std::size_t>(VinEntry::kDecodedPositions);
   if (rightLength && KnownLinesOf(entry) == kVinLineCount) return check;
-  if (HasModernCheckDigit(entry)) {
+  // Both judged on the text with its separators and prefix dropped, and the second as the
+  // suggestion reads it and in capitals: written as people write them, a VIN of these cars
+  // should not look like another kind, nor a later car's VIN like none.
+  const std::string cleaned = WithoutPrefixAndSeparators(entry);
+  if (HasModernCheckDigit(cleaned)) {
     check.problems.push_back({VinProblem::Kind::kModernVin, 0, std::nullopt,
-                              "a 17-character VIN of a 1981 or later car"});
+                              "a " + std::to_string(kModernVinLength) +
+                                  "-character VIN of a 1981 or later car"});
     check.problems.push_back(LengthProblem(entry.size()));
     return check;
   }
-  // Judged on the text as the suggestion reads it, so that dashes or an O for a 0 do not
-  // make a VIN of these cars look like another kind.
-  const std::optional<std::string> suggestion = SuggestVin(entry);
-  if (FollowsAnotherNumbering(suggestion ? *suggestion : entry)) {
+  std::string reading = SuggestVin(entry).value_or(cleaned);
+  for (char& byte : reading) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  if (FollowsAnotherNumbering(reading)) {
     check.problems.push_back({VinProblem::Kind::kNotThisMaker, 0, std::nullopt,
                               "not a 1966-1974 Chrysler-Corporation VIN"});
     if (!rightLength) check.problems.push_back(LengthProblem(entry.size()));

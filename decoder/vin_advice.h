@@ -56,7 +56,9 @@ struct VinProblem {
   Kind kind;
   int position = 0;  ///< 1 to 13 for kUnknownCode, else 0
   std::optional<VinLine> line;  ///< the line left unknown, for kUnknownCode
-  std::string text;  ///< e.g. "engine code O at position 5 is not an engine code"
+  /// For people: e.g. "engine unknown: engine code O at position 5 is not an engine code",
+  /// "a 17-character VIN of a 1981 or later car".
+  std::string text;
 };
 
 /// The check of one entry: ok (13 characters, every line known) or the problems found, the
@@ -79,7 +81,10 @@ VinCheck CheckVin(std::string_view entry);
 struct LineExplanation {
   VinLine line;
   std::string positions;
-  std::string reading;  ///< e.g. "engine code N with year 0 and series M: 383 4bbl V8 ..."
+  /// e.g. "engine code N with year 0, series M and make code R: 383 4bbl V8, RoadRunner,
+  /// 335HP", or why the line is unknown: "engine code N is known, but not with year O at
+  /// position 6".
+  std::string reading;
 };
 
 /// The explanation of each of the seven lines of `entry`'s decode, in VinLine order.

@@ -3,7 +3,10 @@
 // gets no suggestion and passes the check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,21 +25,23 @@ TEST(SuggestVin, VinsAsPeopleWriteThem) {
     std::optional<std::string_view> want;
   };
   const Case cases[] = {
-      // Sale, registry and forum pages with the letter O for the digit 0 at position 6: the
-      // year reads O as 1970, the model and engine rules do not.
-      {"RM23UOA174597", "RM23U0A174597"},  // forum: 5 lines known, with 0 all 7
-      {"WS23UOA224126", "WS23U0A224126"},  // sale page: the engine U 0 becomes known
-      {"XP29GOG178701", "XP29G0G178701"},  // forum: engine G 0; the model stays known (500)
-      {"VL29GOE160820", "VL29G0E160820"},  // sale page: model V L 0 and engine G 0
-      // Registry print with dashes: as given only make, model and plant are known; without
-      // them 5 lines (body 43 and engine code K are unknown either way).
+      // Found on public sale and forum pages, with the letter O for the digit 0 at position 6:
+      // the year reads O as 1970, the model and engine rules do not.
+      {"RM23UOA174597", "RM23U0A174597"},  // 5 lines known; with 0, model and engine too
+      {"WS23UOA224126", "WS23U0A224126"},  // 6 known; with 0, engine U 0
+      {"XP29GOG178701", "XP29G0G178701"},  // 6 known (model Charger, then 500); engine G 0
+      {"VL29GOE160820", "VL29G0E160820"},  // 5 known; model V L 0 and engine G 0
+      // Registry prints with dashes. RP23-H61-240525 as given knows make, body style and plant
+      // (3 lines), without the dashes all 7; PP43-K3D-148853 knows make, model and plant, without
+      // them 5 (body 43 and engine code K are in no table either way).
       {"RP23-H61-240525", "RP23H61240525"},
       {"PP43-K3D-148853", "PP43K3D148853"},
-      {"XS29 L9B 111149", "XS29L9B111149"},     // forum, written with blanks
-      {"VIN: XS29L9B111149", "XS29L9B111149"},  // sale page, with a prefix
+      {"XS29 L9B 111149", "XS29L9B111149"},     // public page, written with blanks
+      {"VIN: XS29L9B111149", "XS29L9B111149"},  // public page, with a prefix
       {"VIN#XS29L9B111149", "XS29L9B111149"},   // constructed: the other prefixes
       {"VINXS29L9B111149", "XS29L9B111149"},
       {"# XS29L9B111149", "XS29L9B111149"},
+      {"RM23-UOA-174597", "RM23U0A174597"},  // constructed: dashes and the O at once
       // Constructed: the other confusions, each where its position takes the other kind.
       {"RM2IN0A123456", "RM21N0A123456"},  // I for 1 in the body code: 2-door sedan
       {"RM23NQA123456", "RM23N0A123456"},  // Q for 0 in the year
@@ -85,10 +90,10 @@ TEST(CheckVin, ReasonsMostTellingFirst) {
   const Case cases[] = {
       {"RM23N0A123456", {}},  // the full decode of the rule tables' own example
       {"PM23AOA123456", {}},  // O for 0, but every line known: ok
-      // Forum, O for 0: the year reads 1970, the model and the engine are left unknown.
+      // Public pages, O for 0: the year reads 1970, the model and the engine are left unknown.
       {"RM23UOA174597",
        {{Kind::kUnknownCode, 6, VinLine::kModel}, {Kind::kUnknownCode, 6, VinLine::kEngine}}},
-      {"WS23UOA224126", {{Kind::kUnknownCode, 6, VinLine::kEngine}}},  // sale page
+      {"WS23UOA224126", {{Kind::kUnknownCode, 6, VinLine::kEngine}}},
       // Registry, without its dashes: body code 43 and engine code K are in no table.
       {"PP43K3D148853",
        {{Kind::kUnknownCode, 3, VinLine::kBodyStyle}, {Kind::kUnknownCode, 5, VinLine::kEngine}}},
@@ -109,9 +114,11 @@ TEST(CheckVin, ReasonsMostTellingFirst) {
       // Constructed: cut short and too long.
       {"RM23N0A12", {{Kind::kLength}, {Kind::kUnknownCode, 10, VinLine::kSequence}}},
       {"RM23N0A1234567", {{Kind::kLength}}},
-      // Sale page of a 2006 car: 17 characters, check digit X at position 9 (the weighted sum
-      // of its values is 417, 417 mod 11 = 10).
+      // Public page, a 2006 car's: 17 characters, check digit X at position 9 (the weighted
+      // sum of its values is 417, 417 mod 11 = 10).
       {"2A4GM684X6R632476", {{Kind::kModernVin}, {Kind::kLength}}},
+      // Constructed: the same with a prefix and dashes is still a later car's.
+      {"VIN: 2A4GM-684X6R-632476", {{Kind::kModernVin}, {Kind::kLength}}},
       // The same with a wrong check digit: no modern VIN, and with digits for its make code
       // (position 1) and a letter in the body code (position 4), not one of these either.
       {"2A4GM68456R632476", {{Kind::kNotThisMaker}, {Kind::kLength}}},
@@ -124,6 +131,12 @@ TEST(CheckVin, ReasonsMostTellingFirst) {
       // Constructed VIN in the 1979 layout: thirteen positions as here, but its car line N and
       // body code 22 are in none of these years' tables (the year 9 reads as 1969).
       {"NL22G9B123456", {{Kind::kNotThisMaker}}},
+      // Constructed: typed in lower case, which no rule knows, but still laid out as ours.
+      {"rm23n0a123456",
+       {{Kind::kUnknownCode, 1, VinLine::kMake},
+        {Kind::kUnknownCode, 1, VinLine::kModel},
+        {Kind::kUnknownCode, 5, VinLine::kEngine},
+        {Kind::kUnknownCode, 7, VinLine::kAssemblyPlant}}},
       // Constructed: one slip in the car line alone is a VIN with an unknown make code.
       {"NM23N0A123456",
        {{Kind::kUnknownCode, 1, VinLine::kMake},
@@ -200,7 +213,7 @@ TEST(ExplainVin, WhyALineIsUnknown) {
   // Forum VIN with O for 0: the year reads it, the model and the engine rules do not.
   ExpectExplanation(
       "RM23UOA174597",
-      {{"6", "year code O: 1970"},
+      {{"6", "year code O (read as 0): 1970"},
        {"1 and 6", "make code R with year O: Belvedere"},
        {"1, 2 and 6", "make code R with series M is known, but not with year O at position 6"},
        {"3 and 4", "body style code 23: 2-door Hard Top"},
@@ -217,7 +230,7 @@ TEST(ExplainVin, WhyALineIsUnknown) {
        {"5", "engine code O at position 5 is not an engine code"},
        {"7", "plant code K at position 7 is not a plant code"},
        {"8 to 13",
-        "the sequence's first digit, 7 at position 8, is not 1 to 6, which stand for 0 to 5"}});
+        "a sequence begins at position 8 with 1 to 6 (standing for 0 to 5), not with 7"}});
   // Constructed: rows that ask for more than the year (J in 1970 only with J H or B S).
   ExpectExplanation(
       "JS23J0A1234",
@@ -252,17 +265,44 @@ TEST(ExplainVin, CharactersThatAreNoCodeAreQuoted) {
             "sequence digit '-' at position 9 is not a digit");
   EXPECT_EQ(ExplainVin("RM23\x1b")[static_cast<std::size_t>(VinLine::kEngine)].reading,
             "engine code byte 0x1B at position 5 is not an engine code");
+  // A NUL in the sequence, and a Windows-1252 letter (\xE9, e acute) as the plant.
+  using namespace std::string_view_literals;
+  const std::vector<LineExplanation> odd = ExplainVin("RM23N0\xE9" "1\0" "3456"sv);
+  EXPECT_EQ(odd[static_cast<std::size_t>(VinLine::kAssemblyPlant)].reading,
+            "plant code '\xE9' at position 7 is not a plant code");
+  EXPECT_EQ(odd[static_cast<std::size_t>(VinLine::kSequence)].reading,
+            "sequence digit byte 0x00 at position 9 is not a digit");
+}
+
+// Whether the positions as the explanation writes them ("1, 2 and 6", "8 to 13") hold
+// `position`.
+bool Names(std::string_view positions, int position) {
+  int first = 0;
+  int last = 0;
+  if (std::sscanf(std::string(positions).c_str(), "%d to %d", &first, &last) == 2) {
+    return position >= first && position <= last;
+  }
+  std::string numbers(positions);
+  std::replace_if(numbers.begin(), numbers.end(), [](char c) { return c < '0' || c > '9'; }, ' ');
+  std::istringstream words(numbers);
+  for (int named = 0; words >> named;) {
+    if (named == position) return true;
+  }
+  return false;
 }
 
 // Every combination of the codes the tables name at positions 1, 2, 5 and 6, with a few
-// characters that no table names; the body and plant codes taken in turn.
-TEST(VinAdvice, SweepOfFullDecodes) {
+// characters that no table names; the body, plant and sequence taken in turn. A full decode gets
+// no suggestion and passes the check; any other VIN of these gets a problem for each unknown
+// line, at a position the line reads, and an explanation of every line.
+TEST(VinAdvice, SweepOfTheCodes) {
   const std::string_view makes = "BCDJLPRVWXYQ";
   const std::string_view series = "GKNOTHLMPSX0";
   const std::string_view engines = "ABCDEFGHJLMNPRTUVZK";
   const std::string_view years = "67890O12345";
   const std::string_view bodies[] = {"21", "23", "27", "29", "41", "45", "46", "43"};
   const std::string_view plants = "A1B2C3D4E5F6G7HP8R90";
+  const std::string_view sequences[] = {"123456", "7O3456", "1234", "12Q456"};
   std::size_t turn = 0;
   int full = 0;
   for (const char make : makes) {
@@ -271,19 +311,41 @@ TEST(VinAdvice, SweepOfFullDecodes) {
         for (const char year : years) {
           const std::string_view body = bodies[turn % std::size(bodies)];
           const char plant = plants[turn % plants.size()];
+          const std::string_view sequence = sequences[turn / std::size(bodies) % 4];
           ++turn;
           const std::string vin = std::string{make, serie} + std::string(body) +
-                                  std::string{engine, year, plant} + "123456";
-          if (KnownLineCount(DecodeVin(VinEntry(vin))) != kVinLineCount) continue;
-          ++full;
+                                  std::string{engine, year, plant} + std::string(sequence);
           SCOPED_TRACE(vin);
-          EXPECT_FALSE(SuggestVin(vin).has_value());
-          EXPECT_TRUE(CheckVin(vin).ok());
+          const DecodedVehicle decoded = DecodeVin(VinEntry(vin));
+          const VinCheck check = CheckVin(vin);
+          if (KnownLineCount(decoded) == kVinLineCount) {
+            ++full;
+            EXPECT_FALSE(SuggestVin(vin).has_value());
+            EXPECT_TRUE(check.ok());
+            continue;
+          }
+          ASSERT_FALSE(check.ok());
+          const std::vector<LineExplanation> explained = ExplainVin(vin);
+          for (const LineExplanation& line : explained) {
+            EXPECT_FALSE(line.positions.empty());
+            EXPECT_FALSE(line.reading.empty());
+          }
+          if (check.problems.front().kind == Kind::kNotThisMaker) continue;
+          for (const LineExplanation& line : explained) {
+            const auto problem = std::find_if(
+                check.problems.begin(), check.problems.end(),
+                [&](const VinProblem& p) { return p.line == line.line; });
+            EXPECT_EQ(problem != check.problems.end(), !LineKnown(decoded, line.line));
+            if (problem != check.problems.end()) {
+              EXPECT_TRUE(Names(line.positions, problem->position))
+                  << line.positions << " / " << problem->text;
+            }
+          }
         }
       }
     }
   }
-  EXPECT_GT(full, 1000);
+  EXPECT_GT(full, 200);
 }
 
 // The explanation reads the rows itself; for every line it calls known, it ends in the text
