@@ -113,15 +113,7 @@ std::string ReplacedText(const platform::core::DecodedByte& replaced) {
     codePoint += kHex[(replaced.character >> shift) & 0xF];
   }
   std::string utf8;
-  const char32_t c = replaced.character;
-  if (c < 0x800) {
-    utf8 = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-  } else if (c < 0x10000) {
-    utf8 = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-  } else {
-    utf8 = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)),
-            char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-  }
+  platform::core::AppendUtf8(utf8, replaced.character);
   return ShownText(utf8) + " (" + codePoint +
          ") has no Windows-1252 form; read as ?, as the window reads it";
 }
@@ -309,7 +301,7 @@ class Run {
   bool FindColumn(const InputRow& header) {
     const std::string_view wanted = options_.column;
     if (wanted.find_first_not_of("0123456789") == std::string_view::npos) {
-      std::size_t number = 0;
+      std::size_t number = 0;  // stops growing once past the header: no overflow, however long
       for (const char digit : wanted) {
         number = number > header.cells.size() ? number : number * 10 + std::size_t(digit - '0');
       }
@@ -318,8 +310,10 @@ class Run {
         return true;
       }
       columnMissing_ = true;
-      Message("--column: the header row has " + std::to_string(header.cells.size()) +
-              " columns, no column ", wanted);
+      const std::size_t columns = header.cells.size();
+      Message("--column: the header row has " + std::to_string(columns) +
+                  (columns == 1 ? " column, no column " : " columns, no column "),
+              wanted);
       return false;
     }
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };

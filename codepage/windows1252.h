@@ -87,6 +87,9 @@ class Utf8Decoder {
 /// beyond the 16-bit range counting as one) becomes '?'; a malformed byte also becomes '?'.
 std::string Utf8ToWindows1252(std::string_view utf8);
 
+/// Appends `c` in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
 /// Windows-1252 bytes as UTF-8 text.
 std::string Windows1252ToUtf8(std::string_view bytes);
 

@@ -210,6 +210,25 @@ TEST(VindecodeColumn, KeepsTheRowsCellsBesideTheDecode) {
   }
 }
 
+// A quote that is never closed takes the rest of the input into its cell, and is said.
+TEST(VindecodeColumn, SaysWhereAQuoteIsNotClosed) {
+  const ProgramResult result =
+      Vindecode({"--column=VIN", "-fcsv"}, "VIN,Note\r\nR,x\r\nRM23N0A123456,\"open\r\n");
+  EXPECT_EQ(result.err, "vindecode: row 3: a quoted cell has no closing quote\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_NE(result.out.find("\r\nRM23N0A123456,\"open\r\n,RM23N0A123456,1970,"), std::string::npos)
+      << result.out;
+}
+
+// JSON keys are one of a kind: an empty header cell, or one that an earlier cell has, is
+// named by its column's number; a row longer than the header names its extra cells so too.
+TEST(VindecodeColumn, KeysTheInputByTheHeader) {
+  const ProgramResult result =
+      Vindecode({"--column=VIN", "-fjson"}, "VIN,Note,Note,\r\nR,a,b,c,d\r\n");
+  EXPECT_EQ(result.out.substr(0, result.out.find("},")),
+            R"j({"input":{"VIN":"R","Note":"a","Note (3)":"b","column 4":"c","column 5":"d")j");
+}
+
 // What --column cannot do is a usage error, with nothing written.
 TEST(VindecodeColumn, UsageErrorsSayWhatIsWrong) {
   struct Case {
@@ -378,6 +397,24 @@ TEST(VindecodeAdvice, AddsColumnsInOneOrderInEveryFormat) {
   for (std::size_t i = 2; i < text.size(); i += 2) {
     EXPECT_NE(text[i].rfind("                ", 0), std::string::npos) << text[i];
     EXPECT_GT(text[i].size(), 17U) << text[i];
+  }
+}
+
+// Each record goes out as soon as its line has come in, whatever the options: the input stays
+// open until the record has been read from the output (bounded by a timeout, which a program
+// that waited for the end of its input would run into).
+TEST(VindecodeAdvice, WritesEachRecordAsItsLineArrives) {
+  const std::vector<std::string> optionSets = {
+      "", "--suggest --check --strict -fjson", "--explain --duplicates -fcsv",
+      "--column=VIN", "--column=1 --check -fcsv"};
+  for (const std::string& options : optionSets) {
+    const std::string command =
+        "f=$(mktemp -u) && mkfifo \"$f\" && "
+        "{ printf 'VIN\\r\\nRM23N0A123456\\r\\n'; read -r _ < \"$f\"; } | "
+        "timeout 60 " VINDECODE_PATH " " + options + " | "
+        "{ while IFS= read -r line; do case $line in *RM23N0A123456*) echo arrived; break;; esac; "
+        "done; echo > \"$f\"; cat > /dev/null; }; rm -f \"$f\"";
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", command}).out, "arrived\n") << options;
   }
 }
 
