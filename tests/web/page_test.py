@@ -224,6 +224,10 @@ class ListHelpTest(BrowserTest):
         self.assertEqual(filter_button.get_attribute("aria-pressed"), "true")
         filter_button.click()
         self.wait_for(lambda: len(self.rows()) == 4, "all rows again")
+        self.element("#list-text").send_keys(Keys.CONTROL, "a", Keys.DELETE)
+        self.decode_text("RM23N0A123456")
+        self.assertIn("Every VIN checks ok.", self.status())
+        self.assertFalse(filter_button.is_displayed())
 
     def test_suggestions_and_their_decode(self):
         self.open_list_view()

@@ -100,7 +100,7 @@ export interface DecodeManyOptions {
 }
 
 /** A record of decodeMany: the decode, and what the options asked for. */
-export interface DecodedVinWith extends DecodedVin {
+export interface DecodedVinWithAdvice extends DecodedVin {
   suggestion?: string | null;
   check?: VinCheck;
 }
@@ -111,7 +111,7 @@ export interface DecodedVinWith extends DecodedVin {
  * nothing is left of it.
  */
 export function decodeMany(texts: Iterable<string | Uint8Array>, options?: DecodeManyOptions):
-  (DecodedVinWith | null)[];
+  (DecodedVinWithAdvice | null)[];
 /**
  * Decodes a stream of lines as `vindecode` reads its standard input: UTF-8 (a byte-order mark
  * at the start dropped), each character into Windows-1252 as the window takes typed text (one
@@ -123,4 +123,4 @@ export function decodeMany(texts: Iterable<string | Uint8Array>, options?: Decod
  */
 export function decodeMany(
   lines: AsyncIterable<string | Uint8Array> | ReadableStream<string | Uint8Array>,
-  options?: DecodeManyOptions): AsyncIterableIterator<DecodedVinWith>;
+  options?: DecodeManyOptions): AsyncIterableIterator<DecodedVinWithAdvice>;

@@ -301,6 +301,7 @@ class ListView {
       said.push(`${count(unmapped, 'character', 'characters')} outside Windows-1252 ` +
                 'became "?", as the window takes them.');
     }
+    if (this.check.checked && entries > 0 && needingALook === 0) said.push('Every VIN checks ok.');
     this.say(said.join(' '));
     if (this.check.checked && (needingALook > 0 || this.onlyNeedingALook)) {
       this.needingALook.textContent = this.onlyNeedingALook ?
