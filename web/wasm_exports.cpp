@@ -8,10 +8,10 @@
 // strings are, so that one TextDecoder call reads a whole batch): each text is one unit giving
 // its length and then its characters, read from Windows-1252 as the window shows it (every
 // Windows-1252 character is one unit), and a rule text is sent once and then named by its
-// number (PutRuleText). A row is the entry and the seven decoded texts in the
-// order of vindecode's record columns (fendral::cli::kRecordColumns, whose names JavaScript
-// reads from here too); what else follows it is asked for by the bits of `AnswerParts`. An
-// entry may hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
+// number (PutRuleText). A row is the entry and the seven decoded texts in the order of
+// vindecode's record columns (fendral::cli::kRecordColumns, whose names JavaScript reads from
+// here too); what else an answer holds is asked for by the bits of `AnswerParts`. An entry may
+// hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
 // dialog manager's own conversion, as typed text does in the window.
 #include <emscripten/emscripten.h>
 
@@ -55,8 +55,9 @@ enum AnswerParts : std::uint32_t {
   kCheck = 4,        // a count, then for each problem: its kind, position, line + 1 (0 for
                      // none) and its text
   kExplanation = 8,  // for each of the seven lines: its positions and its reading
-  kNumber = 16,      // the entry's number in its list, from 1, as two units of 15 bits (low
-                     // first), so that none is taken for half of a surrogate pair
+  kNumber = 16,      // the number of the entry's line (or CSV row) in its list, from 1, as
+                     // two units of 15 bits (low first), so that none is taken for half of a
+                     // surrogate pair
   // With kRow: where the entry has a suggestion, the row is the suggestion's decode, and one
   // text follows with the entry as given (empty where it was decoded as given).
   kDecodeSuggestion = 32,
@@ -126,6 +127,10 @@ struct EntryAnswer {
     if ((parts & kDecodeSuggestion) && suggestion) decoded = *suggestion;
     if (parts & kCheck) check = fendral::CheckVin(decoded);
   }
+
+  // `decoded` may point into `suggestion`.
+  EntryAnswer(const EntryAnswer&) = delete;
+  EntryAnswer& operator=(const EntryAnswer&) = delete;
 
   bool ok() const { return !check || check->ok(); }
 
