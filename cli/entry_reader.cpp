@@ -13,20 +13,46 @@ void EntryBuilder::Add(std::string_view bytes) {
     size_ += taken;
     return;
   }
-  for (char c : bytes) {
-    if (IsBlank(c)) {
-      if (size_ == 0) continue;  // leading blanks are dropped
-      if (size_ < kMaxLength) chars_[size_++] = c;
-      continue;
-    }
-    if (size_ == kMaxLength) {
-      textAfterKept_ = true;  // the kept blanks at the end are inside the entry after all
-      return;                 // nothing further of the line can change the entry
-    }
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    chars_[size_++] = c;
-    sizeWithoutTrailingBlanks_ = size_;
+  if (!utf8_) {
+    for (const char c : bytes) AddChar(c);
+    return;
   }
+  const auto add = [this](const platform::core::DecodedByte& decoded) { AddDecoded(decoded); };
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) < 0x80 && !decoder_.Open()) {
+      AddChar(c);
+    } else {
+      decoder_.Put(static_cast<unsigned char>(c), add);
+    }
+  }
+}
+
+void EntryBuilder::AddDecoded(const platform::core::DecodedByte& decoded) {
+  // A byte-order mark before the entry (at the start of a file, or of an argument made from
+  // one) is no part of it.
+  if (size_ == 0 && decoded.character == kByteOrderMark) return;
+  // Only a '?' that the entry keeps is worth a word; the rest of the line is not read.
+  if (decoded.replaced != platform::core::DecodedByte::Replaced::kNothing &&
+      replaced_.replaced == platform::core::DecodedByte::Replaced::kNothing &&
+      size_ < kMaxLength) {
+    replaced_ = decoded;
+  }
+  AddChar(decoded.byte);
+}
+
+void EntryBuilder::AddChar(char c) {
+  if (IsBlank(c)) {
+    if (size_ == 0) return;  // leading blanks are dropped
+    if (size_ < kMaxLength) chars_[size_++] = c;
+    return;
+  }
+  if (size_ == kMaxLength) {
+    textAfterKept_ = true;  // the kept blanks at the end are inside the entry after all
+    return;                 // nothing further of the line can change the entry
+  }
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  chars_[size_++] = c;
+  sizeWithoutTrailingBlanks_ = size_;
 }
 
 namespace {
@@ -43,22 +69,27 @@ std::uint64_t UpperCase(std::uint64_t bytes) {
   return bytes ^ (lower >> 2);  // 0x80 >> 2 is the bit between a and A
 }
 
-void CopyUpperCase(char* out, const char* in, std::size_t n) {
+// Returns whether every byte copied is ASCII.
+bool CopyUpperCase(char* out, const char* in, std::size_t n) {
+  std::uint64_t seen = 0;
   const auto word = [&](std::size_t at) {
     std::uint64_t bytes;
     std::memcpy(&bytes, in + at, sizeof bytes);
+    seen |= bytes;
     bytes = UpperCase(bytes);
     std::memcpy(out + at, &bytes, sizeof bytes);
   };
   if (n < 8) {
     for (std::size_t i = 0; i < n; ++i) {
       const char c = in[i];
+      seen |= static_cast<unsigned char>(c);
       out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    return;
+  } else {
+    for (std::size_t at = 0; at + 8 < n; at += 8) word(at);
+    word(n - 8);  // overlapping the last word is harmless: the same bytes come out
   }
-  for (std::size_t at = 0; at + 8 < n; at += 8) word(at);
-  word(n - 8);  // overlapping the last word is harmless: the same bytes come out
+  return (seen & 0x8080808080808080ULL) == 0;
 }
 
 }  // namespace
@@ -73,11 +104,22 @@ void EntryBuilder::AddWholeLine(std::string_view line) {
   // Cut inside the line, the kept part ends as it is: something other than a blank follows.
   // Written by hand for speed, as this is every line of a large run: eight bytes at a time.
   size_ = std::min(line.size(), kMaxLength);
-  CopyUpperCase(chars_.data(), line.data(), size_);
+  const bool ascii = CopyUpperCase(chars_.data(), line.data(), size_);
   sizeWithoutTrailingBlanks_ = size_;
+  if (utf8_ && !ascii) {
+    // A character of several bytes among those kept: each takes one place, so the entry is
+    // taken again byte by byte. Beyond the first kMaxLength bytes nothing is read: however they
+    // decode, their characters come after those kept.
+    size_ = 0;
+    sizeWithoutTrailingBlanks_ = 0;
+    Add(line);
+  }
 }
 
 std::string_view EntryBuilder::Finish() {
+  if (utf8_) decoder_.End([this](const platform::core::DecodedByte& d) { AddDecoded(d); });
+  finishedReplaced_ = replaced_;
+  replaced_ = platform::core::DecodedByte{0};
   std::size_t length = size_;
   if (mode_ == EntryMode::kNormalised && !textAfterKept_) length = sizeWithoutTrailingBlanks_;
   size_ = 0;

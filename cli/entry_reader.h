@@ -3,9 +3,11 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "vin_entry.h"
+#include "windows1252.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,6 +25,16 @@ enum class EntryMode {
   kRaw,
 };
 
+/// What the bytes of a line are, for kNormalised: Windows-1252 already (the window's own
+/// texts), or UTF-8 (as terminals and files on this system are), turned into Windows-1252 as
+/// the window turns typed text, a character it has no byte for, or bytes that are not UTF-8,
+/// becoming '?'.
+/// A U+FEFF before anything else of a UTF-8 line is dropped: a byte-order mark.
+enum class InputText { kWindows1252, kUtf8 };
+
+/// The byte-order mark, U+FEFF.
+inline constexpr char32_t kByteOrderMark = 0xFEFF;
+
 /// Builds one entry from the bytes of one line, fed one at a time, in constant memory however
 /// long the line is.
 class EntryBuilder {
@@ -30,7 +42,8 @@ class EntryBuilder {
   /// The most characters an entry keeps, as many as the window reads of its entry field.
   static constexpr std::size_t kMaxLength = kVinEntryMaxLength;
 
-  explicit EntryBuilder(EntryMode mode) : mode_(mode) {}
+  explicit EntryBuilder(EntryMode mode, InputText text = InputText::kWindows1252)
+      : mode_(mode), utf8_(mode == EntryMode::kNormalised && text == InputText::kUtf8) {}
 
   /// Adds bytes of the line (none of them its line ending).
   void Add(std::string_view bytes);
@@ -43,10 +56,22 @@ class EntryBuilder {
   /// The builder is then ready for the next line.
   std::string_view Finish();
 
+  /// For the entry Finish gave last: the first '?' of it that stands for something else (a
+  /// character with no Windows-1252 form, or a byte that is not UTF-8), or a DecodedByte with
+  /// nothing replaced.
+  const platform::core::DecodedByte& FirstReplaced() const { return finishedReplaced_; }
+
  private:
   static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+  // One character of the entry, in Windows-1252.
+  void AddChar(char c);
+  void AddDecoded(const platform::core::DecodedByte& decoded);
 
   EntryMode mode_;
+  bool utf8_;
+  platform::core::Utf8Decoder decoder_;
+  platform::core::DecodedByte replaced_{0};
+  platform::core::DecodedByte finishedReplaced_{0};
   std::array<char, kMaxLength> chars_{};
   std::size_t size_ = 0;
   // Of the kept characters, how many precede the blanks at their end: the entry ends there
@@ -75,7 +100,14 @@ inline const char* FindLineEnd(const char* at, const char* end) {
 /// entry to a callback as soon as its line ends. A last line without an ending counts too.
 class EntryReader {
  public:
-  explicit EntryReader(EntryMode mode) : builder_(mode) {}
+  explicit EntryReader(EntryMode mode, InputText text = InputText::kWindows1252)
+      : builder_(mode, text) {}
+
+  /// How many lines have ended so far, empty ones too; while `onEntry` runs, the number of the
+  /// line whose entry it was given.
+  std::uint64_t Lines() const { return lines_; }
+  /// For the entry `onEntry` was given: EntryBuilder::FirstReplaced.
+  const platform::core::DecodedByte& FirstReplaced() const { return builder_.FirstReplaced(); }
 
   /// Feeds a chunk of input; `onEntry(std::string_view)` is called for every non-empty entry
   /// whose line ends within it.
@@ -115,6 +147,7 @@ class EntryReader {
   template <typename OnEntry>
   void Finish(OnEntry&& onEntry) {
     lfMayFollow_ = false;
+    if (!lineStarted_) return;
     lineStarted_ = false;
     Emit(onEntry);
   }
@@ -122,6 +155,7 @@ class EntryReader {
  private:
   template <typename OnEntry>
   void Emit(OnEntry& onEntry) {
+    ++lines_;
     const std::string_view entry = builder_.Finish();
     if (!entry.empty()) onEntry(entry);
   }
@@ -129,6 +163,7 @@ class EntryReader {
   EntryBuilder builder_;
   bool lfMayFollow_ = false;  // the last chunk ended in a CR, which ended a line
   bool lineStarted_ = false;  // part of the current line came in an earlier chunk
+  std::uint64_t lines_ = 0;
 };
 
 }  // namespace fendral::cli

@@ -12,15 +12,20 @@
 #include <cstring>
 #include <new>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "csv_reader.h"
 #include "decode_vin.h"
 #include "entry_reader.h"
+#include "input_start.h"
 #include "options.h"
 #include "output_buffer.h"
 #include "posix_io.h"
 #include "record_writer.h"
 #include "shown_text.h"
+#include "vin_advice.h"
 #include "vin_entry.h"
 
 namespace fendral::cli {
@@ -30,6 +35,7 @@ enum ExitStatus : int {
   kExitSuccess = 0,
   kExitFailure = 1,  // input could not be read, output could not be written or memory ran out
   kExitUsage = 2,
+  kExitNotOk = 3,  // --strict: the check found a VIN not ok
 };
 
 // A message on standard error, in one line. Nothing is allocated on the way: it may be that no
@@ -89,57 +95,87 @@ int PrintHelp() {
   return PrintText(help.pieces);
 }
 
+// Where the text of an entry came from, for the messages about it and --duplicates.
+std::string Numbered(bool rows, std::uint64_t number) {
+  return (rows ? "row " : "line ") + std::to_string(number);
+}
+
+// The words of the messages for a '?' that stands for something else.
+std::string ReplacedText(const platform::core::DecodedByte& replaced) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  if (replaced.replaced == platform::core::DecodedByte::Replaced::kNotUtf8) {
+    const char byte[] = {'\\', 'x', kHex[replaced.notUtf8 >> 4], kHex[replaced.notUtf8 & 0xF]};
+    return "byte " + std::string(byte, sizeof byte) + " is not UTF-8; read as ?";
+  }
+  std::string codePoint = "U+";
+  const int first = replaced.character > 0xFFFFF ? 20 : replaced.character > 0xFFFF ? 16 : 12;
+  for (int shift = first; shift >= 0; shift -= 4) {
+    codePoint += kHex[(replaced.character >> shift) & 0xF];
+  }
+  std::string utf8;
+  platform::core::AppendUtf8(utf8, replaced.character);
+  return ShownText(utf8) + " (" + codePoint +
+         ") has no Windows-1252 form; read as ?, as the window reads it";
+}
+
 // The run's output, and what to do when it fails.
 class Run {
  public:
   explicit Run(const Options& options)
       : options_(options),
+        text_(options.mode == EntryMode::kNormalised ? InputText::kUtf8 : InputText::kWindows1252),
         out_(STDOUT_FILENO),
-        writer_(options.format, out_, options.csvFormulas),
-        chunk_(AllocateBuffer(kChunkSize)) {}
+        writer_(options.format, out_, options.csvFormulas, options.advice),
+        chunk_(AllocateBuffer(kChunkSize)),
+        advised_(options.advice.suggestion || options.advice.check ||
+                 options.advice.duplicateOf || options.advice.explanation || options.strict) {}
 
   /// False where the memory a run needs could not be had; else writes what precedes the
-  /// records.
+  /// records (for CSV input, that waits for its header row).
   bool Start() {
     if (!out_.HasBuffer() || chunk_ == nullptr) return false;
-    writer_.Begin();
+    if (options_.column.empty()) writer_.Begin();
     return true;
   }
 
-  void Decode(std::string_view entry) { writer_.Write(entry, DecodeVin(VinEntry(entry))); }
-
   void DecodeArgument(std::string_view argument) {
-    EntryBuilder builder(options_.mode);
-    for (const char c : argument) builder.Add(c);
+    ++lines_;
+    EntryBuilder builder(options_.mode, text_);
+    builder.Add(argument);
     const std::string_view entry = builder.Finish();
-    if (!entry.empty()) Decode(entry);
+    SayReplaced(builder.FirstReplaced(), false, lines_);
+    if (!entry.empty()) Decode(entry, lines_, nullptr);
   }
 
-  /// Reads standard input to its end, decoding each line as soon as it has arrived. Input
-  /// that cannot be read is reported and the run goes on with the next VIN, as cat goes on
-  /// with the next file; returns false only once output has failed, after which nothing more
-  /// can be written.
+  /// Reads standard input to its end, decoding each line (or CSV row) as soon as it has
+  /// arrived. Input that cannot be read is reported and the run goes on with the next VIN, as
+  /// cat goes on with the next file; returns false only once output has failed, after which
+  /// nothing more can be written, or where CSV input lacks the column asked for.
   bool DecodeStandardInput() {
     if (InputIsOutput()) {
       InputFailed("input file is output file");
       return true;
     }
-    EntryReader reader(options_.mode);
-    auto decode = [this](std::string_view entry) { Decode(entry); };
-    for (;;) {
-      // Whatever is decoded goes out before waiting for more, so a pipe sees each line's
-      // record as soon as the line has come in.
-      if (!out_.Flush()) return false;
-      const auto got = ReadSome(STDIN_FILENO, chunk_.get(), kChunkSize);
-      if (got < 0) {
-        if (errno == EINTR || WaitIfNotReady(STDIN_FILENO, errno, false)) continue;
-        InputFailed(std::strerror(errno));
-        break;  // what the lines read so far hold is still decoded
+    if (!options_.column.empty()) {
+      CsvReader reader;
+      auto row = [&](const InputRow& input) { DecodeRow(input, reader.Rows()); };
+      const bool read = ReadStandardInput([&](std::string_view bytes) { reader.Feed(bytes, row); });
+      if (read && !reader.Finish(row)) {
+        Message(Numbered(true, reader.Rows()) + ": a quoted cell has no closing quote");
       }
-      if (got == 0) break;
-      reader.Feed({chunk_.get(), static_cast<std::size_t>(got)}, decode);
+      return out_.Flush() && !columnMissing_;
     }
-    reader.Finish(decode);
+    EntryReader reader(options_.mode, text_);
+    const std::uint64_t before = lines_;
+    auto decode = [&](std::string_view entry) {
+      lines_ = before + reader.Lines();
+      SayReplaced(reader.FirstReplaced(), false, lines_);
+      Decode(entry, lines_, nullptr);
+    };
+    if (ReadStandardInput([&](std::string_view bytes) { reader.Feed(bytes, decode); })) {
+      reader.Finish(decode);
+    }
+    lines_ = before + reader.Lines();
     return out_.Flush();
   }
 
@@ -156,10 +192,151 @@ class Run {
       Message("standard output: ", std::strerror(out_.error()));
       return kExitFailure;
     }
-    return inputFailed_ ? kExitFailure : kExitSuccess;
+    if (columnMissing_) return kExitUsage;
+    if (inputFailed_) return kExitFailure;
+    return options_.strict && notOk_ ? kExitNotOk : kExitSuccess;
   }
 
  private:
+  // Reads standard input in chunks, handing each to `feed` (what follows a UTF-8 byte-order
+  // mark, unless --raw), until its end, a failure to read it, or a failure to write: whatever
+  // is decoded goes out before waiting for more, so a pipe sees each line's record as soon as
+  // the line has come in. True where it reached the end with the rest still to be fed.
+  template <typename Feed>
+  bool ReadStandardInput(Feed&& feed) {
+    InputStart start;
+    const bool raw = options_.mode == EntryMode::kRaw;
+    for (;;) {
+      if (!out_.Flush() || columnMissing_) return false;
+      const auto got = ReadSome(STDIN_FILENO, chunk_.get(), kChunkSize);
+      if (got < 0) {
+        if (errno == EINTR || WaitIfNotReady(STDIN_FILENO, errno, false)) continue;
+        InputFailed(std::strerror(errno));
+        break;  // what the lines read so far hold is still decoded
+      }
+      if (got == 0) break;
+      const std::string_view bytes(chunk_.get(), static_cast<std::size_t>(got));
+      if (raw) {
+        feed(bytes);
+        continue;
+      }
+      start.Feed(bytes, feed);
+      if (start.kind() == InputStartKind::kUtf16) {
+        InputFailed("UTF-16 text is not read; convert it to UTF-8 first, as with iconv -f "
+                    "UTF-16 -t UTF-8");
+        return false;
+      }
+    }
+    if (!raw) start.Finish(feed);
+    return true;
+  }
+
+  void Decode(std::string_view entry, std::uint64_t number, const InputRow* input) {
+    if (!advised_ && input == nullptr) {
+      writer_.Write(entry, DecodeVin(VinEntry(entry)));
+      return;
+    }
+    const DecodedVehicle vehicle = DecodeVin(VinEntry(entry));
+    RecordAdvice advice;
+    const AdviceColumns& asked = options_.advice;
+    if (asked.suggestion) advice.suggestion = SuggestVin(entry);
+    if (asked.check || options_.strict) {
+      VinCheck check = CheckVin(entry);
+      notOk_ = notOk_ || !check.ok();
+      if (asked.check) {
+        for (VinProblem& problem : check.problems) advice.problems.push_back(std::move(problem.text));
+      }
+    }
+    if (asked.explanation) {
+      for (const LineExplanation& line : ExplainVin(entry)) {
+        std::string& text = advice.explanation[static_cast<std::size_t>(line.line)];
+        if (!line.positions.empty()) {
+          const bool several = line.positions.find_first_not_of("0123456789") != std::string::npos;
+          text = (several ? "positions " : "position ") + line.positions + ": ";
+        }
+        text += line.reading;
+      }
+    }
+    if (asked.duplicateOf) advice.duplicateOf = EarlierWithTheSameCar(vehicle, number);
+    writer_.Write(entry, vehicle, advice, input);
+  }
+
+  // --duplicates: the number of the first record with the year, plant and sequence of
+  // `vehicle`, where all three are known and that is an earlier one; else 0.
+  std::uint64_t EarlierWithTheSameCar(const DecodedVehicle& vehicle, std::uint64_t number) {
+    for (const VinLine line : {VinLine::kModelYear, VinLine::kAssemblyPlant, VinLine::kSequence}) {
+      if (!LineKnown(vehicle, line)) return 0;
+    }
+    std::string key(vehicle.modelYear.view());
+    key += '\n';
+    key += vehicle.assemblyPlant.view();
+    key += '\n';
+    key += vehicle.sequence.view();
+    const auto [first, inserted] = carsSeen_.try_emplace(std::move(key), number);
+    return inserted ? 0 : first->second;
+  }
+
+  // --column: a row of CSV input. The first is the header, which names the column.
+  void DecodeRow(const InputRow& input, std::uint64_t number) {
+    if (!headerSeen_) {
+      headerSeen_ = true;
+      if (!FindColumn(input)) return;
+      writer_.Begin(input);
+      return;
+    }
+    if (columnMissing_) return;
+    EntryBuilder builder(options_.mode, text_);
+    if (column_ < input.cells.size()) builder.Add(input.cells[column_]);
+    const std::string_view entry = builder.Finish();
+    SayReplaced(builder.FirstReplaced(), true, number);
+    if (entry.empty()) {
+      writer_.WriteUndecoded(input);
+    } else {
+      Decode(entry, number, &input);
+    }
+  }
+
+  // The column that --column names in `header`: a number from 1, or the first cell that
+  // equals the name, blanks at its ends and the case of a to z aside.
+  bool FindColumn(const InputRow& header) {
+    const std::string_view wanted = options_.column;
+    if (wanted.find_first_not_of("0123456789") == std::string_view::npos) {
+      std::size_t number = 0;  // stops growing once past the header: no overflow, however long
+      for (const char digit : wanted) {
+        number = number > header.cells.size() ? number : number * 10 + std::size_t(digit - '0');
+      }
+      if (number <= header.cells.size()) {
+        column_ = number - 1;
+        return true;
+      }
+      columnMissing_ = true;
+      const std::size_t columns = header.cells.size();
+      Message("--column: the header row has " + std::to_string(columns) +
+                  (columns == 1 ? " column, no column " : " columns, no column "),
+              wanted);
+      return false;
+    }
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < header.cells.size(); ++i) {
+      std::string_view name = header.cells[i];
+      name.remove_prefix(std::min(name.find_first_not_of(" \t"), name.size()));
+      name.remove_suffix(name.size() - (name.find_last_not_of(" \t") + 1));
+      if (std::equal(name.begin(), name.end(), wanted.begin(), wanted.end(),
+                     [&](char a, char b) { return lower(a) == lower(b); })) {
+        column_ = i;
+        return true;
+      }
+    }
+    columnMissing_ = true;
+    Message("--column: the header row has no column named ", wanted);
+    return false;
+  }
+
+  void SayReplaced(const platform::core::DecodedByte& replaced, bool rows, std::uint64_t number) {
+    if (replaced.replaced == platform::core::DecodedByte::Replaced::kNothing) return;
+    Message(Numbered(rows, number) + ": " + ReplacedText(replaced));
+  }
+
   // Whether standard input is the file that standard output goes to, with more of it still to
   // read (vindecode <f >>f): decoding it would read back its own records until the disk was
   // full.
@@ -182,10 +359,18 @@ class Run {
   static constexpr std::size_t kChunkSize = 256 * 1024;
 
   Options options_;
+  InputText text_;
   OutputBuffer out_;
   RecordWriter writer_;
   BufferMemory chunk_;
+  bool advised_;
   bool inputFailed_ = false;
+  bool notOk_ = false;
+  std::uint64_t lines_ = 0;  // VIN arguments and lines of standard input so far
+  std::unordered_map<std::string, std::uint64_t> carsSeen_;
+  bool headerSeen_ = false;
+  bool columnMissing_ = false;
+  std::size_t column_ = 0;
 };
 
 int Main(int argc, char** argv) {

@@ -11,11 +11,27 @@
 namespace fendral::cli {
 namespace {
 
-enum LongOnly { kRaw = 256, kCsvRaw, kVersionOption };
+enum LongOnly {
+  kRaw = 256,
+  kCsvRaw,
+  kVersionOption,
+  kSuggest,
+  kCheck,
+  kStrict,
+  kExplain,
+  kDuplicates,
+  kColumn,
+};
 constexpr option kLongOptions[] = {
     {"format", required_argument, nullptr, 'f'},
     {"raw", no_argument, nullptr, kRaw},
     {"csv-raw", no_argument, nullptr, kCsvRaw},
+    {"suggest", no_argument, nullptr, kSuggest},
+    {"check", no_argument, nullptr, kCheck},
+    {"strict", no_argument, nullptr, kStrict},
+    {"explain", no_argument, nullptr, kExplain},
+    {"duplicates", no_argument, nullptr, kDuplicates},
+    {"column", required_argument, nullptr, kColumn},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
@@ -43,7 +59,15 @@ CommandLine UsageError(std::string_view problem, std::string_view argument, char
 // an unknown long option, a long option's own value where it was given a value it takes none
 // of, and the letter of an unknown short option (whose word may be a cluster such as -xy).
 CommandLine UnknownOption(std::string_view word, int value) {
-  if (value == 0) return UsageError("unknown option: ", word);
+  if (value == 0) {
+    // getopt_long says no more for a prefix of several names than for one of none.
+    const std::string_view name = word.substr(2, word.find('=') - 2);
+    int named = 0;
+    for (const option& o : kLongOptions) {
+      named += o.name != nullptr && !name.empty() && std::string_view(o.name).starts_with(name);
+    }
+    return UsageError(named > 1 ? "ambiguous option: " : "unknown option: ", word);
+  }
   if (const std::string_view name = LongName(value); !name.empty()) {
     return UsageError("option takes no value: --", name);
   }
@@ -74,6 +98,19 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       }
       case kRaw: line.options.mode = EntryMode::kRaw; break;
       case kCsvRaw: line.options.csvFormulas = CsvFormulas::kAsIs; break;
+      case kSuggest: line.options.advice.suggestion = true; break;
+      case kCheck: line.options.advice.check = true; break;
+      case kStrict: line.options.strict = true; break;
+      case kExplain: line.options.advice.explanation = true; break;
+      case kDuplicates: line.options.advice.duplicateOf = true; break;
+      case kColumn: {
+        const std::string_view column = optarg;
+        if (column.empty() || column.find_first_not_of('0') == std::string_view::npos) {
+          return UsageError("column must be a header's name or a number from 1: ", column);
+        }
+        line.options.column = column;
+        break;
+      }
       case 'h': line.request = Request::kHelp; return line;
       case kVersionOption: line.request = Request::kVersion; return line;
       case ':': return MissingValue(argv[optind - 1], optopt);
@@ -81,6 +118,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
   }
   line.firstVin = optind;
+  if (!line.options.column.empty() && optind < argc) {
+    return UsageError("--column reads CSV from standard input, not VIN arguments: ", argv[optind]);
+  }
   return line;
 }
 
@@ -99,28 +139,67 @@ void MakeHelp(HelpPieces& help) {
   help.pieces[1] = maxLength;
   help.pieces[2] =
       " characters kept, as many as the window reads.\n"
-      "Empty lines are skipped.\n"
+      "Empty lines are skipped. Input is UTF-8, each character one place, and is read into\n"
+      "the window's Windows-1252: a character that has no place there, or a byte that is\n"
+      "not UTF-8, becomes ? as in the window, and a message names its line. A byte-order\n"
+      "mark is dropped; UTF-16 input is refused (iconv -f UTF-16 -t UTF-8 converts it).\n"
+      "VIN arguments and lines of standard input are numbered together from 1.\n"
       "\n"
       "  -f, --format=FORMAT  output format: text (default), json (JSON Lines) or csv\n"
       "      --raw            keep each VIN's bytes as they are (only cut to ";
   help.pieces[3] = maxLength;
   help.pieces[4] =
-      ")\n"
+      "),\n"
+      "                       with no UTF-8 reading and no byte-order mark dropped\n"
       "      --csv-raw        in CSV, write a VIN that begins with = + - @, a tab or a CR as\n"
       "                       it is; without this it gets a ' before it, so that a spreadsheet\n"
       "                       shows it as text rather than run it as a formula\n"
+      "      --suggest        add a VIN to try where the one given reads better with its\n"
+      "                       separators or a VIN: prefix dropped, or O, I or Q read as 0, 1\n"
+      "                       or 0 (text: a \"Did you mean:\" line; JSON: \"suggestion\", null\n"
+      "                       where there is none; CSV: a suggestion column)\n"
+      "      --check          add the check: ok for a 13-character VIN whose every line is\n"
+      "                       known, else what is wrong with it (a \"Check:\" line, \"check\",\n"
+      "                       a check column; JSON and CSV join the findings with \" | \")\n"
+      "      --strict         exit with status 3 when any VIN is not ok (with or without\n"
+      "                       --check)\n"
+      "      --duplicates     mark a VIN with the year, plant and sequence of an earlier one\n"
+      "                       by that one's number (\"Duplicate of:\", \"duplicateOf\", a\n"
+      "                       duplicateOf column): one car, or a fake. Every such key seen\n"
+      "                       is kept, so memory grows with the number of different keys\n"
+      "      --explain        add where each line comes from and why a line is unknown (text:\n"
+      "                       under each line; JSON: an \"explanation\" object; CSV: a column\n"
+      "                       after the others for each line, such as engineExplanation)\n"
+      "      --column=NAME|N  read standard input as CSV (RFC 4180) with a header row, and\n"
+      "                       decode the column named NAME (case of a to z ignored) or the\n"
+      "                       Nth; each record comes after its row's cells (text: labelled\n"
+      "                       lines; JSON: an \"input\" object; CSV: the row's bytes as they\n"
+      "                       came). Rows are numbered from 1, the header row first; a row\n"
+      "                       whose VIN cell is empty is written with nothing decoded\n"
       "  -h, --help           show this help and exit\n"
       "      --version        show the version and exit\n"
       "      --               end the options: every argument after it is a VIN\n"
       "\n"
-      "Example:\n"
+      "Examples:\n"
       "  $ vindecode --format=csv RM23N0A123456\n"
       "  vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence\n"
       "  RM23N0A123456,1970,Belvedere,RoadRunner,2-door Hard Top,\"383 4bbl V8, RoadRunner, "
       "335HP\",\"Lynch Road, Detroit, MI\",023456\n"
+      "  $ vindecode --suggest RM23UOA174597 | grep 'Did you mean'\n"
+      "  Did you mean:   RM23U0A174597\n"
+      "  $ vindecode --check 2A4GM684X6R632476 | grep -A1 Check:\n"
+      "  Check:          a 17-character VIN of a 1981 or later car\n"
+      "                  it has 17 characters; a VIN of these cars has 13\n"
+      "  $ vindecode --strict < vins.txt > /dev/null || echo 'some VINs need a look'\n"
+      "  $ vindecode --duplicates --format=json < registry.txt | grep -v '\"duplicateOf\":null'\n"
+      "  $ vindecode --explain RM23N0A123456 | sed -n 2,3p\n"
+      "  Model year:     1970\n"
+      "                  position 6: year code 0: 1970\n"
+      "  $ vindecode --column=VIN --format=csv < registry.csv > decoded.csv\n"
       "\n"
       "Exit status: 0 on success, 1 if input could not be read, output could not be\n"
-      "written or memory ran out, 2 on a usage error.\n";
+      "written or memory ran out, 2 on a usage error (a --column the header lacks\n"
+      "included), 3 with --strict when a VIN is not ok and nothing else failed.\n";
 }
 
 }  // namespace fendral::cli

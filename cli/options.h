@@ -13,6 +13,11 @@ struct Options {
   Format format = Format::kText;
   EntryMode mode = EntryMode::kNormalised;
   CsvFormulas csvFormulas = CsvFormulas::kGuarded;
+  AdviceColumns advice;  ///< --suggest, --check, --duplicates, --explain
+  bool strict = false;   ///< --strict: a VIN that is not ok makes the exit status 3
+  /// --column: the header's name or the 1-based number (all digits) of the column of CSV input
+  /// to decode; empty where input is one VIN per line.
+  std::string_view column;
 };
 
 /// What the command line asks for.

@@ -1,8 +1,11 @@
 #include "record_writer.h"
 
+#include "shown_text.h"
 #include "short_copy.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -351,6 +354,92 @@ char* AppendRecord(Format format, CsvFormulas formulas, char* out, const Values&
   return out;
 }
 
+// Text with --explain: each decoded line with its explanation under it, indented to the values.
+char* AppendExplanation(char* out, std::string_view explanation) {
+  std::memset(out, ' ', kLabelWidth);
+  out = AppendTextEscaped(out + kLabelWidth, explanation);
+  *out = '\n';
+  return out + 1;
+}
+
+template <std::size_t I>
+[[gnu::always_inline]] inline char* AppendTextExplained(
+    char* out, std::string_view value,
+    const std::array<std::string, kRecordColumns.size() - 1>& explanation) {
+  out = AppendText<I>(out, value);
+  if constexpr (I > 0) out = AppendExplanation(out, explanation[I - 1]);
+  return out;
+}
+
+template <std::size_t... I>
+char* AppendTextRecordExplained(char* out, const Values& values,
+                                const std::array<std::string, kRecordColumns.size() - 1>& why,
+                                std::index_sequence<I...>) {
+  ((out = AppendTextExplained<I>(out, values[I], why)), ...);
+  return out;
+}
+
+// JSON's string contents for UTF-8 text from the input (a CSV cell): well-formed characters as
+// they are, controls escaped, and a byte that begins no well-formed character as U+FFFD, so the
+// output stays valid UTF-8. Returns how many bytes of `bytes` it took, at least `least` where
+// there are as many (a character is never cut).
+std::size_t AppendJsonUtf8(char*& out, std::string_view bytes, std::size_t least) {
+  std::size_t taken = 0;
+  while (taken < least && taken < bytes.size()) {
+    const std::string_view rest = bytes.substr(taken);
+    const auto byte = static_cast<unsigned char>(rest.front());
+    if (byte < 0x80) {
+      out = AppendJsonEscaped(out, rest.substr(0, 1));
+      ++taken;
+      continue;
+    }
+    const ShownPiece piece = ShowFirst(rest);
+    if (piece.taken > 1) {
+      out = Append(out, rest.substr(0, piece.taken));
+      taken += piece.taken;
+    } else if (byte == 0xC2 && rest.size() > 1 && static_cast<unsigned char>(rest[1]) >= 0x80 &&
+               static_cast<unsigned char>(rest[1]) <= 0x9F) {
+      out = AppendHex(Append(out, "\\u00"), static_cast<unsigned char>(rest[1]));  // C1 control
+      taken += 2;
+    } else {
+      out = Append(out, "\xEF\xBF\xBD");
+      ++taken;
+    }
+  }
+  return taken;
+}
+
+// The same for text output: as a message shows an argument (ShownText).
+std::size_t AppendTextUtf8(char*& out, std::string_view bytes, std::size_t least) {
+  std::size_t taken = 0;
+  while (taken < least && taken < bytes.size()) {
+    const ShownPiece piece = ShowFirst(bytes.substr(taken));
+    out = Append(out, piece.view());
+    taken += piece.taken;
+  }
+  return taken;
+}
+
+constexpr std::size_t kSlice = 4096;  // input bytes escaped within one reservation
+constexpr std::string_view kCheckOk = "ok";
+// The check's own words hold semicolons and commas.
+constexpr std::string_view kProblemSeparator = " | ";
+
+std::string ProblemsText(const std::vector<std::string>& problems) {
+  if (problems.empty()) return std::string(kCheckOk);
+  std::string text;
+  for (const std::string& problem : problems) {
+    if (!text.empty()) text += kProblemSeparator;
+    text += problem;
+  }
+  return text;
+}
+
+std::string Number(std::uint64_t n) {
+  char digits[24];
+  return std::string(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
 }  // namespace
 
 std::optional<Format> ParseFormat(std::string_view name) {
@@ -367,19 +456,266 @@ void RecordWriter::Begin() {
     if (i > 0) *out++ = ',';
     out = Append(out, kRecordColumns[i].key);
   }
-  out_.Commit(Append(out, "\r\n"));
+  out_.Commit(out);
+  if (advice_.suggestion) Put(",suggestion");
+  if (advice_.check) Put(",check");
+  if (advice_.duplicateOf) Put(",duplicateOf");
+  if (advice_.explanation) {
+    for (std::size_t i = 1; i < kRecordColumns.size(); ++i) {
+      Put(",");
+      Put(kRecordColumns[i].key);
+      Put("Explanation");
+    }
+  }
+  Put("\r\n");
+}
+
+void RecordWriter::Begin(const InputRow& header) {
+  inputColumns_ = std::max<std::size_t>(header.cells.size(), 1);
+  inputLabels_.clear();
+  inputKeys_.clear();
+  for (std::size_t i = 0; i < header.cells.size(); ++i) {
+    const std::string_view name = header.cells[i];
+    const std::string number = Number(i + 1);
+    inputLabels_.push_back(name.empty() ? "Column " + number + ":" : ShownText(name) + ":");
+    // JSON keys one of a kind: an empty name, or one that an earlier cell has, gets the
+    // column's number.
+    std::string key;
+    key.resize(6 * name.size() + 8);
+    char* out = key.data();
+    AppendJsonUtf8(out, name, name.size());
+    key.resize(static_cast<std::size_t>(out - key.data()));
+    if (key.empty()) key = "column " + number;
+    if (std::find(inputKeys_.begin(), inputKeys_.end(), key) != inputKeys_.end()) {
+      key += " (" + number + ")";
+    }
+    inputKeys_.push_back(std::move(key));
+  }
+  if (format_ != Format::kCsv) return;
+  Put(header.bytes);
+  for (std::size_t i = header.cells.size(); i < inputColumns_; ++i) Put(",");
+  Put(",");
+  Begin();
 }
 
 void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle) {
+  PutRecord(vin, vehicle, nullptr);
+  first_ = false;
+}
+
+void RecordWriter::PutRecord(std::string_view vin, const DecodedVehicle& vehicle,
+                             const RecordAdvice* advice) {
   if (vin.size() > kMaxValue) vin = vin.substr(0, kMaxValue);  // entries are 24 at most
   const Values values = [&]<std::size_t... I>(std::index_sequence<I...>) {
     return Values{kRecordColumns[I].value(vin, vehicle)...};
   }(std::make_index_sequence<kRecordColumns.size()>{});
-  char* out = out_.Reserve(kRecordRoom);
-  if (format_ == Format::kText && !first_) *out++ = '\n';
-  out_.Commit(AppendRecord(format_, formulas_, out, values,
-                           std::make_index_sequence<kRecordColumns.size()>{}));
+  constexpr auto kColumns = std::make_index_sequence<kRecordColumns.size()>{};
+  if (advice == nullptr) {
+    char* out = out_.Reserve(kRecordRoom);
+    if (format_ == Format::kText && !first_) *out++ = '\n';
+    out_.Commit(AppendRecord(format_, formulas_, out, values, kColumns));
+    return;
+  }
+  // What follows the record's own columns goes after them: the record's ending is taken back
+  // and written once they are.
+  std::size_t room = kRecordRoom;
+  for (const std::string& why : advice->explanation) room += kLabelWidth + 4 * why.size() + 1;
+  char* const start = out_.Reserve(room);
+  char* out = start;
+  if (format_ == Format::kText && advice_.explanation) {
+    out = AppendTextRecordExplained(out, values, advice->explanation, kColumns);
+  } else {
+    out = AppendRecord(format_, formulas_, out, values, kColumns);
+  }
+  if (format_ == Format::kJson) {
+    out -= 2;  // "}\n", after the last value's quote
+    if (inputColumns_ > 0) *start = ',';  // the record goes on after the input's columns
+  } else if (format_ == Format::kCsv) {
+    out -= 2;  // CR LF
+  }
+  out_.Commit(out);
+}
+
+void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle,
+                         const RecordAdvice& advice, const InputRow* input) {
+  if (format_ == Format::kText && !first_) Put("\n");
+  if (input != nullptr) PutInput(*input);
   first_ = false;
+  PutRecord(vin, vehicle, &advice);
+  PutAdvice(advice);
+  if (format_ == Format::kJson) Put("}\n");
+  if (format_ == Format::kCsv) Put("\r\n");
+}
+
+void RecordWriter::WriteUndecoded(const InputRow& input) {
+  if (format_ == Format::kText && !first_) Put("\n");
+  first_ = false;
+  PutInput(input);
+  if (format_ == Format::kJson) Put("}\n");
+  if (format_ == Format::kCsv) {
+    PutEmptyColumns();
+    Put("\r\n");
+  }
+}
+
+void RecordWriter::Put(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(bytes.size(), kSlice);
+    char* out = out_.Reserve(n);
+    std::memcpy(out, bytes.data(), n);
+    out_.Commit(out + n);
+    bytes.remove_prefix(n);
+  }
+}
+
+// A value from the entry (Windows-1252) or, with `utf8`, from a cell of the input, escaped as
+// the format asks; in slices, as a cell may be of any length.
+void RecordWriter::PutEscaped(std::string_view value, bool utf8) {
+  while (!value.empty()) {
+    char* out = out_.Reserve(6 * (kSlice + 4));
+    std::size_t taken = std::min(value.size(), kSlice);
+    if (utf8) {
+      taken = format_ == Format::kJson ? AppendJsonUtf8(out, value, kSlice)
+                                       : AppendTextUtf8(out, value, kSlice);
+    } else if (format_ == Format::kJson) {
+      out = AppendJsonEscaped(out, value.substr(0, taken));
+    } else {
+      out = AppendTextEscaped(out, value.substr(0, taken));
+    }
+    out_.Commit(out);
+    value.remove_prefix(taken);
+  }
+}
+
+// A CSV field of what the entry gave (a suggestion, the check's words): quoted as needed, and
+// guarded where it would begin a formula, as the VIN is.
+void RecordWriter::PutCsvField(std::string_view value) {
+  char* out = out_.Reserve(2 * value.size() + 8);
+  *out++ = ',';
+  if (formulas_ == CsvFormulas::kGuarded && StartsFormula(value)) {
+    out = AppendCsvGuarded(out, value);
+  } else if (HasSpecial<CsvSpecial>(value)) {
+    out = AppendCsvQuoted(out, value);
+  } else {
+    out = Append(out, value);
+  }
+  out_.Commit(out);
+}
+
+void RecordWriter::PutTextLine(std::string_view label, std::string_view value, bool utf8) {
+  Put(label);
+  if (!value.empty()) {
+    Put(std::string(label.size() < kLabelWidth ? kLabelWidth - label.size() : 1, ' '));
+    PutEscaped(value, utf8);
+  }
+  Put("\n");
+}
+
+void RecordWriter::PutJsonKey(std::string_view key, bool first) {
+  Put(first ? "\"" : ",\"");
+  Put(key);
+  Put("\":");
+}
+
+void RecordWriter::PutInput(const InputRow& input) {
+  const auto labelled = [&](std::size_t i) {
+    return i < inputLabels_.size() ? std::string(inputLabels_[i])
+                                   : "Column " + Number(i + 1) + ":";
+  };
+  switch (format_) {
+    case Format::kText:
+      for (std::size_t i = 0; i < input.cells.size(); ++i) {
+        PutTextLine(labelled(i), input.cells[i], true);
+      }
+      break;
+    case Format::kJson:
+      Put("{\"input\":{");
+      for (std::size_t i = 0; i < std::max(input.cells.size(), inputColumns_); ++i) {
+        PutJsonKey(i < inputKeys_.size() ? std::string_view(inputKeys_[i])
+                                         : std::string_view("column " + Number(i + 1)),
+                   i == 0);
+        Put("\"");
+        if (i < input.cells.size()) PutEscaped(input.cells[i], true);
+        Put("\"");
+      }
+      Put("}");
+      break;
+    case Format::kCsv:
+      Put(input.bytes);
+      for (std::size_t i = input.cells.size(); i < inputColumns_; ++i) Put(",");
+      Put(",");
+      break;
+  }
+}
+
+void RecordWriter::PutEmptyColumns() {
+  std::size_t columns = kRecordColumns.size();
+  columns += advice_.suggestion + advice_.check + advice_.duplicateOf;
+  if (advice_.explanation) columns += kRecordColumns.size() - 1;
+  Put(std::string(columns - 1, ','));
+}
+
+void RecordWriter::PutAdvice(const RecordAdvice& advice) {
+  const std::string_view numbered = inputColumns_ > 0 ? "row " : "line ";
+  switch (format_) {
+    case Format::kText:
+      if (advice_.suggestion && advice.suggestion) {
+        PutTextLine("Did you mean:", *advice.suggestion, false);
+      }
+      if (advice_.check) {
+        if (advice.problems.empty()) PutTextLine("Check:", kCheckOk, false);
+        for (std::size_t i = 0; i < advice.problems.size(); ++i) {
+          PutTextLine(i == 0 ? "Check:" : std::string_view(), advice.problems[i], false);
+        }
+      }
+      if (advice_.duplicateOf && advice.duplicateOf != 0) {
+        PutTextLine("Duplicate of:", std::string(numbered) + Number(advice.duplicateOf), false);
+      }
+      break;
+    case Format::kJson:
+      if (advice_.suggestion) {
+        PutJsonKey("suggestion");
+        if (advice.suggestion) {
+          Put("\"");
+          PutEscaped(*advice.suggestion, false);
+          Put("\"");
+        } else {
+          Put("null");
+        }
+      }
+      if (advice_.check) {
+        PutJsonKey("check");
+        Put("\"");
+        PutEscaped(ProblemsText(advice.problems), false);
+        Put("\"");
+      }
+      if (advice_.duplicateOf) {
+        PutJsonKey("duplicateOf");
+        Put(advice.duplicateOf != 0 ? Number(advice.duplicateOf) : "null");
+      }
+      if (advice_.explanation) {
+        PutJsonKey("explanation");
+        Put("{");
+        for (std::size_t i = 0; i < advice.explanation.size(); ++i) {
+          PutJsonKey(kRecordColumns[i + 1].key, i == 0);
+          Put("\"");
+          PutEscaped(advice.explanation[i], false);
+          Put("\"");
+        }
+        Put("}");
+      }
+      break;
+    case Format::kCsv:
+      if (advice_.suggestion) PutCsvField(advice.suggestion.value_or(std::string()));
+      if (advice_.check) PutCsvField(ProblemsText(advice.problems));
+      if (advice_.duplicateOf) {
+        PutCsvField(advice.duplicateOf != 0 ? Number(advice.duplicateOf) : std::string());
+      }
+      if (advice_.explanation) {
+        for (const std::string& why : advice.explanation) PutCsvField(why);
+      }
+      break;
+  }
 }
 
 }  // namespace fendral::cli

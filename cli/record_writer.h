@@ -1,8 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "decoded_vehicle.h"
 #include "output_buffer.h"
@@ -59,6 +63,29 @@ inline constexpr std::array<RecordColumn, 8> kRecordColumns{{
      record_values::Field<&DecodedVehicle::sequence>},
 }};
 
+/// The columns a record carries after the decode, as the options ask for them, in this order.
+struct AdviceColumns {
+  bool suggestion = false;   ///< --suggest
+  bool check = false;        ///< --check
+  bool duplicateOf = false;  ///< --duplicates
+  bool explanation = false;  ///< --explain
+};
+
+/// What one record carries after the decode: the values of the AdviceColumns asked for.
+struct RecordAdvice {
+  std::optional<std::string> suggestion;
+  std::vector<std::string> problems;  ///< the check's findings; none means "ok"
+  std::uint64_t duplicateOf = 0;      ///< the number of the earlier line, or 0
+  std::array<std::string, kRecordColumns.size() - 1> explanation;  ///< one per decoded line
+};
+
+/// A row of CSV input, for --column: its bytes as they came, without the line ending, and its
+/// cells with their quotes taken away.
+struct InputRow {
+  std::string_view bytes;
+  std::span<const std::string> cells;
+};
+
 /// The format named `name` ("text", "json" or "csv"), or nothing.
 std::optional<Format> ParseFormat(std::string_view name);
 
@@ -67,22 +94,52 @@ class RecordWriter {
  public:
   /// CSV meant for a spreadsheet, as vindecode's and the page's are, asks for kGuarded; the
   /// bytes as they are otherwise.
-  RecordWriter(Format format, OutputBuffer& out, CsvFormulas formulas = CsvFormulas::kAsIs)
-      : format_(format), formulas_(formulas), out_(out) {}
+  RecordWriter(Format format, OutputBuffer& out, CsvFormulas formulas = CsvFormulas::kAsIs,
+               AdviceColumns advice = {})
+      : format_(format), formulas_(formulas), advice_(advice), out_(out) {}
 
   /// What comes before the first record: the CSV header row; nothing for the other formats.
   void Begin();
+  /// The same where each record comes after a row of input: `header` is the input's header
+  /// row, whose cells name the input's columns (CSV writes its bytes before the header row's
+  /// own names; text labels and JSON keys are made from its cells).
+  void Begin(const InputRow& header);
   /// One record (a VIN is cut to 49 bytes; entries are never longer than 24). Text output
   /// escapes every byte outside printable ASCII, JSON is valid UTF-8 whatever the bytes (0x80
   /// to 0xFF become U+0080 to U+00FF), CSV quotes per RFC 4180 and guards a formula as
   /// `formulas` says.
   void Write(std::string_view vin, const DecodedVehicle& vehicle);
+  /// The same with what the record carries beside the decode: `advice` for the AdviceColumns
+  /// asked for, and `input`, where not null, the row of input it was decoded from, written
+  /// before it (text: a labelled line for each cell; JSON: an object "input" keyed by the
+  /// header's names; CSV: the row's bytes, with empty cells added up to the header's number).
+  /// Input cells are UTF-8 text: text and JSON show them so, CSV as they came.
+  void Write(std::string_view vin, const DecodedVehicle& vehicle, const RecordAdvice& advice,
+             const InputRow* input);
+  /// A row of input with no VIN to decode: its cells, and in CSV the decoded columns empty.
+  void WriteUndecoded(const InputRow& input);
 
  private:
+  void PutRecord(std::string_view vin, const DecodedVehicle& vehicle, const RecordAdvice* advice);
+  void PutInput(const InputRow& input);
+  void PutAdvice(const RecordAdvice& advice);
+  void PutEmptyColumns();
+  void Put(std::string_view bytes);
+  void PutEscaped(std::string_view value, bool utf8);
+  void PutCsvField(std::string_view value);
+  void PutTextLine(std::string_view label, std::string_view value, bool utf8);
+  void PutJsonKey(std::string_view key, bool first = false);
+
   Format format_;
   CsvFormulas formulas_;
+  AdviceColumns advice_;
   OutputBuffer& out_;
   bool first_ = true;
+  // For input rows: the header's cell count, and the text labels and JSON keys (escaped) of
+  // its cells.
+  std::size_t inputColumns_ = 0;
+  std::vector<std::string> inputLabels_;
+  std::vector<std::string> inputKeys_;
 };
 
 }  // namespace fendral::cli

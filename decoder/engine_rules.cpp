@@ -2,7 +2,6 @@
 // few years the series letter or the car line chooses between texts. Each code's rows end in
 // an *other* row (or are a single *any* row), so a known code always finds its text here.
 #include "rule_sets.h"
-#include "rule_rows.h"
 #include "rule_table.h"
 
 namespace fendral {
@@ -92,12 +91,10 @@ constexpr RuleTable kEngineRules{
 
 }  // namespace
 
+RuleTableView EngineRuleRows() { return RuleTableView(kEngineRules); }
+
 FieldText DecodeEngine(const EntrySymbols& symbols) {
   return Lookup<kEngineRules>(symbols);
-}
-
-RuleRows EngineRows() {
-  return RowsOf<kEngineRules>();
 }
 
 }  // namespace fendral

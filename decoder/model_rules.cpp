@@ -2,7 +2,6 @@
 // rows keyed by car line and series letter. Position 6 is compared literally here: the letter O
 // and the digit 5 equal no year, so they fall to a group's *any other* row, or to no text.
 #include "rule_sets.h"
-#include "rule_rows.h"
 #include "rule_table.h"
 
 namespace fendral {
@@ -124,12 +123,10 @@ constexpr RuleTable kModelRules{
 
 }  // namespace
 
+RuleTableView ModelRuleRows() { return RuleTableView(kModelRules); }
+
 FieldText DecodeModel(const EntrySymbols& symbols) {
   return Lookup<kModelRules>(symbols);
-}
-
-RuleRows ModelRows() {
-  return RowsOf<kModelRules>();
 }
 
 }  // namespace fendral

@@ -68,14 +68,15 @@ class RuleTable {
     }
   }
 
-  /// The rows, the fallback not counted.
+  static constexpr std::size_t kColumnCount = Columns;
   static constexpr std::size_t kRowCount = RowCount;
 
   constexpr const Positions& positions() const { return positions_; }
 
-  /// The cells of row `row` (below kRowCount) as the table was written.
-  constexpr const std::array<CharSet, Columns>& CellsOf(std::size_t row) const {
-    return cells_[row];
+  /// The cell of row `row` in column `column`; row RowCount is the fallback's, which holds
+  /// everything.
+  constexpr const CharSet& CellOf(std::size_t row, std::size_t column) const {
+    return cells_[row][column];
   }
 
   /// The row that holds first for `symbols`, RowCount where none does. `kPositions` must be
@@ -188,6 +189,65 @@ class RuleTable {
   std::array<Text, RowCount + 1> texts_{};
   std::array<std::uint8_t, kKeyCount> firstRow_{};
   std::array<char, kPoolSize> pool_{};
+};
+
+/// A rule table of any size read row by row, for code that explains a decode rather than
+/// makes one. RowFor gives the row that the table's own lookup picks, found by trying every
+/// row from the top: slower, and never used by DecodeVin.
+class RuleTableView {
+ public:
+  template <std::size_t Columns, std::size_t RowCount>
+  explicit RuleTableView(const RuleTable<Columns, RowCount>& table)
+      : table_(&table),
+        positions_(table.positions().data()),
+        columns_(Columns),
+        rows_(RowCount),
+        cellOf_(&CellOfTable<RuleTable<Columns, RowCount>>),
+        textOf_(&TextOfTable<RuleTable<Columns, RowCount>>) {}
+
+  std::size_t columns() const { return columns_; }
+  /// The entry position that column `column` reads.
+  int position(std::size_t column) const { return positions_[column]; }
+  /// The number of rows, the fallback not counted: rows() names the fallback row.
+  std::size_t rows() const { return rows_; }
+  const CharSet& Cell(std::size_t row, std::size_t column) const {
+    return cellOf_(table_, row, column);
+  }
+  /// The text of row `row`, the fallback's for rows().
+  FieldText Text(std::size_t row) const { return textOf_(table_, row); }
+
+  /// The first row whose every cell holds for `symbols`; rows() where none does.
+  std::size_t RowFor(const EntrySymbols& symbols) const {
+    for (std::size_t row = 0; row < rows_; ++row) {
+      if (Holds(row, symbols)) return row;
+    }
+    return rows_;
+  }
+
+  /// Whether every cell of row `row` holds for `symbols`.
+  bool Holds(std::size_t row, const EntrySymbols& symbols) const {
+    for (std::size_t column = 0; column < columns_; ++column) {
+      if (!Cell(row, column).Holds(symbols.At(position(column)))) return false;
+    }
+    return true;
+  }
+
+ private:
+  template <class Table>
+  static const CharSet& CellOfTable(const void* table, std::size_t row, std::size_t column) {
+    return static_cast<const Table*>(table)->CellOf(row, column);
+  }
+  template <class Table>
+  static FieldText TextOfTable(const void* table, std::size_t row) {
+    return static_cast<const Table*>(table)->TextOf(row);
+  }
+
+  const void* table_;
+  const int* positions_;
+  std::size_t columns_;
+  std::size_t rows_;
+  const CharSet& (*cellOf_)(const void*, std::size_t, std::size_t);
+  FieldText (*textOf_)(const void*, std::size_t);
 };
 
 // A table's lookups take it as a template argument, so that its positions are constants of

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "rule_sets.h"
-#include "rule_rows.h"
 #include "rule_table.h"
 
 namespace fendral {
@@ -82,11 +81,12 @@ constexpr RuleTable kPlantRules{
     }),
     "Unknown assembly plant"};
 
-constexpr int kSequenceFirst = 8;
-constexpr int kSequenceLast = VinEntry::kDecodedPositions;
-static_assert(kSequenceLast - kSequenceFirst + 1 == SequenceText::kMaxLength);
-
 }  // namespace
+
+RuleTableView MakeRuleRows() { return RuleTableView(kMakeRules); }
+RuleTableView BodyStyleRuleRows() { return RuleTableView(kBodyStyleRules); }
+RuleTableView YearRuleRows() { return RuleTableView(kYearRules); }
+RuleTableView PlantRuleRows() { return RuleTableView(kPlantRules); }
 
 FieldText DecodeMake(const EntrySymbols& symbols) {
   return Lookup<kMakeRules>(symbols);
@@ -108,7 +108,7 @@ SequenceText DecodeSequence(const VinEntry& entry) {
   // Position 8 carries the sequence's first digit one higher than it reads: 1 stands for 0.
   if (!entry.Has(kSequenceFirst)) return {};
   const char first = entry.At(kSequenceFirst);
-  if (first < '1' || first > '6') return {};
+  if (first < kSequenceLeadLowest || first > kSequenceLeadHighest) return {};
   // Written by hand for speed: the text is gathered in one word and stored whole, since a
   // store of its bytes one by one stalls the copy of the record that reads them back.
   const std::string_view rest = entry.Slice(kSequenceFirst + 1, kSequenceLast);
@@ -119,22 +119,6 @@ SequenceText DecodeSequence(const VinEntry& entry) {
   SequenceText::Chars chars;
   for (std::size_t i = 0; i < chars.size(); ++i) chars[i] = static_cast<char>(word >> (8 * i));
   return SequenceText(chars, 1 + rest.size());
-}
-
-RuleRows MakeRows() {
-  return RowsOf<kMakeRules>();
-}
-
-RuleRows BodyStyleRows() {
-  return RowsOf<kBodyStyleRules>();
-}
-
-RuleRows YearRows() {
-  return RowsOf<kYearRules>();
-}
-
-RuleRows PlantRows() {
-  return RowsOf<kPlantRules>();
 }
 
 }  // namespace fendral

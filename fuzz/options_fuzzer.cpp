@@ -3,7 +3,7 @@
 // words must be what the help documents, as a plain walk over the words works it out here
 // apart from getopt: GNU style, long options cut to any unambiguous prefix, short ones
 // clustered, a value in the same word or the next, options and VINs mixed, "--" ending the
-// options. Each documented option appears in --help.
+// options, --column taking no VIN argument. Each documented option appears in --help.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +28,9 @@ struct LongOption {
   bool takesValue;
 };
 constexpr LongOption kDocumented[] = {
-    {"format", true}, {"raw", false}, {"csv-raw", false}, {"help", false}, {"version", false}};
+    {"format", true},   {"raw", false},     {"csv-raw", false}, {"suggest", false},
+    {"check", false},   {"strict", false},  {"explain", false}, {"duplicates", false},
+    {"column", true},   {"help", false},    {"version", false}};
 
 // What the command line should come to: the request, the options, the VINs in their order, and
 // for a usage error its message (the problem and what it is about, as shown unescaped).
@@ -77,11 +79,16 @@ Expected Model(const std::vector<std::string_view>& words) {
       const std::string_view written = word.substr(2);
       const std::size_t equals = written.find('=');
       const std::string_view name = written.substr(0, equals);
-      // The documented names begin with five different letters: a prefix names one or none.
+      // No documented name is the start of another, so a prefix names one, several or none.
       const LongOption* named = nullptr;
+      int matches = 0;
       for (const LongOption& o : kDocumented) {
-        if (!name.empty() && o.name.starts_with(name)) named = &o;
+        if (!name.empty() && o.name.starts_with(name)) {
+          named = &o;
+          ++matches;
+        }
       }
+      if (matches > 1) return UsageError("ambiguous option: ", word);
       if (named == nullptr) return UsageError("unknown option: ", word);
       if (!named->takesValue) {
         if (equals != std::string_view::npos) {
@@ -89,6 +96,11 @@ Expected Model(const std::vector<std::string_view>& words) {
         }
         if (named->name == "raw") expected.options.mode = EntryMode::kRaw;
         if (named->name == "csv-raw") expected.options.csvFormulas = CsvFormulas::kAsIs;
+        if (named->name == "suggest") expected.options.advice.suggestion = true;
+        if (named->name == "check") expected.options.advice.check = true;
+        if (named->name == "strict") expected.options.strict = true;
+        if (named->name == "explain") expected.options.advice.explanation = true;
+        if (named->name == "duplicates") expected.options.advice.duplicateOf = true;
         if (named->name == "help") expected.request = Request::kHelp;
         if (named->name == "version") expected.request = Request::kVersion;
         if (expected.request != Request::kDecode) return expected;
@@ -101,6 +113,13 @@ Expected Model(const std::vector<std::string_view>& words) {
         value = words[++i];
       } else {
         return UsageError("option needs a value: ", word);
+      }
+      if (named->name == "column") {
+        if (value.find_first_not_of('0') == std::string_view::npos) {
+          return UsageError("column must be a header's name or a number from 1: ", value);
+        }
+        expected.options.column = value;
+        continue;
       }
       if (!SetFormat(value, expected.options)) {
         return UsageError("unknown format (choose text, json or csv): ", value);
@@ -125,6 +144,10 @@ Expected Model(const std::vector<std::string_view>& words) {
       }
       break;
     }
+  }
+  if (!expected.options.column.empty() && !expected.vins.empty()) {
+    return UsageError("--column reads CSV from standard input, not VIN arguments: ",
+                      expected.vins.front());
   }
   return expected;
 }
@@ -180,6 +203,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(line.options.format == expected.options.format);
       Check(line.options.mode == expected.options.mode);
       Check(line.options.csvFormulas == expected.options.csvFormulas);
+      Check(line.options.advice.suggestion == expected.options.advice.suggestion);
+      Check(line.options.advice.check == expected.options.advice.check);
+      Check(line.options.advice.duplicateOf == expected.options.advice.duplicateOf);
+      Check(line.options.advice.explanation == expected.options.advice.explanation);
+      Check(line.options.strict == expected.options.strict);
+      Check(line.options.column == expected.options.column);
       Check(line.firstVin >= 1 && line.firstVin <= argc);
       // getopt_long has moved the VINs behind the options, in their order.
       Check(static_cast<std::size_t>(argc - line.firstVin) == expected.vins.size());

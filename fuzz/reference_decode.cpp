@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "entry_symbols.h"
-#include "rule_rows.h"
+#include "rule_sets.h"
 
 namespace fendral::fuzz {
 namespace {
@@ -20,26 +20,27 @@ Symbol SymbolIn(std::string_view entry, int position) {
   return kOtherByte;
 }
 
-std::string_view FirstRowThatHolds(const RuleRows& rows, std::string_view entry) {
-  for (std::size_t row = 0; row < rows.rowCount; ++row) {
+// Walks the rows itself: the view's own RowFor would share what it is checked against.
+std::string_view FirstRowThatHolds(const RuleTableView& rows, std::string_view entry) {
+  for (std::size_t row = 0; row < rows.rows(); ++row) {
     bool holds = true;
-    for (std::size_t column = 0; column < rows.positions.size(); ++column) {
-      holds = holds && rows.cell(row, column).Holds(SymbolIn(entry, rows.positions[column]));
+    for (std::size_t column = 0; column < rows.columns(); ++column) {
+      holds = holds && rows.Cell(row, column).Holds(SymbolIn(entry, rows.position(column)));
     }
-    if (holds) return rows.text(row).view();
+    if (holds) return rows.Text(row).view();
   }
-  return rows.text(rows.rowCount).view();
+  return rows.Text(rows.rows()).view();
 }
 
 }  // namespace
 
 ReferenceRecord ReferenceDecode(std::string_view entry) {
-  ReferenceRecord record{FirstRowThatHolds(MakeRows(), entry),
-                         FirstRowThatHolds(ModelRows(), entry),
-                         FirstRowThatHolds(BodyStyleRows(), entry),
-                         FirstRowThatHolds(EngineRows(), entry),
-                         FirstRowThatHolds(YearRows(), entry),
-                         FirstRowThatHolds(PlantRows(), entry),
+  ReferenceRecord record{FirstRowThatHolds(MakeRuleRows(), entry),
+                         FirstRowThatHolds(ModelRuleRows(), entry),
+                         FirstRowThatHolds(BodyStyleRuleRows(), entry),
+                         FirstRowThatHolds(EngineRuleRows(), entry),
+                         FirstRowThatHolds(YearRuleRows(), entry),
+                         FirstRowThatHolds(PlantRuleRows(), entry),
                          {}};
   // Positions 8 to 13, where 8 is 1 to 6 and stands for the digit one lower.
   if (entry.size() >= 8 && entry[7] >= '1' && entry[7] <= '6') {

@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "csv_reader.h"
 #include "entry_reader.h"
+#include "input_start.h"
 
 namespace fendral::cli {
 namespace {
 
-std::vector<std::string> Entries(EntryMode mode, const std::vector<std::string_view>& chunks) {
+std::vector<std::string> Entries(EntryMode mode, const std::vector<std::string_view>& chunks,
+                                 InputText text = InputText::kWindows1252) {
   std::vector<std::string> entries;
   auto collect = [&](std::string_view entry) { entries.emplace_back(entry); };
-  EntryReader reader(mode);
+  EntryReader reader(mode, text);
   for (std::string_view chunk : chunks) reader.Feed(chunk, collect);
   reader.Finish(collect);
   return entries;
@@ -25,7 +28,11 @@ TEST(EntryReader, SameEntriesWhereverTheInputIsCut) {
     EntryMode mode;
     std::string input;
     std::vector<std::string> want;
+    InputText text = InputText::kWindows1252;
   };
+  constexpr auto kUtf8 = InputText::kUtf8;
+  std::string manyAccents;  // e with acute accent, in UTF-8, 25 times
+  for (int i = 0; i < 25; ++i) manyAccents += "\xC3\xA9";
   const std::string longLine = "  rm23n0a1" + std::string(100, '7') + "  \r\n";
   const Case cases[] = {
       {EntryMode::kNormalised, "rm23\r\nR\r\n", {"RM23", "R"}},
@@ -37,13 +44,103 @@ TEST(EntryReader, SameEntriesWhereverTheInputIsCut) {
       {EntryMode::kNormalised, "ABCDEFGHIJKLMNOPQRSTUVW   x\n", {"ABCDEFGHIJKLMNOPQRSTUVW "}},
       {EntryMode::kRaw, " rm23 \r\n\r\n\r\r\n x\r", {" rm23 ", " x"}},
       {EntryMode::kRaw, longLine, {"  rm23n0a1" + std::string(14, '7')}},
+      // UTF-8 read into Windows-1252: each character one place, only a to z made capitals.
+      {EntryMode::kNormalised, "rm23\xC3\xA9" "0a1\n", {"RM23\xE9" "0A1"}, kUtf8},
+      {EntryMode::kNormalised, manyAccents + "\n", {std::string(24, '\xE9')}, kUtf8},
+      {EntryMode::kNormalised, "r\xE2\x82\xAC \n", {"R\x80"}, kUtf8},  // the euro sign
+      // A byte-order mark before a line is dropped as a blank there is, and nowhere else.
+      {EntryMode::kNormalised, "\xEF\xBB\xBFrm23\n \xEF\xBB\xBF r\xEF\xBB\xBF\n", {"RM23", "R?"}, kUtf8},
+      // What has no Windows-1252 form, and bytes that are not UTF-8, become '?' as in the
+      // window: Cyrillic Zhe, a lone Latin-1 byte, a sequence cut short by the line's end.
+      {EntryMode::kNormalised, "R\xD0\x96M\nR\xE9M\nR\xC3\n\xF0\x9F\x9A\x97\n", {"R?M", "R?M", "R?", "?"},
+       kUtf8},
+      {EntryMode::kNormalised, "r\xC3\xA9\n", {"R\xC3\xA9"}},  // Windows-1252 bytes stay so
+      {EntryMode::kRaw, "\xEF\xBB\xBFr\xC3\xA9\n", {"\xEF\xBB\xBFr\xC3\xA9"}, kUtf8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "input \"" << c.input << '"');
-    EXPECT_EQ(Entries(c.mode, {c.input}), c.want);
+    EXPECT_EQ(Entries(c.mode, {c.input}, c.text), c.want);
     for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
       const std::string_view input = c.input;
-      EXPECT_EQ(Entries(c.mode, {input.substr(0, cut), input.substr(cut)}), c.want) << cut;
+      EXPECT_EQ(Entries(c.mode, {input.substr(0, cut), input.substr(cut)}, c.text), c.want) << cut;
+    }
+  }
+}
+
+// The start of standard input, however it is cut: a UTF-8 byte-order mark dropped, UTF-16's
+// recognised, and bytes that only begin like a mark passed on whole.
+TEST(InputStart, DropsTheUtf8MarkAndRecognisesUtf16) {
+  struct Case {
+    std::string input;
+    InputStartKind want;
+    std::string passed;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFR\n", InputStartKind::kText, "R\n"},
+      {"\xEF\xBB\xBF", InputStartKind::kText, ""},
+      {"\xEF\xBBR", InputStartKind::kText, "\xEF\xBBR"},
+      {"\xEF", InputStartKind::kText, "\xEF"},
+      {"R\xEF\xBB\xBF", InputStartKind::kText, "R\xEF\xBB\xBF"},
+      {"\xFF\xFER\0", InputStartKind::kUtf16, ""},
+      {std::string("\xFE\xFF\0R", 4), InputStartKind::kUtf16, ""},
+      {"\xFFR", InputStartKind::kText, "\xFFR"},
+      {"", InputStartKind::kText, ""},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
+      InputStart start;
+      std::string passed;
+      const auto pass = [&](std::string_view bytes) { passed += bytes; };
+      start.Feed(std::string_view(c.input).substr(0, cut), pass);
+      start.Feed(std::string_view(c.input).substr(cut), pass);
+      start.Finish(pass);
+      EXPECT_EQ(start.kind(), c.want) << c.input << " cut at " << cut;
+      EXPECT_EQ(passed, c.passed) << c.input << " cut at " << cut;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fendral::cli
+
+namespace fendral::cli {
+namespace {
+
+// CSV rows, however the input is cut: each row's bytes as they came without its line ending,
+// its cells unquoted, and its number among the lines (empty ones counted, not handed on).
+TEST(CsvReader, SameRowsWhereverTheInputIsCut) {
+  struct Row {
+    std::uint64_t number;
+    std::string bytes;
+    std::vector<std::string> cells;
+    bool operator==(const Row&) const = default;
+  };
+  struct Case {
+    std::string input;
+    std::vector<Row> want;
+    bool closed = true;
+  };
+  const Case cases[] = {
+      {"a,b\r\n1,2\r\n", {{1, "a,b", {"a", "b"}}, {2, "1,2", {"1", "2"}}}},
+      {"a,,\n\n,x", {{1, "a,,", {"a", "", ""}}, {3, ",x", {"", "x"}}}},
+      {"\"a,b\",\"say \"\"hi\"\"\"\r\"\"\r", {{1, "\"a,b\",\"say \"\"hi\"\"\"", {"a,b", "say \"hi\""}},
+                                             {2, "\"\"", {""}}}},
+      {"\"two\r\nlines\",x\r\ny", {{1, "\"two\r\nlines\",x", {"two\r\nlines", "x"}}, {2, "y", {"y"}}}},
+      // Quotes that RFC 4180 does not allow are taken as they stand.
+      {"a\"b,\"c\"d\n", {{1, "a\"b,\"c\"d", {"a\"b", "cd"}}}},
+      {"x,\"open\r\n", {{1, "x,\"open\r\n", {"x", "open\r\n"}}}, false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
+      CsvReader reader;
+      std::vector<Row> rows;
+      const auto collect = [&](const InputRow& row) {
+        rows.push_back({reader.Rows(), std::string(row.bytes), {row.cells.begin(), row.cells.end()}});
+      };
+      reader.Feed(std::string_view(c.input).substr(0, cut), collect);
+      reader.Feed(std::string_view(c.input).substr(cut), collect);
+      EXPECT_EQ(reader.Finish(collect), c.closed) << c.input;
+      EXPECT_TRUE(rows == c.want) << c.input << " cut at " << cut;
     }
   }
 }

@@ -14,15 +14,10 @@ if (!out) {
 const here = dirname(fileURLToPath(import.meta.url));
 const source = (name) => readFileSync(join(here, name), 'utf8');
 const backend = (name) => readFileSync(join(here, '../platform/web', name), 'utf8');
-// The WebAssembly goes into the page gzipped, which the page undoes with the browser's own
-// DecompressionStream: half the size.
-const embedded = (path) => gzipSync(readFileSync(path), {level: 9}).toString('base64');
-
-// Text that goes inside a <script> element must not end it early.
-function scriptText(name, text) {
-  if (/<\/script|<!--/i.test(text)) throw new Error(`${name} holds text that would end its script`);
-  return text;
-}
+// The WebAssembly and the scripts go into the page gzipped, which the page undoes with the
+// browser's own DecompressionStream: half the size or less.
+const gzipped = (bytes) => gzipSync(bytes, {level: 9}).toString('base64');
+const embedded = (path) => gzipped(readFileSync(path));
 
 function fill(template, values) {
   return template.replace(/@([A-Z]+)@/g, (whole, key) => {
@@ -38,9 +33,8 @@ const page = fill(source('page/page.html'), {
   STYLE: source('page/page.css') + backend('web_backend.css'),
   DECODER: embedded(wasmPath),
   PROGRAM: embedded(programPath),
-  WORKER: scriptText('the worker', binding + source('page/list_worker.js')),
-  SCRIPT: scriptText('the page script',
-      backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
+  WORKER: gzipped(binding + source('page/list_worker.js')),
+  SCRIPT: gzipped(backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
 });
 mkdirSync(out, {recursive: true});
 writeFileSync(join(out, 'fendral-vin-decoder.html'), page);
@@ -56,7 +50,8 @@ copyFileSync(wasmPath, join(moduleDir, 'fendral-vin-decoder.wasm'));
 // The declarations write the record's property names out, as types must: they are to be the
 // names that the decoder's WebAssembly gives its records, in its order.
 const declarations = source('module/fendral-vin-decoder.d.ts');
-const declared = [...declarations.matchAll(/^ {2}(\w+): string;$/gm)].map((match) => match[1]);
+const record = declarations.match(/^export interface DecodedVin \{\n([^]*?)^\}/m)[1];
+const declared = [...record.matchAll(/^ {2}(\w+): string;$/gm)].map((match) => match[1]);
 const VinWasm = new Function(`${binding}\nreturn VinWasm;`)();
 const {rowFields} = await VinWasm.instantiate(readFileSync(wasmPath));
 if (declared.join() !== rowFields.join()) {

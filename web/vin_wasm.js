@@ -1,10 +1,27 @@
-// The decoder's WebAssembly (web/wasm_exports.cpp) as JavaScript calls: one VIN at a time, or a
-// whole list streamed through vindecode's reader and record writer. A plain script, shared as it
-// is by the page's list worker and the npm module (web/assemble.mjs puts it into each).
-/* exported VinWasm */
+// The decoder's WebAssembly (web/wasm_exports.cpp) as JavaScript calls: one VIN at a time, a
+// batch of them, or a whole list streamed through vindecode's reader and record writer; each
+// answered with the decode and, where asked, the suggestion, the check and the explanation. A
+// plain script, shared as it is by the page's list worker and the npm module (web/assemble.mjs
+// puts it into each).
+/* exported VinWasm, VIN_PARTS */
 'use strict';
 
-const LIST_FORMATS = {json: 1, csv: 2};
+// The list's record formats, as vindecode's --format names them; 'none' writes no records.
+const LIST_FORMATS = {none: 0, json: 1, csv: 2, text: 3};
+// What an answer holds: the bits of the WebAssembly's AnswerParts.
+const VIN_PARTS = {row: 1, suggestion: 2, check: 4, explanation: 8, number: 16, decodeSuggestion: 32};
+// The kinds of a check's problems, in the order of fendral::VinProblem::Kind.
+const PROBLEM_KINDS = ['length', 'modernVin', 'notThisMaker', 'unknownCode'];
+// In place of the answer of a batch's entry of which nothing is left.
+const NO_ENTRY = 0xffff;
+// A text's first unit: its length, or the number of a rule text already sent (KNOWN_TEXT) or
+// sent now, after it (NEW_TEXT).
+const KNOWN_TEXT = 0x2000;
+const NEW_TEXT = 0x4000;
+const TEXT_NUMBER = 0x1fff;
+// Each entry of a batch goes into the input area after a head of its size (four bytes) and its
+// kind (one byte: 0 text, 1 bytes).
+const BATCH_HEAD = 5;
 // Text goes into the input area as UTF-8 in pieces of at most this many UTF-16 units, three
 // bytes each at most, so that a piece always fits.
 const TEXT_PIECE = 256 * 1024;
@@ -30,6 +47,8 @@ class VinWasm {
     self.output = null;
     self.utf8 = new TextEncoder();
     self.text = new TextDecoder();
+    self.utf16 = new TextDecoder('utf-16le', {ignoreBOM: true});
+    self.ruleTexts = [];
     // The names of a row's texts, in their order: vindecode's record columns and JSON keys.
     self.rowFields = [];
     for (let column = 0; column < self.exports.fv_column_count(); column++) {
@@ -37,6 +56,8 @@ class VinWasm {
       const size = self.exports.fv_column_name_size(column);
       self.rowFields.push(self.text.decode(self.bytes().subarray(at, at + size)));
     }
+    // The seven decoded lines are the row's texts after the VIN, in the same order.
+    self.lineNames = self.rowFields.slice(1);
     return self;
   }
 
@@ -85,42 +106,148 @@ class VinWasm {
     return this.exports.fv_take_unmapped();
   }
 
-  readRows(at, size) {
-    const memory = this.bytes();
-    const rows = [];
-    const end = at + size;
-    while (at < end) {
-      const row = {};
-      for (const name of this.rowFields) {
-        const length = memory[at++];
-        row[name] = this.text.decode(memory.subarray(at, at + length));
-        at += length;
+  // The answers in the `size` 16-bit units at `at`, each holding `parts` (VIN_PARTS); null for
+  // an entry of a batch of which nothing is left.
+  readAnswers(at, size, parts) {
+    const text = this.utf16.decode(this.bytes().subarray(at, at + 2 * size));
+    let i = 0;
+    const unit = () => text.charCodeAt(i++);
+    const plain = (length) => {
+      i += length;
+      return text.substr(i - length, length);
+    };
+    const string = () => {
+      const head = unit();
+      if (head & KNOWN_TEXT) return this.ruleTexts[head & TEXT_NUMBER];
+      if (head & NEW_TEXT) return (this.ruleTexts[head & TEXT_NUMBER] = plain(unit()));
+      return plain(head);
+    };
+    const answers = [];
+    while (i < text.length) {
+      if (text.charCodeAt(i) === NO_ENTRY) {
+        i++;
+        answers.push(null);
+        continue;
       }
-      rows.push(row);
+      const answer = {};
+      if (parts & VIN_PARTS.number) answer.number = unit() + 0x8000 * unit();
+      if (parts & VIN_PARTS.row) {
+        for (const name of this.rowFields) answer[name] = string();
+      }
+      if (parts & VIN_PARTS.decodeSuggestion) answer.given = string();
+      if (parts & VIN_PARTS.suggestion) answer.suggestion = string() || null;
+      if (parts & VIN_PARTS.check) {
+        const problems = [];
+        for (let count = unit(); count > 0; count--) {
+          const kind = PROBLEM_KINDS[unit()];
+          const position = unit();
+          const line = unit();
+          const problem = {kind};
+          if (position > 0) problem.position = position;
+          if (line > 0) problem.line = this.lineNames[line - 1];
+          problem.text = string();
+          problems.push(problem);
+        }
+        answer.check = {ok: problems.length === 0, problems};
+      }
+      if (parts & VIN_PARTS.explanation) {
+        answer.explanation = this.lineNames.map((line) => ({line, positions: string(), reading: string()}));
+      }
+      answers.push(answer);
     }
-    return rows;
+    return answers;
   }
 
-  /// Decodes one VIN, taken as vindecode takes one given as an argument: blanks and tabs
-  /// dropped at both ends, a to z made upper case, at most 24 characters kept. A string is taken as Windows-1252, a Uint8Array as its bytes. Returns the record
-  /// with vindecode's JSON names, or null where nothing is left of the text.
-  decode(text) {
+  /// Answers one VIN with `parts` (VIN_PARTS), taken as vindecode takes one given as an
+  /// argument: blanks and tabs dropped at both ends, a to z made upper case, at most 24
+  /// characters kept. A string is taken as Windows-1252, a Uint8Array as its bytes. Returns
+  /// null where nothing is left of the text.
+  answer(text, parts) {
     this.exports.fv_entry_begin();
     const add = (size) => this.exports.fv_entry_add(size);
     if (typeof text === 'string') this.passText(text, add);
     else this.pass(text, add);
-    const size = this.exports.fv_entry_decode();
-    return size === 0 ? null : this.readRows(this.exports.fv_row(), size)[0];
+    this.exports.fv_take_unmapped();
+    if (!this.exports.fv_entry_answer(parts)) return null;
+    return this.readAnswers(this.exports.fv_answer(), this.exports.fv_answer_size(), parts)[0];
   }
 
-  /// Starts a list: its records in `format` ('csv' or 'json', as vindecode's --format) go to
-  /// `onOutput(Uint8Array)` as they are written (a view of the module's memory, valid during
-  /// the call only); the first `tableLimit` rows are kept for
-  /// takeRows. CSV's header row goes out at once.
-  beginList(format, onOutput, tableLimit = 0) {
+  /// Decodes one VIN (see answer): the record with vindecode's JSON names, or null.
+  decode(text) {
+    return this.answer(text, VIN_PARTS.row);
+  }
+
+  /// Answers each of `items` (strings or Uint8Arrays, each taken as answer takes one) with
+  /// `parts`, a piece of the input area at a time; null in place of an item of which nothing is
+  /// left.
+  answerMany(items, parts) {
+    const answers = [];
+    const area = () => this.bytes().subarray(this.input, this.input + this.inputSize);
+    let memory = area();
+    let used = 0;
+    let count = 0;
+    const flush = () => {
+      if (count === 0) return;
+      this.exports.fv_batch(count, parts);
+      for (const answer of this.readAnswers(this.exports.fv_answer(), this.exports.fv_answer_size(), parts)) {
+        answers.push(answer);
+      }
+      this.exports.fv_take_unmapped();
+      memory = area();  // the memory may have grown
+      used = 0;
+      count = 0;
+    };
+    for (const item of items) {
+      const isText = typeof item === 'string';
+      const most = BATCH_HEAD + (isText ? 3 * item.length : item.length);
+      if (most > this.inputSize) {
+        flush();
+        answers.push(this.answer(item, parts));
+        memory = area();
+        continue;
+      }
+      if (used + most > this.inputSize) flush();
+      const body = memory.subarray(used + BATCH_HEAD);
+      let size;
+      if (isText) {
+        size = this.utf8.encodeInto(item, body).written;
+      } else {
+        body.set(item);
+        size = item.length;
+      }
+      memory[used] = size & 0xff;
+      memory[used + 1] = (size >>> 8) & 0xff;
+      memory[used + 2] = (size >>> 16) & 0xff;
+      memory[used + 3] = size >>> 24;
+      memory[used + 4] = isText ? 0 : 1;
+      used += BATCH_HEAD + size;
+      count++;
+    }
+    flush();
+    return answers;
+  }
+
+  /// Starts a list: its records in `format` ('csv', 'json' or 'text', as vindecode's
+  /// --format; 'none' for none) go to `onOutput(Uint8Array)` as they are written (a view of the
+  /// module's memory, valid during the call only). Of `table`: the first `limit` answers of
+  /// `parts` (VIN_PARTS; the row always) are kept for takeRows, or, `onlyNeedingALook`, the
+  /// first `limit` whose check is not ok. Where `parts` has decodeSuggestion, an entry with a
+  /// suggestion is decoded, and its record written, as the suggestion. Of `input`: `utf8`, the
+  /// bytes fed are read as vindecode reads its standard input (UTF-8, a byte-order mark at the
+  /// start dropped) rather than as Windows-1252; `column` (from 1), each CSV row's cell there is
+  /// the VIN, the first row the header, as with vindecode's --column. The records are
+  /// vindecode's for the same input with --check and --suggest where `parts` has them. CSV's
+  /// header row goes out at once where there is no column.
+  beginList(format, onOutput, table = {}, input = {}) {
     if (!(format in LIST_FORMATS)) throw new RangeError(`unknown format: ${format}`);
+    const {limit = 0, parts = VIN_PARTS.row, onlyNeedingALook = false} = table;
+    const {utf8 = false, column = 0} = input;
+    // Rows of an earlier list still unread may hold rule texts sent for the first time.
+    if (this.listParts !== undefined) this.takeRows();
     this.output = onOutput;
-    this.exports.fv_list_begin(LIST_FORMATS[format], tableLimit);
+    this.listParts = parts | VIN_PARTS.row;
+    this.exports.fv_list_begin(LIST_FORMATS[format], parts, Math.min(limit, 0xffffffff),
+        (onlyNeedingALook ? 1 : 0) | (utf8 ? 2 : 0), column);
     this.exports.fv_list_flush();
   }
 
@@ -151,11 +278,46 @@ class VinWasm {
     return this.exports.fv_list_entries();
   }
 
-  /// The table rows kept since the last call, as records.
+  /// How many of them the check found not ok (where the list's parts ask for the check).
+  listNeedingALook() {
+    return this.exports.fv_list_needing_a_look();
+  }
+
+  /// Of a UTF-8 list: how many entries hold a '?' for a character with no Windows-1252 form or
+  /// for bytes that are not UTF-8.
+  listEntriesReplaced() {
+    return this.exports.fv_list_entries_replaced();
+  }
+
+  /// Of a UTF-8 list: whether its start is UTF-16's byte-order mark (nothing is read then).
+  listIsUtf16() {
+    return this.exports.fv_list_start_kind() === 2;
+  }
+
+  /// Of a list with a column: whether the header row has fewer cells (nothing is decoded then).
+  listColumnMissing() {
+    return this.exports.fv_list_column_missing() === 1;
+  }
+
+  /// The cells of the first CSV row in `bytes` (UTF-8, a byte-order mark before it dropped).
+  csvHeader(bytes) {
+    const piece = bytes.subarray(0, this.inputSize);
+    this.bytes().set(piece, this.input);
+    this.exports.fv_csv_header(piece.length);
+    const text = this.utf16.decode(this.bytes().subarray(this.exports.fv_answer(),
+        this.exports.fv_answer() + 2 * this.exports.fv_answer_size()));
+    const cells = [];
+    for (let i = 1; i < text.length; i += 1 + text.charCodeAt(i)) {
+      cells.push(text.substr(i + 1, text.charCodeAt(i)));
+    }
+    return cells;
+  }
+
+  /// The table rows kept since the last call, as answers.
   takeRows() {
     const size = this.exports.fv_list_table_size();
     if (size === 0) return [];
-    const rows = this.readRows(this.exports.fv_list_table(), size);
+    const rows = this.readAnswers(this.exports.fv_list_table(), size, this.listParts);
     this.exports.fv_list_take_table();
     return rows;
   }

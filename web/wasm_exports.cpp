@@ -1,32 +1,44 @@
 // What the page, its list worker and the JavaScript module call in the decoder's WebAssembly:
-// exchange areas in linear memory and a few plain C functions over them. The decoder, the way
-// vindecode takes an entry from its text and the way it writes records are the same C++ code
-// as in the native programs; this file only passes bytes across.
+// exchange areas in linear memory and a few plain C functions over them. The decoder, its
+// suggestion, check and explanation, the way vindecode takes an entry from its text and the
+// way it writes records are the same C++ code as in the native programs; this file only passes
+// bytes across.
 //
-// A row, as it is handed to JavaScript, is the entry and the seven decoded texts in the order of
+// An answer, as it is handed to JavaScript, is a run of 16-bit units (UTF-16, as JavaScript
+// strings are, so that one TextDecoder call reads a whole batch): each text is one unit giving
+// its length and then its characters, read from Windows-1252 as the window shows it (every
+// Windows-1252 character is one unit), and a rule text is sent once and then named by its
+// number (PutRuleText). A row is the entry and the seven decoded texts in the order of
 // vindecode's record columns (fendral::cli::kRecordColumns, whose names JavaScript reads from
-// here too), each as one length byte and its text in UTF-8, read from Windows-1252 as the
-// window shows it: an entry may hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
+// here too); what else an answer holds is asked for by the bits of `AnswerParts`. An entry may
+// hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
 // dialog manager's own conversion, as typed text does in the window.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "csv_reader.h"
 #include "decode_vin.h"
 #include "entry_reader.h"
+#include "input_start.h"
 #include "output_buffer.h"
 #include "record_writer.h"
+#include "vin_advice.h"
 #include "windows1252.h"
 
 namespace {
 
 using fendral::DecodedVehicle;
 using fendral::cli::EntryMode;
+using fendral::cli::kRecordColumns;
 
 /// The file descriptor that a list's records are written to; the instantiating script takes
 /// them from its fd_write import.
@@ -36,52 +48,253 @@ constexpr int kListOutput = 3;
 constexpr std::size_t kInputSize = 1 << 20;
 alignas(16) char g_input[kInputSize];
 
-using fendral::cli::kRecordColumns;
-constexpr std::size_t kUtf8PerByte = 3;  // the most a Windows-1252 character takes in UTF-8
-constexpr std::size_t kRowRoom =
-    kRecordColumns.size() * (1 + kUtf8PerByte * fendral::FieldText::kMaxLength);
-alignas(16) char g_row[kRowRoom];
+/// What an answer holds besides (or instead of) the row; JavaScript names the same bits.
+enum AnswerParts : std::uint32_t {
+  kRow = 1,          // the entry and its seven decoded texts
+  kSuggestion = 2,   // one text: SuggestVin's, empty where there is none
+  kCheck = 4,        // a count, then for each problem: its kind, position, line + 1 (0 for
+                     // none) and its text
+  kExplanation = 8,  // for each of the seven lines: its positions and its reading
+  kNumber = 16,      // the number of the entry's line (or CSV row) in its list, from 1, as
+                     // two units of 15 bits (low first), so that none is taken for half of a
+                     // surrogate pair
+  // With kRow: where the entry has a suggestion, the row is the suggestion's decode, and one
+  // text follows with the entry as given (empty where it was decoded as given).
+  kDecodeSuggestion = 32,
+};
+/// The unit a batch gives in place of an answer for an entry of which nothing is left.
+constexpr char16_t kNoEntry = 0xFFFF;
 
-// Appends one row to `out` (which has room for kRowRoom bytes); returns its end.
-char* PutRow(char* out, std::string_view vin, const DecodedVehicle& v) {
-  for (const fendral::cli::RecordColumn& column : kRecordColumns) {
-    std::string_view value = column.value(vin, v);
-    if (value.size() > fendral::FieldText::kMaxLength) value = value.substr(0, fendral::FieldText::kMaxLength);
-    const std::string utf8 = platform::core::Windows1252ToUtf8(value);
-    *out++ = static_cast<char>(utf8.size());
-    out = std::copy(utf8.begin(), utf8.end(), out);
+// A rule text goes across once: after that its number stands for it (kKnownText | number),
+// the first time the number says it is new (kNewText | number) and the text follows. The rule
+// texts lie in the decoder's static storage, so a text's address names it; JavaScript keeps
+// the texts by number for as long as this instance lives, and reads every answer made.
+constexpr char16_t kKnownText = 0x2000;
+constexpr char16_t kNewText = 0x4000;
+constexpr std::size_t kMostRuleTexts = kKnownText;  // far more than the rule tables hold
+
+void PutText(std::u16string& out, std::string_view text) {
+  text = text.substr(0, kKnownText - 1);  // a longer length would read as a text's number
+  out.push_back(static_cast<char16_t>(text.size()));
+  for (const char c : text) {
+    out.push_back(static_cast<char16_t>(platform::core::CharOfWindows1252(static_cast<unsigned char>(c))));
   }
-  return out;
 }
 
-// One list being decoded: its reader, the writer of its records and the rows kept for the
-// table, which shows the first few only however long the list is.
-struct ListRun {
-  ListRun(fendral::cli::Format format, EntryMode mode, std::uint32_t tableLimit)
-      : reader(mode),
-        out(kListOutput),
-        // The saved CSV is vindecode's by default: guarded for the spreadsheet that opens it.
-        writer(format, out, fendral::cli::CsvFormulas::kGuarded),
-        tableLimit(tableLimit) {
-    writer.Begin();
+std::unordered_map<const char*, char16_t> g_ruleTexts;
+
+void PutRuleText(std::u16string& out, std::string_view text) {
+  const auto [known, isNew] = g_ruleTexts.try_emplace(text.data(), static_cast<char16_t>(g_ruleTexts.size()));
+  if (!isNew) {
+    out.push_back(kKnownText | known->second);
+    return;
+  }
+  if (g_ruleTexts.size() > kMostRuleTexts) {
+    g_ruleTexts.erase(known);
+    PutText(out, text);
+    return;
+  }
+  out.push_back(kNewText | known->second);
+  PutText(out, text);
+}
+
+void PutRow(std::u16string& out, std::string_view vin, const DecodedVehicle& v) {
+  for (const fendral::cli::RecordColumn& column : kRecordColumns) {
+    const std::string_view text = column.value(vin, v).substr(0, fendral::FieldText::kMaxLength);
+    if (column.holds == fendral::cli::ColumnHolds::kRuleText) {
+      PutRuleText(out, text);
+    } else {
+      PutText(out, text);
+    }
+  }
+}
+
+void PutCheck(std::u16string& out, const fendral::VinCheck& check) {
+  out.push_back(static_cast<char16_t>(check.problems.size()));
+  for (const fendral::VinProblem& problem : check.problems) {
+    out.push_back(static_cast<char16_t>(problem.kind));
+    out.push_back(static_cast<char16_t>(problem.position));
+    out.push_back(problem.line ? static_cast<char16_t>(static_cast<int>(*problem.line) + 1) : 0);
+    PutText(out, problem.text);
+  }
+}
+
+// An entry and what is asked of it: the suggestion, the text decoded (the suggestion in
+// place of the entry, where one is made and that is asked for) and its check.
+struct EntryAnswer {
+  EntryAnswer(std::string_view entry, std::uint32_t parts) : given(entry), decoded(entry) {
+    if (parts & (kSuggestion | kDecodeSuggestion)) suggestion = fendral::SuggestVin(entry);
+    if ((parts & kDecodeSuggestion) && suggestion) decoded = *suggestion;
+    if (parts & kCheck) check = fendral::CheckVin(decoded);
   }
 
-  void Decode(std::string_view entry) {
-    const DecodedVehicle vehicle = fendral::DecodeVin(fendral::VinEntry(entry));
-    writer.Write(entry, vehicle);
-    if (entries++ < tableLimit) {
-      const std::size_t at = table.size();
-      table.resize(at + kRowRoom);
-      table.resize(static_cast<std::size_t>(PutRow(table.data() + at, entry, vehicle) - table.data()));
+  // `decoded` may point into `suggestion`.
+  EntryAnswer(const EntryAnswer&) = delete;
+  EntryAnswer& operator=(const EntryAnswer&) = delete;
+
+  bool ok() const { return !check || check->ok(); }
+
+  /// Appends the parts of the answer that `parts` asks for (those that the constructor was
+  /// asked for among them).
+  void Put(std::u16string& out, std::uint32_t parts, double number = 0) const {
+    if (parts & kNumber) {
+      const auto n = static_cast<std::uint32_t>(number);
+      out.push_back(static_cast<char16_t>(n & 0x7FFF));
+      out.push_back(static_cast<char16_t>((n >> 15) & 0x7FFF));
+    }
+    if (parts & kRow) PutRow(out, decoded, fendral::DecodeVin(fendral::VinEntry(decoded)));
+    if (parts & kDecodeSuggestion) PutText(out, decoded == given ? std::string_view() : given);
+    if (parts & kSuggestion) PutText(out, suggestion ? std::string_view(*suggestion) : std::string_view());
+    if (check) PutCheck(out, *check);
+    if (parts & kExplanation) {
+      for (const fendral::LineExplanation& line : fendral::ExplainVin(decoded)) {
+        PutText(out, line.positions);
+        PutText(out, line.reading);
+      }
     }
   }
 
+  std::string_view given;
+  std::optional<std::string> suggestion;
+  std::string_view decoded;
+  std::optional<fendral::VinCheck> check;
+};
+
+std::u16string g_answer;
+
+/// How a list is read (the bits of fv_list_begin's `flags`).
+enum ListFlags : std::uint32_t {
+  kOnlyNeedingALook = 1,  // the table keeps only the rows whose check is not ok
+  // Bytes as vindecode reads its standard input: UTF-8 into Windows-1252, a UTF-8 byte-order
+  // mark at the start dropped. Without it, bytes are Windows-1252 already (text that
+  // fv_from_utf8 turned so, as the window takes typed text).
+  kUtf8Input = 2,
+};
+
+// One list being decoded: its reader (of lines, or with a column to decode, of CSV rows), the
+// writer of its records (none where JavaScript takes the rows alone) and the rows kept for the
+// table, which shows the first few only however long the list is, or only those whose check is
+// not ok. Records are vindecode's for the same input and the same options: --check and
+// --suggest where `parts` asks for them, --column=N where `column` is N.
+struct ListRun {
+  ListRun(std::optional<fendral::cli::Format> format, std::uint32_t parts, std::uint32_t tableLimit,
+          std::uint32_t flags, std::uint32_t column)
+      : inputText((flags & kUtf8Input) ? fendral::cli::InputText::kUtf8 : fendral::cli::InputText::kWindows1252),
+        reader(EntryMode::kNormalised, inputText),
+        out(kListOutput),
+        parts(parts),
+        tableLimit(tableLimit),
+        onlyNeedingALook((flags & kOnlyNeedingALook) != 0),
+        utf8Input((flags & kUtf8Input) != 0),
+        column(column) {
+    // The saved CSV is vindecode's by default: guarded for the spreadsheet that opens it.
+    if (format) {
+      writer.emplace(*format, out, fendral::cli::CsvFormulas::kGuarded,
+                     fendral::cli::AdviceColumns{.suggestion = (parts & kSuggestion) != 0,
+                                                 .check = (parts & kCheck) != 0});
+    }
+    if (writer && column == 0) writer->Begin();
+  }
+
+  void Feed(std::string_view bytes) {
+    if (utf8Input) {
+      start.Feed(bytes, [this](std::string_view text) { Read(text); });
+    } else {
+      Read(bytes);
+    }
+  }
+
+  void Finish() {
+    if (utf8Input) start.Finish([this](std::string_view text) { Read(text); });
+    if (column == 0) {
+      reader.Finish([this](std::string_view entry) { DecodeLine(entry); });
+    } else {
+      csv.Finish([this](const fendral::cli::InputRow& row) { DecodeRow(row); });
+    }
+  }
+
+  void Read(std::string_view bytes) {
+    if (column == 0) {
+      reader.Feed(bytes, [this](std::string_view entry) { DecodeLine(entry); });
+    } else {
+      csv.Feed(bytes, [this](const fendral::cli::InputRow& row) { DecodeRow(row); });
+    }
+  }
+
+  void DecodeLine(std::string_view entry) {
+    Decode(entry, static_cast<double>(reader.Lines()), reader.FirstReplaced(), nullptr);
+  }
+
+  // A row of CSV, as vindecode --column takes it: the first is the header.
+  void DecodeRow(const fendral::cli::InputRow& row) {
+    if (!headerSeen) {
+      headerSeen = true;
+      columnMissing = column > row.cells.size();
+      if (!columnMissing && writer) writer->Begin(row);
+      return;
+    }
+    if (columnMissing) return;
+    fendral::cli::EntryBuilder builder(EntryMode::kNormalised, inputText);
+    if (column <= row.cells.size()) builder.Add(row.cells[column - 1]);
+    const std::string_view entry = builder.Finish();
+    if (entry.empty()) {
+      if (writer) writer->WriteUndecoded(row);
+    } else {
+      Decode(entry, static_cast<double>(csv.Rows()), builder.FirstReplaced(), &row);
+    }
+  }
+
+  void Decode(std::string_view entry, double line, const platform::core::DecodedByte& replaced,
+              const fendral::cli::InputRow* input) {
+    ++entries;
+    if (replaced.replaced != platform::core::DecodedByte::Replaced::kNothing) ++entriesReplaced;
+    const bool shown = kept < tableLimit;
+    // Past the table's rows only what the saved records and the count of rows needing a look
+    // take is worked out.
+    const std::uint32_t asked = shown ? parts : parts & (kCheck | kSuggestion | kDecodeSuggestion);
+    const EntryAnswer answer(entry, asked);
+    if (writer) Write(answer, input);
+    if (!answer.ok()) ++needingALook;
+    if (shown && !(onlyNeedingALook && answer.ok())) {
+      answer.Put(table, parts, line);
+      ++kept;
+    }
+  }
+
+  // The record as vindecode writes it with --check and --suggest.
+  void Write(const EntryAnswer& answer, const fendral::cli::InputRow* input) {
+    const DecodedVehicle vehicle = fendral::DecodeVin(fendral::VinEntry(answer.decoded));
+    if (!(parts & (kCheck | kSuggestion)) && input == nullptr) {
+      writer->Write(answer.decoded, vehicle);
+      return;
+    }
+    fendral::cli::RecordAdvice advice;
+    if (parts & kSuggestion) advice.suggestion = answer.decoded == answer.given ? answer.suggestion : std::nullopt;
+    if (answer.check) {
+      for (const fendral::VinProblem& problem : answer.check->problems) advice.problems.push_back(problem.text);
+    }
+    writer->Write(answer.decoded, vehicle, advice, input);
+  }
+
+  fendral::cli::InputText inputText;
+  fendral::cli::InputStart start;
   fendral::cli::EntryReader reader;
+  fendral::cli::CsvReader csv;
   fendral::cli::OutputBuffer out;
-  fendral::cli::RecordWriter writer;
+  std::optional<fendral::cli::RecordWriter> writer;
+  std::uint32_t parts;
   std::uint32_t tableLimit;
-  double entries = 0;  // a JavaScript number: exact far beyond any file a page can read
-  std::string table;
+  bool onlyNeedingALook;
+  bool utf8Input;
+  std::uint32_t column;  // from 1; 0 where each whole line is a VIN
+  bool headerSeen = false;
+  bool columnMissing = false;
+  std::uint32_t kept = 0;
+  // JavaScript numbers: exact far beyond any file a page can read.
+  double entries = 0;
+  double entriesReplaced = 0;
+  double needingALook = 0;
+  std::u16string table;
 };
 
 std::unique_ptr<ListRun> g_list;
@@ -90,6 +303,15 @@ std::uint32_t g_unmapped = 0;
 std::uint32_t QuestionMarks(std::string_view text) {
   return static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '?'));
 }
+
+std::string FromUtf8(std::string_view utf8) {
+  std::string bytes = platform::core::Utf8ToWindows1252(utf8);
+  g_unmapped += QuestionMarks(bytes) - QuestionMarks(utf8);
+  return bytes;
+}
+
+fendral::cli::EntryBuilder g_entry(EntryMode::kNormalised);
+std::string g_taken;
 
 }  // namespace
 
@@ -113,75 +335,145 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t fv_input_size() { return kInputSize; }
 /// typed text: a character with no Windows-1252 form becomes '?'. Returns the new length, never
 /// more than `length`; fv_take_unmapped tells how many characters became '?'.
 EMSCRIPTEN_KEEPALIVE std::uint32_t fv_from_utf8(std::uint32_t length) {
-  const std::string_view utf8(g_input, length < kInputSize ? length : kInputSize);
-  const std::string bytes = platform::core::Utf8ToWindows1252(utf8);
-  g_unmapped += QuestionMarks(bytes) - QuestionMarks(utf8);
+  const std::string bytes = FromUtf8(std::string_view(g_input, std::min<std::size_t>(length, kInputSize)));
   std::copy(bytes.begin(), bytes.end(), g_input);
   return static_cast<std::uint32_t>(bytes.size());
 }
 
-/// How many characters fv_from_utf8 made '?' since the last call.
+/// How many characters fv_from_utf8 and fv_batch made '?' since the last call.
 EMSCRIPTEN_KEEPALIVE std::uint32_t fv_take_unmapped() {
   const std::uint32_t unmapped = g_unmapped;
   g_unmapped = 0;
   return unmapped;
 }
 
-/// The row area that fv_entry_decode fills.
-EMSCRIPTEN_KEEPALIVE const char* fv_row() { return g_row; }
-
-fendral::cli::EntryBuilder g_entry(EntryMode::kNormalised);
+/// The answer that the last fv_entry_answer or fv_batch made: where it lies and how many
+/// 16-bit units.
+EMSCRIPTEN_KEEPALIVE const char16_t* fv_answer() { return g_answer.data(); }
+EMSCRIPTEN_KEEPALIVE std::uint32_t fv_answer_size() { return static_cast<std::uint32_t>(g_answer.size()); }
 
 /// Starts an entry taken as vindecode takes a VIN given as an argument.
 EMSCRIPTEN_KEEPALIVE void fv_entry_begin() { g_entry = fendral::cli::EntryBuilder(EntryMode::kNormalised); }
 
 /// Adds the first `length` bytes of the input area to the entry.
 EMSCRIPTEN_KEEPALIVE void fv_entry_add(std::uint32_t length) {
-  g_entry.Add(std::string_view(g_input, length < kInputSize ? length : kInputSize));
+  g_entry.Add(std::string_view(g_input, std::min<std::size_t>(length, kInputSize)));
 }
 
-/// Decodes the entry into the row area. Returns the row's size, or 0 where nothing is left of
-/// the text to decode (vindecode writes no record for it).
-EMSCRIPTEN_KEEPALIVE std::uint32_t fv_entry_decode() {
-  const std::string_view entry = g_entry.Finish();
-  if (entry.empty()) return 0;
-  const char* end = PutRow(g_row, entry, fendral::DecodeVin(fendral::VinEntry(entry)));
-  return static_cast<std::uint32_t>(end - g_row);
+/// Ends the entry and makes the answer for it of `parts` (AnswerParts). Returns false where
+/// nothing is left of the text (vindecode writes no record for it), with no answer made.
+EMSCRIPTEN_KEEPALIVE int fv_entry_answer(std::uint32_t parts) {
+  g_taken = g_entry.Finish();
+  g_answer.clear();
+  if (g_taken.empty()) return 0;
+  EntryAnswer(g_taken, parts).Put(g_answer, parts);
+  return 1;
 }
 
-/// Starts a list: records in `format` (1 JSON Lines, 2 CSV, else text), lines taken as
-/// vindecode takes them from standard input, the first `tableLimit` rows kept for the table.
-/// CSV's header row is written at once.
-EMSCRIPTEN_KEEPALIVE void fv_list_begin(int format, std::uint32_t tableLimit) {
+/// Answers `count` entries at once, each as fv_entry_answer would: the input area holds, for
+/// each, its size in bytes (four, little-endian), 0 where it is UTF-8 text to take as the window
+/// takes typed text or 1 where it is bytes as they are, and then those bytes. An entry of which
+/// nothing is left gives kNoEntry in place of its answer.
+EMSCRIPTEN_KEEPALIVE void fv_batch(std::uint32_t count, std::uint32_t parts) {
+  g_answer.clear();
+  const char* at = g_input;
+  const char* const end = g_input + kInputSize;
+  fendral::cli::EntryBuilder builder(EntryMode::kNormalised);
+  for (std::uint32_t i = 0; i < count && end - at >= 5; ++i) {
+    std::uint32_t size;
+    std::memcpy(&size, at, sizeof size);
+    const bool isText = at[4] == 0;
+    at += 5;
+    const std::string_view bytes(at, std::min<std::size_t>(size, static_cast<std::size_t>(end - at)));
+    at += bytes.size();
+    builder.AddWholeLine(isText ? std::string_view(FromUtf8(bytes)) : bytes);
+    const std::string_view entry = builder.Finish();
+    if (entry.empty()) {
+      g_answer.push_back(kNoEntry);
+    } else {
+      EntryAnswer(entry, parts).Put(g_answer, parts);
+    }
+  }
+}
+
+/// Starts a list: records in `format` (1 JSON Lines, 2 CSV, 3 text, else none written), read as
+/// `flags` (ListFlags) say, each line a VIN or, where `column` is not 0, each CSV row's cell
+/// in that column (from 1; the first row the header). Table rows are answers of `parts` (and
+/// the row; kNumber the line's number, or the CSV row's): the first `tableLimit`, or, with
+/// kOnlyNeedingALook, the first `tableLimit` whose check (asked for in `parts`) is not ok.
+/// CSV's header row is written at once where there is no column.
+EMSCRIPTEN_KEEPALIVE void fv_list_begin(int format, std::uint32_t parts, std::uint32_t tableLimit,
+                                        std::uint32_t flags, std::uint32_t column) {
   using fendral::cli::Format;
-  const Format f = format == 1 ? Format::kJson : format == 2 ? Format::kCsv : Format::kText;
-  g_list = std::make_unique<ListRun>(f, EntryMode::kNormalised, tableLimit);
+  std::optional<Format> f;
+  if (format == 1) f = Format::kJson;
+  if (format == 2) f = Format::kCsv;
+  if (format == 3) f = Format::kText;
+  g_list = std::make_unique<ListRun>(f, parts | kRow, tableLimit, flags, column);
 }
 
 /// Feeds the next `length` bytes of the list from the input area; a line may go on in the
 /// next call.
 EMSCRIPTEN_KEEPALIVE void fv_list_feed(std::uint32_t length) {
-  if (!g_list) return;
-  g_list->reader.Feed(std::string_view(g_input, length < kInputSize ? length : kInputSize),
-                      [](std::string_view entry) { g_list->Decode(entry); });
+  if (g_list) g_list->Feed(std::string_view(g_input, std::min<std::size_t>(length, kInputSize)));
 }
 
 /// Ends the list: decodes a last line without LF and writes out every record. Returns false
 /// where writing failed.
 EMSCRIPTEN_KEEPALIVE int fv_list_finish() {
   if (!g_list) return 0;
-  g_list->reader.Finish([](std::string_view entry) { g_list->Decode(entry); });
+  g_list->Finish();
   return g_list->out.Flush() ? 1 : 0;
+}
+
+/// What the start of a kUtf8Input list has shown: 0 not yet, 1 text, 2 UTF-16 (not read).
+EMSCRIPTEN_KEEPALIVE int fv_list_start_kind() {
+  if (!g_list) return 0;
+  switch (g_list->start.kind()) {
+    case fendral::cli::InputStartKind::kUndecided: return 0;
+    case fendral::cli::InputStartKind::kText: return 1;
+    case fendral::cli::InputStartKind::kUtf16: return 2;
+  }
+  return 0;
+}
+
+/// Whether the column asked for is beyond the header row's cells (nothing is decoded then).
+EMSCRIPTEN_KEEPALIVE int fv_list_column_missing() { return g_list && g_list->columnMissing ? 1 : 0; }
+
+/// The cells of the first CSV row in the first `length` input bytes (a UTF-8 byte-order mark
+/// before it dropped), as an answer: their count, then each cell's text from UTF-8. Where the
+/// row does not end within them, what there is of it.
+EMSCRIPTEN_KEEPALIVE void fv_csv_header(std::uint32_t length) {
+  g_answer.clear();
+  fendral::cli::InputStart start;
+  fendral::cli::CsvReader csv;
+  bool seen = false;
+  const auto row = [&](const fendral::cli::InputRow& header) {
+    if (seen) return;
+    seen = true;
+    g_answer.push_back(static_cast<char16_t>(header.cells.size()));
+    for (const std::string& cell : header.cells) {
+      PutText(g_answer, platform::core::Utf8ToWindows1252(cell));
+    }
+  };
+  const auto feed = [&](std::string_view bytes) { csv.Feed(bytes, row); };
+  start.Feed(std::string_view(g_input, std::min<std::size_t>(length, kInputSize)), feed);
+  start.Finish(feed);
+  if (!seen) csv.Finish(row);
 }
 
 /// Writes out the records decoded so far.
 EMSCRIPTEN_KEEPALIVE int fv_list_flush() { return g_list && g_list->out.Flush() ? 1 : 0; }
 
-/// The number of entries of the list decoded so far.
+/// The number of entries of the list decoded so far, of those whose check is not ok (where the
+/// check is asked for), and of those in which a '?' stands for what UTF-8 input held and
+/// Windows-1252 has not, or for bytes that are not UTF-8.
 EMSCRIPTEN_KEEPALIVE double fv_list_entries() { return g_list ? g_list->entries : 0; }
+EMSCRIPTEN_KEEPALIVE double fv_list_entries_replaced() { return g_list ? g_list->entriesReplaced : 0; }
+EMSCRIPTEN_KEEPALIVE double fv_list_needing_a_look() { return g_list ? g_list->needingALook : 0; }
 
-/// The table rows kept since the last fv_list_take_table: where they are and how many bytes.
-EMSCRIPTEN_KEEPALIVE const char* fv_list_table() { return g_list ? g_list->table.data() : nullptr; }
+/// The table rows kept since the last fv_list_take_table: where they are and how many units.
+EMSCRIPTEN_KEEPALIVE const char16_t* fv_list_table() { return g_list ? g_list->table.data() : nullptr; }
 EMSCRIPTEN_KEEPALIVE std::uint32_t fv_list_table_size() {
   return g_list ? static_cast<std::uint32_t>(g_list->table.size()) : 0;
 }

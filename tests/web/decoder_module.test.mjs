@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import {decodeVin} from 'fendral-vin-decoder';
+import {checkVin, decodeMany, decodeVin, explainVin, suggestVin} from 'fendral-vin-decoder';
 
 // The full entry's record, worked out from the rule tables; the rows below state what differs.
 const FULL = {
@@ -89,4 +89,179 @@ test('anything but a string or bytes is refused plainly', () => {
   for (const value of [undefined, null, 42, {}, ['RM23N0A123456']]) {
     assert.throws(() => decodeVin(value), TypeError);
   }
+});
+
+// VINs as people write them, each with where such a text is found, and the suggestion worked
+// out from the rule tables: the text as given decodes with fewer known lines.
+const SUGGESTIONS = [
+  // Sale listings and forum posts: the letter O for the year digit 0 (model and engine rules
+  // compare position 6 literally).
+  ['RM23UOA174597', 'RM23U0A174597'],  // RoadRunner, 440 4bbl V8, 375HP once read as 0
+  ['WS23UOA224126', 'WS23U0A224126'],  // the engine alone was unknown
+  ['XP29GOG178701', 'XP29G0G178701'],
+  ['VL29GOE160820', 'VL29G0E160820'],  // model and engine were unknown
+  ['rm23uoa174597', 'RM23U0A174597'],  // typed in lower case, taken as decodeVin takes it
+  // Registry printouts and listings: dashes, blanks, a label before the VIN.
+  ['RP23-H61-240525', 'RP23H61240525'],
+  ['PP43-K3D-148853', 'PP43K3D148853'],  // body 43 and engine K stay unknown: still better
+  ['XS29 L9B 111149', 'XS29L9B111149'],
+  ['VIN: XS29L9B111149', 'XS29L9B111149'],
+  ['VIN#XS29L9B111149', 'XS29L9B111149'],
+  ['#XS29L9B111149', 'XS29L9B111149'],
+  // The letter I for the digit 1 in the sequence, whose first place must be 1 to 6.
+  ['RM23N0AI23456', 'RM23N0A123456'],
+  // An O at position 2 is the series letter of "Super Stock": it stays; the one at 6 goes.
+  ['RO23NOA123456', 'RO23N0A123456'],
+];
+// Texts that get no suggestion: decoded fully as given, a letter where no digit fits either
+// (Q at position 1 stays an unknown car line), nothing left, a modern VIN with nothing to swap.
+const NO_SUGGESTION = ['RM23N0A123456', 'QM23N0A123456', '', '  ', '2A4GM684X6R632476'];
+
+test('suggestVin offers the VIN as stamped for the VIN as written', () => {
+  for (const [text, suggestion] of SUGGESTIONS) assert.equal(suggestVin(text), suggestion, text);
+  for (const text of NO_SUGGESTION) assert.equal(suggestVin(text), null, JSON.stringify(text));
+});
+
+test('checkVin says what is wrong with a VIN', () => {
+  assert.deepEqual(checkVin('RM23N0A123456'), {ok: true, problems: []});
+  assert.equal(checkVin(''), null);
+  // A 1986 light truck's VIN, from a registry's export: 17 characters, its check digit X holds.
+  const modern = checkVin('2A4GM684X6R632476');
+  assert.equal(modern.ok, false);
+  assert.equal(modern.problems[0].kind, 'modernVin');
+  assert.match(modern.problems[0].text, /17-character VIN of a 1981 or later car/);
+  // K is no engine code: only the engine line is left unknown, by position 5.
+  const engine = checkVin('RM23K0A123456');
+  assert.deepEqual(engine.problems.map(({text, ...problem}) => problem),
+      [{kind: 'unknownCode', position: 5, line: 'engine'}]);
+  assert.match(engine.problems[0].text, /position 5/);
+  // The letter O as the year leaves the model and the engine unknown, the year line not.
+  const letterO = checkVin('RM23UOA174597');
+  assert.equal(letterO.ok, false);
+  assert.deepEqual([...new Set(letterO.problems.map((p) => p.line))].sort(), ['engine', 'model']);
+  assert.ok(letterO.problems.every((p) => p.kind === 'unknownCode' && p.position >= 5 && p.position <= 6));
+  // Nine characters: the length, and a sequence of two characters, which is no sequence.
+  const short = checkVin('RM23N0A12');
+  assert.ok(short.problems.some((p) => p.kind === 'length'));
+  assert.ok(!short.problems.some((p) => p.kind === 'unknownCode' && p.line !== 'sequence'));
+});
+
+test('explainVin gives each line its positions and reading', () => {
+  const lines = explainVin('RM23N0A123456');
+  assert.deepEqual(lines.map((l) => l.line),
+      ['modelYear', 'make', 'model', 'bodyStyle', 'engine', 'assemblyPlant', 'sequence']);
+  const byLine = Object.fromEntries(lines.map((l) => [l.line, l]));
+  assert.equal(byLine.modelYear.positions, '6');
+  assert.equal(byLine.bodyStyle.positions, '3 and 4');
+  assert.equal(byLine.assemblyPlant.positions, '7');
+  // Each reading ends in the text the line shows.
+  for (const [line, text] of Object.entries(FULL).slice(1)) {
+    assert.ok(byLine[line].reading.includes(text), `${line}: ${byLine[line].reading}`);
+  }
+  // Unknown lines say why, naming the character that no rule knows.
+  const unknown = Object.fromEntries(explainVin('RM23K0A123456').map((l) => [l.line, l]));
+  assert.match(unknown.engine.reading, /\bK\b/);
+  assert.equal(explainVin(' '), null);
+});
+
+test('the help calls refuse what is not text', () => {
+  for (const call of [suggestVin, checkVin, explainVin]) {
+    assert.throws(() => call(42), TypeError);
+  }
+});
+
+// A batch: each text as decodeVin takes it, a place for each.
+test('decodeMany on an array gives a record, or null, for each text', () => {
+  const bytes = new Uint8Array([0x52, 0x4d, 0x32, 0x33, 0x4e, 0x30, 0x41, 0x31, 0x32, 0x33, 0x34,
+    0x35, 0x80]);
+  assert.deepEqual(decodeMany(['rm23n0a123456', '', ' \t ', bytes, 'QM23N0A723456', 'RM23N0A1\n']), [
+    FULL, null, null, {...FULL, vin: 'RM23N0A12345€', sequence: '02345€'},
+    {...FULL, vin: 'QM23N0A723456', make: 'Unknown make', model: '', engine: 'Unknown Engine',
+      sequence: ''},
+    {...FULL, vin: 'RM23N0A1\n', sequence: '0\n'},  // a line break in a text is a character
+  ]);
+  assert.deepEqual(decodeMany([]), []);
+  const [plain, written] = decodeMany(['RM23N0A123456', 'RM23UOA174597'], {suggest: true, check: true});
+  assert.deepEqual(plain, {...FULL, suggestion: null, check: {ok: true, problems: []}});
+  assert.equal(written.suggestion, 'RM23U0A174597');
+  assert.equal(written.check.ok, false);
+  assert.equal(written.engine, 'Unknown Engine');
+});
+
+test('decodeMany on a batch larger than the decoder\'s input area', () => {
+  // 200,000 VINs of 13 characters are more than one fill of the area; one text alone is too.
+  const vins = Array.from({length: 200000}, (_, i) => `RM23N0A1${String(i % 100000).padStart(5, '0')}`);
+  const long = ' '.repeat(3 << 20) + 'RM23N0A123456';
+  const records = decodeMany([...vins, long, 'rm23n0a123456']);
+  assert.equal(records.length, vins.length + 2);
+  records.slice(0, vins.length).forEach((record, i) => {
+    if (record.vin !== vins[i] || record.sequence !== `0${vins[i].slice(8)}` || record.model !== 'RoadRunner') {
+      assert.fail(`record ${i}: ${JSON.stringify(record)}`);
+    }
+  });
+  assert.deepEqual(records.slice(-2), [FULL, FULL]);
+});
+
+async function collect(records) {
+  const all = [];
+  for await (const record of records) all.push(record);
+  return all;
+}
+
+async function* chunksOf(...chunks) {
+  yield* chunks;
+}
+
+test('decodeMany on a stream reads lines as vindecode reads its input', async () => {
+  // Chunks end inside a line, between CR and LF, and inside a pair of surrogates.
+  const text = ['  rm23n0a1', '23456\r', '\n\n \t\nQM23N0A723456\rRM23N0A12345\uD83D', '\uDE97\nR'];
+  assert.deepEqual(await collect(decodeMany(chunksOf(...text))), [
+    FULL,
+    {...FULL, vin: 'QM23N0A723456', make: 'Unknown make', model: '', engine: 'Unknown Engine',
+      sequence: ''},
+    {...FULL, vin: 'RM23N0A12345?', sequence: '02345?'},
+    {...FULL, ...NOTHING_KNOWN, vin: 'R', make: 'Belvedere'},
+  ]);
+  // Bytes from a ReadableStream, UTF-8 as vindecode reads them: the byte-order mark at the
+  // start dropped, a euro sign split between chunks, a byte that is no UTF-8 read as ?.
+  const bytes = new ReadableStream({
+    start(controller) {
+      controller.enqueue(new Uint8Array([0xef, 0xbb, 0xbf, 0x52, 0x4d, 0x32, 0x33, 0x4e, 0x30, 0x41,
+        0x31, 0x32, 0x33, 0x34, 0x35, 0xe2]));
+      controller.enqueue(new Uint8Array([0x82, 0xac, 0x0d, 0x0a, 0x52, 0xff]));
+      controller.close();
+    },
+  });
+  assert.deepEqual(await collect(decodeMany(bytes, {check: true})), [
+    {...FULL, vin: 'RM23N0A12345€', sequence: '02345€', check: checkVin('RM23N0A12345€')},
+    {...FULL, ...NOTHING_KNOWN, vin: 'R?', make: 'Belvedere', check: checkVin('R?')},
+  ]);
+  await assert.rejects(collect(decodeMany(chunksOf(new Uint8Array([0xff, 0xfe, 0x52, 0x00])))),
+      /UTF-16/);
+  assert.deepEqual(await collect(decodeMany(chunksOf())), []);
+});
+
+test('decodeMany gives a stream\'s records as lines end, and streams do not mix', async () => {
+  let more;
+  const gate = new Promise((resolve) => {
+    more = resolve;
+  });
+  async function* slow() {
+    yield 'RM23N0A123456\nQM';
+    await gate;
+    yield '23N0A723456';
+  }
+  const first = decodeMany(slow());
+  assert.deepEqual((await first.next()).value, FULL);  // before the stream goes on
+  const second = await collect(decodeMany(chunksOf('RM23N0A1\n')));
+  assert.deepEqual(second, [{...FULL, vin: 'RM23N0A1', sequence: '0'}]);
+  more();
+  const rest = await collect(first);
+  assert.deepEqual(rest.map((r) => r.vin), ['QM23N0A723456']);
+});
+
+test('decodeMany refuses what is neither a batch nor a stream', async () => {
+  for (const value of [undefined, 'RM23N0A123456', 42]) assert.throws(() => decodeMany(value), TypeError);
+  assert.throws(() => decodeMany([42]), TypeError);
+  await assert.rejects(collect(decodeMany(chunksOf(42))), TypeError);
 });

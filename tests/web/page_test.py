@@ -154,11 +154,11 @@ class ListViewTest(BrowserTest):
 
     def test_pasted_text_is_taken_as_the_window_takes_it(self):
         self.open_list_view()
-        self.element("#list-text").send_keys("rm23n0a12345\u2603\n\n  jh23j0b100001\n€1")
+        text = "rm23n0a12345\u2603\n\n  jh23j0b100001\n€1"
+        self.element("#list-text").send_keys(text)
         self.element("#list-decode").click()
         # The snowman has no Windows-1252 form: '?' as in the window, and the page says so.
-        expected = "RM23N0A12345?\n\nJH23J0B100001\n".encode() + b"\x801"
-        self.assertEqual(self.save(), vindecode(expected, "--format=csv"))
+        self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv"))
         self.assertIn("1 character outside Windows-1252", self.status())
 
     def test_an_empty_file_is_said_and_saves_what_vindecode_writes(self):
@@ -190,6 +190,134 @@ class ListViewTest(BrowserTest):
         self.assertEqual(self.save(), vindecode(data, "--format=csv"))
         self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#list-table tbody tr")), 1000)
         self.assertIn("The first 1,000 VINs of 200,000", self.element("#list-caption").text)
+
+
+class ListHelpTest(BrowserTest):
+    """The list view's check, suggestions, explanation and file warnings, asked for by clicks."""
+
+    def rows(self):
+        return [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+                for row in self.driver.find_elements(By.CSS_SELECTOR, "#list-table tbody tr")]
+
+    def head(self):
+        return [cell.text for cell in self.driver.find_elements(By.CSS_SELECTOR, "#list-head th")]
+
+    def decode_text(self, text):
+        self.element("#list-text").send_keys(text)
+        self.element("#list-decode").click()
+        self.wait_for_save()
+
+    def test_the_check_column_and_the_rows_that_need_a_look(self):
+        self.open_list_view()
+        self.element("#list-check").click()
+        text = "RM23N0A123456\nRM23UOA174597\nRM23N0A123457\n2A4GM684X6R632476"
+        self.decode_text(text)
+        self.assertEqual(self.head()[0], "Row")
+        self.assertEqual(self.head()[-1], "Check")
+        self.assertEqual([row[-1] == "ok" for row in self.rows()], [True, False, True, False])
+        self.assertIn("17-character VIN of a 1981 or later car", self.rows()[3][-1])
+        self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv", "--check"))
+        filter_button = self.element("#list-needing-a-look")
+        self.assertEqual(filter_button.text, "2 rows need a look")
+        filter_button.click()
+        self.wait_for(lambda: [row[0] for row in self.rows()] == ["2", "4"], "the two rows alone")
+        self.assertEqual(filter_button.get_attribute("aria-pressed"), "true")
+        filter_button.click()
+        self.wait_for(lambda: len(self.rows()) == 4, "all rows again")
+        self.element("#list-text").send_keys(Keys.CONTROL, "a", Keys.DELETE)
+        self.decode_text("RM23N0A123456")
+        self.assertIn("Every VIN checks ok.", self.status())
+        self.assertFalse(filter_button.is_displayed())
+
+    def test_suggestions_and_their_decode(self):
+        self.open_list_view()
+        self.element("#list-suggest").click()
+        text = b"RM23UOA174597\nRP23-H61-240525\nRM23N0A123456"
+        self.decode_text(text.decode())
+        self.assertEqual(self.save(), vindecode(text, "--format=csv", "--suggest"))
+        self.assertEqual(self.head()[-1], "Suggestion")
+        self.assertEqual([row[-1] for row in self.rows()], ["RM23U0A174597", "RP23H61240525", ""])
+        self.assertEqual(self.rows()[0][5], "Unknown Engine")
+        self.element("#list-decode-suggestions").click()
+        self.wait_for(lambda: self.rows() and self.rows()[0][0] == "RM23U0A174597",
+                      "the suggestions decoded")
+        # Worked out from the rule tables: the engine U of 1970, the Satellite of 1966.
+        self.assertEqual(self.rows()[0][1:8], ["1970", "Belvedere", "RoadRunner", "2-door Hard Top",
+                                               "440 4bbl V8, 375HP", "Lynch Road, Detroit, MI",
+                                               "074597"])
+        self.assertEqual(self.rows()[1][:3], ["RP23H61240525", "1966", "Belvedere"])
+        self.assertEqual(self.rows()[1][3], "Satellite")
+        self.assertEqual([row[-1] for row in self.rows()],
+                         ["in place of RM23UOA174597", "in place of RP23-H61-240525", ""])
+        # The saved file holds what the table shows: vindecode's records of the suggestions.
+        self.assertEqual(self.save(), vindecode(b"RM23U0A174597\nRP23H61240525\nRM23N0A123456",
+                                                "--format=csv", "--suggest"))
+
+    def test_the_vin_column_picked_from_a_csv_header(self):
+        self.open_list_view()
+        # A registry's export: a byte-order mark, CR LF, quoted commas, an empty VIN cell, a
+        # short row, a quoted line break.
+        data = ("\ufeffOwner,VIN,Notes\r\n"
+                '"Smith, J.",rm23n0a123456,"blue, ""mint"""\r\n'
+                "Jones,,no VIN\r\n"
+                "Brown,RM23UOA174597\r\n"
+                '"Lee\r\nJr.",XS29 L9B 111149,é\r\n').encode()
+        self.open_file("registry.csv", data)
+        self.wait_for_save()
+        picker = Select(self.element("#list-column"))
+        self.assertEqual([o.text for o in picker.options],
+                         ["each whole line", "column 1: Owner", "column 2: VIN", "column 3: Notes"])
+        picker.select_by_visible_text("column 2: VIN")
+        self.wait_for(lambda: [row[0] for row in self.rows()] ==
+                      ["RM23N0A123456", "RM23UOA174597", "XS29 L9B 111149"], "the VIN column decoded")
+        self.assertEqual(self.save(), vindecode(data, "--format=csv", "--column=2"))
+        self.element("#list-check").click()
+        self.element("#list-suggest").click()
+        self.wait_for(lambda: self.head()[-1] == "Suggestion" and len(self.rows()) == 3,
+                      "the check and the suggestions")
+        self.assertEqual([row[0] for row in self.rows()], ["2", "4", "5"])  # the CSV rows
+        self.assertEqual(self.save(),
+                         vindecode(data, "--format=csv", "--column=2", "--check", "--suggest"))
+        Select(self.element("#list-format")).select_by_value("json")
+        self.assertEqual(self.save(),
+                         vindecode(data, "--format=json", "--column=2", "--check", "--suggest"))
+
+    def test_a_row_explained_on_demand(self):
+        self.open_list_view()
+        self.decode_text("rm23n0a123456")
+        self.assertEqual(self.rows(), [FULL_BLOCK])
+        self.element("#list-table tbody button.vin").click()
+        box = self.wait_for(lambda: (lambda e: e if e.is_displayed() else None)(
+            self.element("#list-explanation")), "the explanation")
+        self.assertEqual(self.element("#list-explanation-title").text, "How RM23N0A123456 reads")
+        lines = [[cell.text for cell in row.find_elements(By.CSS_SELECTOR, "th, td")]
+                 for row in box.find_elements(By.CSS_SELECTOR, "tbody tr")]
+        self.assertEqual([line[0] for line in lines], ["Model year", "Make", "Model", "Body style",
+                                                       "Engine", "Assembly plant", "Sequence"])
+        self.assertEqual(lines[0][1], "position 6")
+        self.assertEqual(lines[1][1], "positions 1 and 6")  # R's make reads the year too
+        self.assertIn("383 4bbl V8, RoadRunner, 335HP", lines[4][2])
+        self.element("#list-explanation-close").click()
+        self.wait_for(lambda: not self.element("#list-explanation").is_displayed(), "it to close")
+
+    def test_files_that_are_not_plain_text_are_named(self):
+        self.open_list_view()
+        cases = [
+            ("bom.txt", b"\xef\xbb\xbfRM23N0A123456\r\n", "UTF-8 byte-order mark"),
+            ("wide.txt", "\ufeffRM23N0A123456\r\n".encode("utf-16-le"), "UTF-16 text (little-endian"),
+            ("wide-be.txt", "\ufeffRM23N0A123456\n".encode("utf-16-be"), "UTF-16 text (big-endian"),
+        ]
+        for name, data, said in cases:
+            self.open_file(name, data)
+            self.wait_for(lambda: said in self.element("#list-warning").text, f"the warning for {name}")
+            self.assertIn(f'"{name}"', self.element("#list-warning").text)
+            self.wait_for_save()
+            self.assertEqual(self.rows(), [FULL_BLOCK], name)  # the first VIN is whole
+        self.open_file("picture.png", b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR")
+        self.wait_for(lambda: "binary file" in self.element("#list-warning").text, "the binary warning")
+        self.open_file("plain.txt", b"RM23N0A123456\n")
+        self.wait_for_save()
+        self.assertFalse(self.element("#list-warning").is_displayed())
 
 
 class WindowTest(BrowserTest):

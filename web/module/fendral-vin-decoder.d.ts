@@ -31,3 +31,96 @@ export interface DecodedVin {
  * for which `vindecode` writes no record either.
  */
 export function decodeVin(text: string | Uint8Array): DecodedVin | null;
+
+/** The name of one of the seven decoded lines: the record's property that holds it. */
+export type VinLine = 'modelYear' | 'make' | 'model' | 'bodyStyle' | 'engine' | 'assemblyPlant' |
+  'sequence';
+
+/** One thing the check found wrong with a VIN. */
+export interface VinProblem {
+  /**
+   * "length": not 13 characters; "modernVin": a 17-character VIN of a 1981 or later car (its
+   * check digit holds); "notThisMaker": not a 1966-1974 Chrysler-Corporation VIN at all;
+   * "unknownCode": a position whose code no rule knows.
+   */
+  kind: 'length' | 'modernVin' | 'notThisMaker' | 'unknownCode';
+  /** For "unknownCode": the position, 1 to 13. */
+  position?: number;
+  /** For "unknownCode": the line that the code leaves unknown. */
+  line?: VinLine;
+  /** The problem in words, such as "engine code O at position 5 is not an engine code". */
+  text: string;
+}
+
+/** The check of one VIN: ok, or the problems found, the most telling first. */
+export interface VinCheck {
+  /** True exactly when `problems` is empty: 13 characters, and every line known. */
+  ok: boolean;
+  problems: VinProblem[];
+}
+
+/** Where one decoded line came from, for people. */
+export interface LineExplanation {
+  line: VinLine;
+  /** The positions the line is read from, such as "5 and 6"; empty where it is read from none. */
+  positions: string;
+  /** The rule's reading of them, or why the line is unknown. */
+  reading: string;
+}
+
+/**
+ * A VIN to try in place of `text`, as people write VINs rather than as they are stamped:
+ * separators (dashes, dots, inner blanks) and a leading "VIN", "VIN:", "VIN#" or "#" dropped,
+ * and O, I and Q read as 0, 1 and 0 (or back) where the position's rules take the other kind
+ * and the character as given is no code known there. Given only when it decodes with more
+ * known lines than `text` and no other candidate does as well; null otherwise, and where
+ * nothing is left of the text. The text is taken as decodeVin takes it.
+ */
+export function suggestVin(text: string | Uint8Array): string | null;
+
+/**
+ * Checks `text` (taken as decodeVin takes it): whether it is a 13-character VIN of these cars
+ * with every line known, and if not, what is wrong with it. Null where nothing is left of it.
+ */
+export function checkVin(text: string | Uint8Array): VinCheck | null;
+
+/**
+ * For each of the seven decoded lines of `text` (taken as decodeVin takes it), in the order of
+ * the record's properties after `vin`: the positions it came from and the rule's reading of
+ * them, or why it is unknown. Null where nothing is left of the text.
+ */
+export function explainVin(text: string | Uint8Array): LineExplanation[] | null;
+
+/** What decodeMany adds to each record. */
+export interface DecodeManyOptions {
+  /** Adds `suggestion`: suggestVin's answer for the entry. */
+  suggest?: boolean;
+  /** Adds `check`: checkVin's answer for the entry. */
+  check?: boolean;
+}
+
+/** A record of decodeMany: the decode, and what the options asked for. */
+export interface DecodedVinWithAdvice extends DecodedVin {
+  suggestion?: string | null;
+  check?: VinCheck;
+}
+
+/**
+ * Decodes a batch: each text as decodeVin takes it, in one pass through the decoder's
+ * WebAssembly rather than a call for each. The result has one place for each text, null where
+ * nothing is left of it.
+ */
+export function decodeMany(texts: Iterable<string | Uint8Array>, options?: DecodeManyOptions):
+  (DecodedVinWithAdvice | null)[];
+/**
+ * Decodes a stream of lines as `vindecode` reads its standard input: UTF-8 (a byte-order mark
+ * at the start dropped), each character into Windows-1252 as the window takes typed text (one
+ * with no form there, or bytes that are not UTF-8, becoming "?"); lines ended by LF, CR LF or
+ * CR, each taken as vindecode takes a line, empty lines skipped. Chunks are strings (text) or
+ * Uint8Arrays (UTF-8 bytes) and may end anywhere, within a character too. Records come as
+ * their lines end; streams may be read at the same time. A stream that begins with UTF-16's
+ * byte-order mark is refused with an Error, as vindecode refuses it.
+ */
+export function decodeMany(
+  lines: AsyncIterable<string | Uint8Array> | ReadableStream<string | Uint8Array>,
+  options?: DecodeManyOptions): AsyncIterableIterator<DecodedVinWithAdvice>;

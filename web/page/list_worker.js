@@ -1,7 +1,7 @@
 // The list view's worker: decodes a pasted text or an opened file through the decoder's
 // WebAssembly, streaming, and gathers the records into a Blob; the page gets only the rows its
 // table shows. Runs after vin_wasm.js in the same script.
-/* global VinWasm */
+/* global VinWasm, VIN_PARTS */
 'use strict';
 
 const PROGRESS_INTERVAL_MS = 50;
@@ -58,10 +58,57 @@ async function readable(blob) {
   }
 }
 
-async function decodeList({module, file, text, format, tableLimit}) {
-  const decoder = await VinWasm.instantiate(module);
+// What the first bytes of a file show it to be where that is not plain text: a UTF-8 or UTF-16
+// byte-order mark, or control bytes that no list of VINs holds (NUL among them, or many).
+function inputKind(start) {
+  if (start[0] === 0xef && start[1] === 0xbb && start[2] === 0xbf) return 'utf8Bom';
+  if (start[0] === 0xff && start[1] === 0xfe) return 'utf16le';
+  if (start[0] === 0xfe && start[1] === 0xff) return 'utf16be';
+  let controls = 0;
+  for (const byte of start) {
+    if (byte === 0) return 'binary';
+    if ((byte < 0x20 && byte !== 0x09 && byte !== 0x0a && byte !== 0x0d) || byte === 0x7f) controls++;
+  }
+  return controls > start.length / 10 ? 'binary' : null;
+}
+const KIND_PROBE = 4096;
+// The TextDecoder of each kind of UTF-16.
+const UTF16_ENCODINGS = {utf16le: 'utf-16le', utf16be: 'utf-16be'};
+// How much of a file's start is read for its header row.
+const HEADER_PROBE = 64 * 1024;
+
+let decoder = null;
+
+// A file's bytes in chunks as vindecode reads them, UTF-8; UTF-16 is turned into UTF-8 first.
+// Calls `onChunk(bytes, fileBytes)` with how many of the file's bytes each stands for.
+async function readFile(file, kind, onChunk) {
+  const utf16 = kind in UTF16_ENCODINGS ? new TextDecoder(UTF16_ENCODINGS[kind]) : null;
+  const utf8 = new TextEncoder();
+  const reader = file.stream().getReader();
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) break;
+    onChunk(utf16 ? utf8.encode(utf16.decode(value, {stream: true})) : value, value.length);
+  }
+  if (utf16) onChunk(utf8.encode(utf16.decode()), 0);
+}
+
+async function decodeList({module, file, text, format, tableLimit, parts, onlyNeedingALook, column}) {
+  decoder = await VinWasm.instantiate(module);
   const output = new OutputBlob(OUTPUT_TYPES[format]);
-  decoder.beginList(format, (bytes) => output.add(bytes), tableLimit);
+  let kind = null;
+  if (file) {
+    const start = new Uint8Array(await file.slice(0, HEADER_PROBE).arrayBuffer());
+    kind = inputKind(start.subarray(0, KIND_PROBE));
+    if (kind) postMessage({type: 'input', kind});
+    let header = start;
+    if (kind in UTF16_ENCODINGS) header = new TextEncoder().encode(new TextDecoder(UTF16_ENCODINGS[kind]).decode(start));
+    const names = decoder.csvHeader(header);
+    if (names.length > 1) postMessage({type: 'header', names});
+  }
+  // A file is read as vindecode reads its standard input; pasted text as the window takes it.
+  decoder.beginList(format, (bytes) => output.add(bytes), {limit: tableLimit, parts, onlyNeedingALook},
+      {utf8: Boolean(file), column: file ? column : 0});
   let unmapped = 0;
   const total = file ? file.size : text.length;
   let done = 0;
@@ -74,14 +121,11 @@ async function decodeList({module, file, text, format, tableLimit}) {
   };
 
   if (file) {
-    const reader = file.stream().getReader();
-    for (;;) {
-      const {done: end, value} = await reader.read();
-      if (end) break;
-      decoder.feedList(value);
-      done += value.length;
+    await readFile(file, kind, (bytes, fileBytes) => {
+      decoder.feedList(bytes);
+      done += fileBytes;
       report(false);
-    }
+    });
   } else {
     // Pasted text is Windows-1252, as the window's entry field would take it.
     unmapped = decoder.feedListText(text, (now) => {
@@ -90,10 +134,13 @@ async function decodeList({module, file, text, format, tableLimit}) {
     });
   }
   decoder.finishList();
+  if (decoder.listColumnMissing()) throw new Error(`the header row has no column ${column}`);
   report(true);
   postMessage({
     type: 'done',
     entries: decoder.listEntries(),
+    needingALook: decoder.listNeedingALook(),
+    replaced: file ? decoder.listEntriesReplaced() : 0,
     unmapped,
     blob: await output.finish(),
   });
@@ -101,6 +148,11 @@ async function decodeList({module, file, text, format, tableLimit}) {
 
 self.onmessage = async ({data}) => {
   try {
+    if (data.type === 'explain') {
+      const answer = decoder && decoder.answer(data.entry, VIN_PARTS.explanation);
+      if (answer) postMessage({type: 'explanation', entry: data.entry, lines: answer.explanation});
+      return;
+    }
     await decodeList(data);
   } catch (error) {
     postMessage({type: 'error', message: String((error && error.message) || error)});

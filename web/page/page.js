@@ -1,23 +1,18 @@
 // The page's start: the two WebAssembly modules from the page itself, the program's window,
 // the list view, and the switch between the two views.
-/* global ListView, WebDialogs */
+/* global ListView, WebDialogs, unpackEmbedded */
 'use strict';
 
-// An embedded module: base64 of its gzipped bytes.
 async function embeddedModule(id) {
-  const text = atob(document.getElementById(id).textContent.trim());
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-  const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return WebAssembly.compile(await new Response(unpacked).arrayBuffer());
+  return WebAssembly.compile(await unpackEmbedded(id).arrayBuffer());
 }
 
 const decoderModule = embeddedModule('decoder-wasm');
 const programModule = embeddedModule('program-wasm');
 const iconUrl = document.querySelector('meta[name="fendral-icon"]').content;
 
-const workerSource = document.getElementById('list-worker-source').textContent;
-const workerUrl = URL.createObjectURL(new Blob([workerSource], {type: 'text/javascript'}));
+const workerUrl = unpackEmbedded('list-worker-source').blob().then(
+    (script) => URL.createObjectURL(new Blob([script], {type: 'text/javascript'})));
 const listView = new ListView(decoderModule, workerUrl);
 
 // The program: a page cannot close its tab, so when WinMain returns the page says so.

@@ -1,0 +1,93 @@
+#pragma once
+// Help for a person beside the decode: a suggestion for a VIN that is written the way people
+// write them rather than as stamped, a check that says whether a VIN is one of these cars'
+// and what is wrong with it, and an explanation of each decoded line. DecodeVin's answers are
+// never changed by any of this.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decoded_vehicle.h"
+#include "vin_entry.h"
+
+namespace fendral {
+
+/// The seven decoded lines, in the order the window lists them under the VIN.
+enum class VinLine : std::uint8_t {
+  kModelYear,
+  kMake,
+  kModel,
+  kBodyStyle,
+  kEngine,
+  kAssemblyPlant,
+  kSequence,
+};
+inline constexpr int kVinLineCount = 7;
+
+/// Whether `line` of `vehicle` names something: set by a rule row rather than left empty or
+/// given the fallback "Unknown ..." text. A sequence is known when it has six characters and
+/// all are digits, as on every real VIN.
+bool LineKnown(const DecodedVehicle& vehicle, VinLine line);
+
+/// How many of the seven lines of `vehicle` are known (LineKnown).
+int KnownLineCount(const DecodedVehicle& vehicle);
+
+/// A VIN to try in place of `entry` (the text as it reaches DecodeVin: ends trimmed, letters in
+/// upper case, separators and prefixes still in): separators and a leading "VIN", "VIN:",
+/// "VIN#" or "#" dropped, and O, I and Q swapped for 0, 1 and 0 (or back) where the position's
+/// rules take the other kind and the original is no code known there. Given only when it
+/// decodes with strictly more known lines than `entry`; of the candidates that know the most
+/// lines it is the one with the fewest changes (a swap that changes no line is not made), and
+/// where two different ones tie there is no suggestion. Deterministic, and cheap: a few dozen
+/// decodes at most.
+std::optional<std::string> SuggestVin(std::string_view entry);
+
+/// One thing the check found wrong with a VIN, in words for people.
+struct VinProblem {
+  enum class Kind : std::uint8_t {
+    kLength,        ///< not 13 characters
+    kModernVin,     ///< a 17-character VIN of a 1981 or later car (its check digit holds)
+    kNotThisMaker,  ///< not a 1966-1974 Chrysler-Corporation VIN at all
+    kUnknownCode,   ///< a position whose code no rule knows, and the line it leaves unknown
+  };
+  Kind kind;
+  int position = 0;  ///< 1 to 13 for kUnknownCode, else 0
+  std::optional<VinLine> line;  ///< the line left unknown, for kUnknownCode
+  /// For people: e.g. "engine unknown: engine code O at position 5 is not an engine code",
+  /// "a 17-character VIN of a 1981 or later car".
+  std::string text;
+};
+
+/// The check of one entry: ok (13 characters, every line known) or the problems found, the
+/// most telling first. `ok()` is true exactly when `problems` is empty.
+struct VinCheck {
+  std::vector<VinProblem> problems;
+  bool ok() const { return problems.empty(); }
+};
+
+/// Checks `entry` (as it reaches DecodeVin). A 17-character text whose check digit holds is a
+/// later car's VIN (kModernVin, then kLength). A text that, read as SuggestVin would have it,
+/// has letters where these VINs have digits or the reverse at two of positions 1 to 7, or has
+/// an unknown make code together with another present but unknown code, follows another
+/// numbering (kNotThisMaker, then kLength if it applies). Otherwise: kLength if it applies,
+/// then a kUnknownCode for each unknown line, by position.
+VinCheck CheckVin(std::string_view entry);
+
+/// Where one decoded line came from, for people: the positions it was read from ("5 and 6",
+/// or empty where the line is read from none) and the reading of them, or why it is unknown.
+struct LineExplanation {
+  VinLine line;
+  std::string positions;
+  /// e.g. "engine code N with year 0, series M and make code R: 383 4bbl V8, RoadRunner,
+  /// 335HP", or why the line is unknown: "engine code N is known, but not with year O at
+  /// position 6".
+  std::string reading;
+};
+
+/// The explanation of each of the seven lines of `entry`'s decode, in VinLine order.
+std::vector<LineExplanation> ExplainVin(std::string_view entry);
+
+}  // namespace fendral
