@@ -39,6 +39,14 @@ function mnemonicKey(item) {
   return item.text !== null && item.underlined >= 0 ? item.text[item.underlined].toUpperCase() : '';
 }
 
+// Marks `row` (or nothing, for undefined) as the menu's highlighted item for assistive
+// technology: the menu keeps the page's focus and names the item it stands on.
+function highlightIn(menu, row) {
+  if (!menu) return;
+  if (row && row.id) menu.setAttribute('aria-activedescendant', row.id);
+  else menu.removeAttribute('aria-activedescendant');
+}
+
 function element(tag, className, attributes = {}) {
   const e = document.createElement(tag);
   if (className) e.className = className;
@@ -76,6 +84,7 @@ class WebDialogs {
     this.controls = new Map();
     this.order = [];  // shown windows, the active last
     this.menu = null;
+    this.contextMenu = null;
     this.stage.replaceChildren();
     this.exports = (await WebAssembly.instantiate(module, this.imports())).exports;
     if (this.exports._initialize) this.exports._initialize();
@@ -100,6 +109,7 @@ class WebDialogs {
       this.waiting = false;
       this.queue = [];
       this.closeMenu(false);
+      this.closeContextMenu();
       this.stage.replaceChildren();
       this.onEnded(null, error);
       return;
@@ -114,6 +124,7 @@ class WebDialogs {
     this.waiting = false;
     this.queue = [];
     this.closeMenu(false);
+    this.closeContextMenu();
     this.onEnded(status);
   }
 
@@ -331,6 +342,7 @@ class WebDialogs {
     const w = this.windows.get(handle);
     if (!w) return;
     if (this.menu && this.menu.window === w) this.closeMenu(false);
+    if (this.contextMenu && this.contextMenu.window === w) this.closeContextMenu();
     w.element.remove();
     if (w.layer) w.layer.remove();
     for (const [key, control] of this.controls) {
@@ -452,6 +464,7 @@ class WebDialogs {
   }
 
   paintEdit(c, start, end, caret, scrollX) {
+    c.editState = [start, end, caret, scrollX];
     const e = c.element;
     if (document.activeElement === e || c.state.focused) {
       e.setSelectionRange(start, end, caret === start && start !== end ? 'backward' : 'forward');
@@ -488,7 +501,8 @@ class WebDialogs {
   // ---- Menus ----
 
   addPopup(w, text, underlined) {
-    const item = element('div', 'menubar-item', {role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': 'false'});
+    const item = element('div', 'menubar-item', {role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': 'false',
+      id: `menubar-${w.handle}-${w.popups.length}`});
     item.append(...mnemonicNodes(text, underlined));
     const popup = {text, underlined, items: [], element: item, index: w.popups.length};
     w.popups.push(popup);
@@ -521,10 +535,16 @@ class WebDialogs {
     if (!bar) return;
     m.highlight = bar.index;
     bar.element.classList.add('highlight');
-    if (index < 0) return;
+    // The page's focus goes with the keys, to the menu, so that a screen reader follows it.
+    w.menuBar.tabIndex = -1;
+    w.menuBar.setAttribute('aria-activedescendant', bar.element.id);
+    if (index < 0) {
+      w.menuBar.focus({preventScroll: true});
+      return;
+    }
     m.open = bar;
     bar.element.setAttribute('aria-expanded', 'true');
-    const popup = element('div', 'menu', {role: 'menu', 'aria-label': bar.text});
+    const popup = element('div', 'menu', {role: 'menu', 'aria-label': bar.text, tabindex: '-1'});
     m.itemElements = bar.items.map((item, i) => {
       if (item.text === null) {
         const line = element('div', 'separator', {role: 'separator'});
@@ -533,7 +553,7 @@ class WebDialogs {
       }
       // `\b` puts the rest of the item's text flush right.
       const [name, hint] = item.text.split('\b');
-      const row = element('div', 'menu-item', {role: 'menuitem'});
+      const row = element('div', 'menu-item', {role: 'menuitem', id: `menu-${w.handle}-${i}`});
       const label = element('span', 'menu-text');
       label.append(...mnemonicNodes(name, item.underlined));
       row.append(label);
@@ -552,17 +572,19 @@ class WebDialogs {
       return row;
     });
     m.item = -1;
-    if (byKeyboard) this.highlightMenuItem(bar.items.findIndex((item) => item.text !== null));
     popup.style.left = `${bar.element.offsetLeft}px`;
     popup.style.top = `${bar.element.offsetTop + bar.element.offsetHeight}px`;
     m.popupElement = popup;
     w.element.append(popup);
+    if (byKeyboard) this.highlightMenuItem(bar.items.findIndex((item) => item.text !== null));
+    popup.focus({preventScroll: true});
   }
 
   highlightMenuItem(i) {
     const m = this.menu;
     m.item = i;
     m.itemElements.forEach((row, j) => row.classList.toggle('highlight', j === i));
+    highlightIn(m.popupElement, m.itemElements[i]);
   }
 
   chooseMenuItem(i) {
@@ -581,6 +603,8 @@ class WebDialogs {
     if (!m) return;
     this.menu = null;
     m.popupElement?.remove();
+    m.window.menuBar.removeAttribute('aria-activedescendant');
+    m.window.menuBar.removeAttribute('tabindex');
     for (const p of m.window.popups) {
       p.element.classList.remove('highlight');
       p.element.setAttribute('aria-expanded', 'false');
@@ -641,39 +665,101 @@ class WebDialogs {
     c.contextItems = [];
     const w = c.window;
     this.closeMenu(false);
-    const popup = element('div', 'menu context', {role: 'menu', 'aria-label': 'Edit'});
-    const close = () => {
-      popup.remove();
-      document.removeEventListener('pointerdown', outside, true);
-    };
-    const outside = (event) => {
-      if (!popup.contains(event.target)) close();
+    this.closeContextMenu();
+    // Like the menu bar's popups, it holds the page's focus and takes the keys while it is open.
+    const popup = element('div', 'menu context', {role: 'menu', 'aria-label': 'Edit', tabindex: '-1'});
+    const m = {window: w, popup, items: [], rows: [], item: -1};
+    m.outside = (event) => {
+      if (!popup.contains(event.target)) this.closeContextMenu();
     };
     for (const item of items) {
       if (item.text === null) {
         popup.append(element('div', 'separator', {role: 'separator'}));
         continue;
       }
-      const row = element('div', 'menu-item', {role: 'menuitem', 'aria-disabled': String(!item.enabled)});
+      const enabled = !!item.enabled;
+      const i = m.items.length;
+      const row = element('div', 'menu-item', {role: 'menuitem', id: `context-${c.handle}-${i}`,
+        'aria-disabled': String(!enabled)});
       const label = element('span', 'menu-text');
       label.append(...mnemonicNodes(item.text, item.underlined));
       row.append(label);
-      if (!item.enabled) row.classList.add('disabled');
+      if (!enabled) row.classList.add('disabled');
       row.addEventListener('pointerdown', (event) => {
         event.preventDefault();
         event.stopPropagation();
       });
-      row.addEventListener('pointerup', () => {
-        if (!item.enabled) return;
-        close();
-        this.deliver({type: this.core.event.contextMenuCommand, dialog: w.handle, key: item.id});
-      });
+      row.addEventListener('pointerup', () => this.chooseContextItem(i));
+      row.addEventListener('pointerenter', () => this.highlightContextItem(i));
+      m.items.push({...item, enabled});
+      m.rows.push(row);
       popup.append(row);
     }
     popup.style.left = `${x + w.client.offsetLeft}px`;
     popup.style.top = `${y + w.client.offsetTop}px`;
     w.element.append(popup);
-    setTimeout(() => document.addEventListener('pointerdown', outside, true));
+    this.contextMenu = m;
+    popup.focus({preventScroll: true});
+    setTimeout(() => {
+      if (this.contextMenu === m) document.addEventListener('pointerdown', m.outside, true);
+    });
+  }
+
+  highlightContextItem(i) {
+    const m = this.contextMenu;
+    m.item = i;
+    m.rows.forEach((row, j) => row.classList.toggle('highlight', j === i));
+    highlightIn(m.popup, m.rows[i]);
+  }
+
+  /// Closes the entry's menu, if open, and gives the page's focus back to the program's.
+  closeContextMenu() {
+    const m = this.contextMenu;
+    if (!m) return;
+    this.contextMenu = null;
+    m.popup.remove();
+    document.removeEventListener('pointerdown', m.outside, true);
+    this.restoreFocus();
+  }
+
+  chooseContextItem(i) {
+    const m = this.contextMenu;
+    const item = m && m.items[i];
+    if (!item || !item.enabled) return;
+    this.closeContextMenu();
+    this.deliver({type: this.core.event.contextMenuCommand, dialog: m.window.handle, key: item.id});
+  }
+
+  // The keys of the entry's menu, as the platform's menu loop takes them: the arrows move
+  // the highlight over every item (a greyed one too), Enter or an item's letter chooses it,
+  // Escape closes the menu and nothing else.
+  contextMenuKey(event) {
+    const m = this.contextMenu;
+    const key = event.key;
+    const count = m.items.length;
+    if (key === 'F4' && event.altKey) {
+      this.closeContextMenu();
+      this.deliver({type: this.core.event.close, dialog: m.window.handle});
+    } else if (key === 'Escape' || key === 'Alt' || key === 'F10') {
+      this.closeContextMenu();
+    } else if (count === 0) {
+      return;
+    } else if (key === 'ArrowDown') {
+      this.highlightContextItem((m.item + 1) % count);
+    } else if (key === 'ArrowUp') {
+      this.highlightContextItem(m.item < 0 ? count - 1 : (m.item - 1 + count) % count);
+    } else if (key === 'Home') {
+      this.highlightContextItem(0);
+    } else if (key === 'End') {
+      this.highlightContextItem(count - 1);
+    } else if (key === 'Enter') {
+      if (m.item < 0) this.closeContextMenu();
+      else this.chooseContextItem(m.item);
+    } else if ([...key].length === 1) {
+      const i = m.items.findIndex((item) => mnemonicKey(item) === key.toUpperCase());
+      if (i >= 0 && m.items[i].enabled) this.chooseContextItem(i);
+      else if (i >= 0) this.highlightContextItem(i);
+    }
   }
 
   // ---- Input ----
@@ -738,7 +824,9 @@ class WebDialogs {
   restoreFocus() {
     if (!this.running) return;
     for (const c of this.controls.values()) {
-      if (c.state && c.state.focused) c.focusElement.focus({preventScroll: true});
+      if (!c.state || !c.state.focused) continue;
+      c.focusElement.focus({preventScroll: true});
+      if (c.editState) this.paintEdit(c, ...c.editState);
     }
   }
 
@@ -753,6 +841,11 @@ class WebDialogs {
   listenToKeys() {
     document.addEventListener('keydown', (event) => {
       if (!this.takesKeys() || event.isComposing || event.keyCode === 229) return;
+      if (this.contextMenu) {
+        event.preventDefault();
+        this.contextMenuKey(event);
+        return;
+      }
       if (this.menu) {
         event.preventDefault();
         this.menuKey(event);

@@ -192,8 +192,8 @@ class ListViewTest(BrowserTest):
         self.assertIn("The first 1,000 VINs of 200,000", self.element("#list-caption").text)
 
 
-class WindowTest(BrowserTest):
-    """The same scenarios as the desktop window's: keys typed to the page, clicks at points."""
+class WindowBase(BrowserTest):
+    """The program's window, opened; its controls found as a screen reader finds them."""
 
     def setUp(self):
         super().setUp()
@@ -230,6 +230,13 @@ class WindowTest(BrowserTest):
 
     def clear_entry(self):
         self.type(Keys.END, *([Keys.BACKSPACE] * 30))
+
+    def alt(self, letter):
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
+
+
+class WindowTest(WindowBase):
+    """The same scenarios as the desktop window's: keys typed to the page, clicks at points."""
 
     def test_opens_with_the_prompt_selected_and_decode_disabled(self):
         self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
@@ -300,9 +307,6 @@ class WindowTest(BrowserTest):
         ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
         self.assertEqual(self.focused_id(), "106")
 
-    def alt(self, letter):
-        ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
-
     def test_about_from_the_menu_closes_only_by_ok(self):
         self.type("rm23")
         self.click(self.driver.find_element(By.CSS_SELECTOR, '[role="menubar"] [role="menuitem"]'))
@@ -360,6 +364,134 @@ class WindowTest(BrowserTest):
         self.type("rm23n0a123456", Keys.ENTER)
         self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the eight lines")
         self.driver.save_screenshot(str(SCREENSHOT))
+
+
+# Keys as the DevTools protocol's Input.dispatchKeyEvent gives them: key, code, virtual key.
+KEYS = {
+    "Escape": ("Escape", 27), "Enter": ("Enter", 13), "ArrowDown": ("ArrowDown", 40),
+    "ArrowUp": ("ArrowUp", 38), "F6": ("F6", 117), "F10": ("F10", 121), "Tab": ("Tab", 9),
+}
+SHIFT = 8  # the protocol's modifier bit
+
+
+class InputPathTest(WindowBase):
+    """Paths off the desktop's table: the menus' keys, a clipboard, a composing keyboard, the
+    way out of the window, and what assistive technology sees. Input goes in through the
+    DevTools protocol, as the browser's own input path delivers it."""
+
+    def cdp(self, command, **parameters):
+        return self.driver.execute_cdp_cmd(command, parameters)
+
+    def press(self, key, modifiers=0):
+        if key in KEYS:
+            code, virtual = KEYS[key]
+            text = {"text": "\r"} if key == "Enter" else {}
+        else:  # a letter
+            code, virtual, text = f"Key{key.upper()}", ord(key.upper()), {"text": key}
+        for kind in ("keyDown", "keyUp"):
+            self.cdp("Input.dispatchKeyEvent", type=kind, key=key, code=code,
+                     windowsVirtualKeyCode=virtual, modifiers=modifiers,
+                     **(text if kind == "keyDown" else {}))
+
+    def centre(self, target):
+        box = self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
+        return box["x"] + box["width"] / 2, box["y"] + box["height"] / 2
+
+    def mouse_click(self, target, button="left"):
+        x, y = self.centre(target)
+        buttons = {"left": 1, "right": 2}[button]
+        self.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        self.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button,
+                 buttons=buttons, clickCount=1)
+        self.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button=button,
+                 buttons=0, clickCount=1)
+
+    def open_menu(self):
+        return self.wait_for(lambda: (self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="dialog"] [role="menu"]') or [None])[0], "a menu")
+
+    def menu_or_none(self):
+        found = self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] [role="menu"]')
+        return found[0] if found else None
+
+    def highlighted(self):
+        """The text of the menu item that the focused menu names as its active one."""
+        return self.js("const m = document.activeElement;"
+                       "const id = m && m.getAttribute('aria-activedescendant');"
+                       "return id ? document.getElementById(id).textContent : null")
+
+    def ax_nodes(self):
+        """What a screen reader finds: the accessibility tree's nodes that are not ignored."""
+        nodes = self.cdp("Accessibility.getFullAXTree")["nodes"]
+        return [n for n in nodes if not n.get("ignored")]
+
+    def ax_focused(self):
+        """The role and name of the node that has the focus (the page itself aside)."""
+        for node in self.ax_nodes():
+            if node["role"]["value"] != "RootWebArea" and any(
+                    p["name"] == "focused" and p["value"]["value"] for p in node.get("properties", [])):
+                return node["role"]["value"], node.get("name", {}).get("value", "")
+        return None
+
+    def ax_names(self):
+        return {n.get("name", {}).get("value", "") for n in self.ax_nodes()}
+
+    def test_the_entry_menu_takes_the_keys_and_escape_only_closes_it(self):
+        self.type("rm23")
+        for opens in ("right click", "shift+F10"):
+            with self.subTest(opens=opens):
+                if opens == "right click":
+                    self.mouse_click(self.entry_or_none(), "right")
+                else:
+                    self.press("F10", SHIFT)
+                menu = self.open_menu()
+                self.assertEqual(self.js("return document.activeElement"), menu)
+                self.assertEqual(self.ax_focused()[0], "menu")
+                self.assertIsNone(self.highlighted())
+                # The arrows go over every item, a greyed one too (Undo, with nothing to undo).
+                self.press("ArrowDown")
+                self.assertEqual(self.highlighted(), "Undo")
+                self.press("ArrowDown")
+                self.assertEqual(self.highlighted(), "Cut")
+                self.press("ArrowUp")
+                self.press("ArrowUp")
+                self.assertEqual(self.highlighted(), "Select All")
+                self.press("Escape")
+                self.wait_for(lambda: self.menu_or_none() is None, "Escape to close the menu")
+                self.assertIsNone(self.ended_text())
+                self.assertEqual(self.focused_id(), "102")
+                self.assertEqual(self.entry_state(), ["RM23", 4, 4])
+        # A letter is the item's mnemonic, not a character for the entry.
+        self.mouse_click(self.entry_or_none(), "right")
+        self.open_menu()
+        self.press("a")
+        self.wait_for(lambda: self.menu_or_none() is None, "Select All to close the menu")
+        self.assertEqual(self.entry_state(), ["RM23", 0, 4])
+        # Enter chooses the highlighted item: Cut empties the entry.
+        self.press("F10", SHIFT)
+        self.open_menu()
+        self.press("ArrowDown")
+        self.press("ArrowDown")
+        self.press("Enter")
+        self.wait_for(lambda: self.entry_state() == ["", 0, 0], "Cut")
+        self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "true")
+        self.assertIsNone(self.ended_text())
+
+    def test_the_menu_bar_gives_the_focus_to_its_menu(self):
+        self.alt("m")
+        menu = self.open_menu()
+        self.assertEqual(self.js("return document.activeElement"), menu)
+        self.assertEqual(self.highlighted(), "About...")
+        self.assertEqual(self.ax_focused()[0], "menu")
+        self.press("ArrowDown")
+        self.assertTrue(self.highlighted().startswith("Quit"))
+        self.press("Escape")  # to the bar, highlighted: the bar holds the focus
+        self.wait_for(lambda: self.menu_or_none() is None, "the popup to close")
+        self.assertEqual(self.highlighted(), "Menu")
+        self.press("Escape")
+        self.wait_for(lambda: self.focused_id() == "102", "the focus back in the entry")
+        self.assertIsNone(self.ended_text())
+
 
 
 class PhoneTest(BrowserTest):
