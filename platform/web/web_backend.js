@@ -66,7 +66,20 @@ class WebDialogs {
     desktop.append(this.stage);
     this.canvas = document.createElement('canvas').getContext('2d');
     this.font = `11px ${FONT_FAMILIES}`;
-    this.clipboard = '';
+    this.clipboard = '';  // what the program copied, or the last paste brought
+    // Whether the system clipboard may be read (the async Clipboard API): 'granted' or
+    // 'prompt' lets the menu offer Paste and read it when chosen; 'denied' or no API leaves
+    // the program's own clipboard.
+    this.clipboardRead = navigator.clipboard && navigator.clipboard.readText ? 'prompt' : 'denied';
+    if (this.clipboardRead !== 'denied' && navigator.permissions) {
+      navigator.permissions.query({name: 'clipboard-read'}).then((status) => {
+        this.clipboardRead = status.state;
+        status.addEventListener('change', () => {
+          this.clipboardRead = status.state;
+        });
+      }).catch(() => {});
+    }
+    this.held = false;  // input waits in the queue while a paste reads the clipboard
     this.decoder = new TextDecoder();
     this.encoder = new TextEncoder();
     this.queue = [];
@@ -85,6 +98,7 @@ class WebDialogs {
     this.order = [];  // shown windows, the active last
     this.menu = null;
     this.contextMenu = null;
+    this.held = false;
     this.stage.replaceChildren();
     this.exports = (await WebAssembly.instantiate(module, this.imports())).exports;
     if (this.exports._initialize) this.exports._initialize();
@@ -117,7 +131,7 @@ class WebDialogs {
     if (this.exports.asyncify_get_state() === ASYNCIFY_UNWINDING) {
       this.exports.asyncify_stop_unwind();
       this.waiting = true;
-      if (this.queue.length > 0) this.deliver(this.queue.shift());
+      if (this.queue.length > 0 && !this.held) this.deliver(this.queue.shift());
       return;
     }
     this.running = false;
@@ -139,10 +153,10 @@ class WebDialogs {
   }
 
   /// Hands one input to the core; returns whether the core used it. Input that comes while the
-  /// core is busy (an element's focus event, say) waits for its turn.
+  /// core is busy (an element's focus event, say) or while input is held waits for its turn.
   deliver(event) {
     if (!this.running) return false;
-    if (!this.waiting) {
+    if (!this.waiting || this.held) {
       this.queue.push(event);
       return false;
     }
@@ -152,6 +166,17 @@ class WebDialogs {
     this.exports.asyncify_start_rewind(this.asyncifyData);
     this.run();
     return this.used;
+  }
+
+  /// Holds later input back until `pending` gives the input to hand over first (or null for
+  /// none), so that what follows it keeps its order.
+  holdUntil(pending) {
+    this.held = true;
+    pending.then((event) => {
+      this.held = false;
+      if (event) this.queue.unshift(event);
+      if (this.waiting && this.queue.length > 0) this.deliver(this.queue.shift());
+    });
   }
 
   writeEvent(pointer, event) {
@@ -677,7 +702,10 @@ class WebDialogs {
         popup.append(element('div', 'separator', {role: 'separator'}));
         continue;
       }
-      const enabled = !!item.enabled;
+      // Paste takes the system's clipboard when chosen, where the page may read it; the
+      // program's own clipboard decides only where it may not.
+      const enabled = !!item.enabled ||
+        (item.id === this.core.editCommand.paste && this.clipboardRead !== 'denied');
       const i = m.items.length;
       const row = element('div', 'menu-item', {role: 'menuitem', id: `context-${c.handle}-${i}`,
         'aria-disabled': String(!enabled)});
@@ -727,7 +755,16 @@ class WebDialogs {
     const item = m && m.items[i];
     if (!item || !item.enabled) return;
     this.closeContextMenu();
-    this.deliver({type: this.core.event.contextMenuCommand, dialog: m.window.handle, key: item.id});
+    const command = {type: this.core.event.contextMenuCommand, dialog: m.window.handle, key: item.id};
+    if (item.id !== this.core.editCommand.paste || this.clipboardRead === 'denied') {
+      this.deliver(command);
+      return;
+    }
+    // The program reads its clipboard at once, so the system's text comes first; a read the
+    // browser refuses pastes what the program itself copied, and with nothing there, nothing.
+    this.holdUntil(navigator.clipboard.readText().then((text) => {
+      this.clipboard = text;
+    }, () => {}).then(() => (this.clipboard ? command : null)));
   }
 
   // The keys of the entry's menu, as the platform's menu loop takes them: the arrows move

@@ -492,6 +492,28 @@ class InputPathTest(WindowBase):
         self.wait_for(lambda: self.focused_id() == "102", "the focus back in the entry")
         self.assertIsNone(self.ended_text())
 
+    def test_paste_takes_the_system_clipboard(self):
+        self.cdp("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        # Another program put a VIN on the system's clipboard.
+        self.cdp("Runtime.evaluate", expression="navigator.clipboard.writeText('RM23N0A123456')",
+                 awaitPromise=True, userGesture=True)
+        self.mouse_click(self.entry_or_none(), "right")
+        self.open_menu()
+        paste = self.driver.find_element(By.XPATH, '//*[@role="menuitem" and normalize-space(.)="Paste"]')
+        self.assertEqual(paste.get_attribute("aria-disabled"), "false")
+        self.press("p")
+        self.wait_for(lambda: self.entry_state() == ["RM23N0A123456", 13, 13], "the pasted VIN")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the pasted VIN decoded")
+        # Where the page may not read it, Paste has only the program's own clipboard, empty.
+        self.cdp("Browser.setPermission", permission={"name": "clipboard-read"}, setting="denied")
+        self.driver.get(PAGE.as_uri())
+        self.wait_for(lambda: self.entry_or_none() is not None, "the window to open")
+        self.mouse_click(self.entry_or_none(), "right")
+        self.open_menu()
+        paste = self.driver.find_element(By.XPATH, '//*[@role="menuitem" and normalize-space(.)="Paste"]')
+        self.assertEqual(paste.get_attribute("aria-disabled"), "true")
+
 
 
 class PhoneTest(BrowserTest):
