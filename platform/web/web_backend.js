@@ -428,7 +428,16 @@ class WebDialogs {
         e = element('input', 'edit', {type: 'text', autocomplete: 'off', autocapitalize: 'characters',
           spellcheck: 'false', 'aria-label': name, enterkeyhint: 'go'});
         e.addEventListener('beforeinput', (event) => this.typed(event, c));
-        e.addEventListener('input', () => this.paintControl(c, c.state, c.text));
+        e.addEventListener('input', (event) => {
+          if (!event.isComposing) this.paintControl(c, c.state, c.text);
+        });
+        // A keyboard that composes a word shows it growing in the entry; the word goes to the
+        // program once, when the keyboard commits it.
+        e.addEventListener('compositionend', (event) => {
+          for (const character of event.data || '') this.deliver({type: this.core.event.keyDown, text: character});
+          this.paintControl(c, c.state, c.text);
+          if (c.editState) this.paintEdit(c, ...c.editState);
+        });
         break;
       case 'listbox':
         e = element('div', 'listbox', {role: 'listbox', tabindex: '-1', 'aria-label': name});
@@ -846,6 +855,8 @@ class WebDialogs {
   // Text from a phone's keyboard, which sends no key codes: as the platform's input method
   // hands text over, a key press with the text alone.
   typed(event, c) {
+    // A composition's steps are the keyboard's own until it commits them (compositionend).
+    if (event.isComposing || event.inputType === 'insertCompositionText') return;
     event.preventDefault();
     if (event.inputType === 'deleteContentBackward') {
       this.deliver({type: this.core.event.keyDown, key: this.core.key.Backspace});

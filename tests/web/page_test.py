@@ -514,6 +514,18 @@ class InputPathTest(WindowBase):
         paste = self.driver.find_element(By.XPATH, '//*[@role="menuitem" and normalize-space(.)="Paste"]')
         self.assertEqual(paste.get_attribute("aria-disabled"), "true")
 
+    def test_a_composing_keyboard_types_its_word_once(self):
+        # A phone's keyboard with suggestions shows the word growing, then commits it.
+        for word in (["r", "rm", "rm2"], ["3", "3n", "3n0"]):
+            for shown in word:
+                self.cdp("Input.imeSetComposition", text=shown, selectionStart=len(shown),
+                         selectionEnd=len(shown))
+            before = self.entry_state()[0]
+            self.assertTrue(before.endswith(word[-1]), before)
+            self.cdp("Input.insertText", text=word[-1])
+        self.wait_for(lambda: self.entry_state() == ["RM23N0", 6, 6], "each word once")
+        self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "false")
+
 
 
 class PhoneTest(BrowserTest):
