@@ -526,6 +526,27 @@ class InputPathTest(WindowBase):
         self.wait_for(lambda: self.entry_state() == ["RM23N0", 6, 6], "each word once")
         self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "false")
 
+    def test_f6_leads_out_of_the_window_and_back(self):
+        self.press("Tab")
+        self.assertEqual(self.focused_id(), "105")  # Tab stays in the window
+        self.press("F6")
+        self.assertEqual(self.js("return document.activeElement.id"), "show-list")
+        self.press("Enter")  # the page's own button now has the keys
+        self.wait_for(lambda: self.element("#list-view").is_displayed(), "the list view")
+        self.press("F6")
+        self.assertEqual(self.js("return document.activeElement.id"), "list-text")
+        self.press("F6")
+        self.assertEqual(self.js("return document.activeElement.id"), "show-window")
+        self.press("Enter")
+        self.wait_for(lambda: self.focused_id() == "105", "the window's focus back in it")
+        self.press("F6")
+        self.assertEqual(self.js("return document.activeElement.id"), "show-list")
+        self.press("F6")
+        self.assertEqual(self.focused_id(), "105", "back where the window's focus was")
+        # The way is said where a screen reader reads it.
+        bar = [n for n in self.ax_nodes() if n["role"]["value"] == "navigation"][0]
+        self.assertIn("F6", bar["description"]["value"])
+
 
 
 class PhoneTest(BrowserTest):
