@@ -262,7 +262,11 @@ class WebDialogs {
       dialog_show: (dialog, shown) => this.showWindow(dialog, shown !== 0),
       dialog_activate: (dialog) => this.flash(this.windows.get(dialog)),
       dialog_enabled: (dialog, enabled) => {
-        this.windows.get(dialog).element.classList.toggle('disabled', enabled === 0);
+        const w = this.windows.get(dialog);
+        w.element.classList.toggle('disabled', enabled === 0);
+        // A disabled owner is out of reach of assistive technology too, as of the keyboard.
+        w.element.inert = enabled === 0;
+        if (enabled !== 0 && this.order.at(-1) === w) this.restoreFocus();
       },
       control_state: (control, enabled, focused, defaultBorder, pushed, text, length, underlined) =>
         this.paintControl(this.controls.get(control), {enabled, focused, defaultBorder, pushed, underlined},
@@ -423,6 +427,11 @@ class WebDialogs {
     switch (kind) {
       case 'button':
         e = element('div', 'button', {role: 'button', tabindex: '-1'});
+        // A click with no press before it (element.click(), as voice control and screen
+        // readers press a button) is a click at the button's centre.
+        e.addEventListener('click', () => {
+          if (!w.pressedByPointer) this.clickAtCentre(w, r);
+        });
         break;
       case 'edit':
         e = element('input', 'edit', {type: 'text', autocomplete: 'off', autocapitalize: 'characters',
@@ -452,6 +461,7 @@ class WebDialogs {
         e = element('img', 'icon', {src: this.iconUrl, alt: name, width: '32', height: '32'});
         break;
       case 'etched':
+        // Only painted: it lies over the entry and the buttons, and must not take their clicks.
         e = element('div', 'etched', {'aria-hidden': 'true'});
         break;
       default:
@@ -829,6 +839,7 @@ class WebDialogs {
         last.button === event.button;
       last = doubleClick ? null : {...p, time: now, button: event.button};
       held = true;
+      w.pressedByPointer = true;
       w.client.setPointerCapture(event.pointerId);
       this.deliver({type: this.core.event.mouseDown, dialog: w.handle, ...p,
         button: this.buttonOf(event), modifiers: this.modifiersOf(event), doubleClick});
@@ -839,6 +850,10 @@ class WebDialogs {
     const up = (event) => {
       if (!held) return;
       held = false;
+      // The click that follows this release comes in the same task.
+      setTimeout(() => {
+        w.pressedByPointer = false;
+      });
       this.deliver({type: this.core.event.mouseUp, dialog: w.handle, ...this.clientPoint(w, event),
         button: this.buttonOf(event)});
     };
@@ -850,6 +865,13 @@ class WebDialogs {
       this.deliver({type: this.core.event.wheel, dialog: w.handle, ...this.clientPoint(w, event), key: notches});
     }, {passive: false});
     w.element.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+
+  clickAtCentre(w, r) {
+    const at = {dialog: w.handle, x: r.left + Math.floor(r.width / 2), y: r.top + Math.floor(r.height / 2),
+      button: this.core.button.left};
+    this.deliver({type: this.core.event.mouseDown, ...at, modifiers: 0, doubleClick: false});
+    this.deliver({type: this.core.event.mouseUp, ...at});
   }
 
   // Text from a phone's keyboard, which sends no key codes: as the platform's input method

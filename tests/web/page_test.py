@@ -547,6 +547,29 @@ class InputPathTest(WindowBase):
         bar = [n for n in self.ax_nodes() if n["role"]["value"] == "navigation"][0]
         self.assertIn("F6", bar["description"]["value"])
 
+    def test_buttons_answer_a_click_made_by_assistive_technology(self):
+        self.type("rm23n0a123456")
+        # element.click(), as voice control and screen readers press a button.
+        self.js("arguments[0].click()", self.control("Decode!"))
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the decode")
+        # A click that WebDriver makes at the element's place reaches it: the etched frame
+        # that lies over the entry and the buttons takes none.
+        self.entry_or_none().click()
+        self.assertEqual(self.focused_id(), "102")
+        self.alt("m")
+        self.type("a")
+        self.wait_for(lambda: self.window("About"), "the About box")
+        # The owner's controls are out of reach while the modal box is open.
+        names = self.ax_names()
+        self.assertIn("OK", names)
+        self.assertFalse({"Decode!", "Exit", "Enter VIN", "Results"} & names, names)
+        self.js("arguments[0].click()", self.control("OK"))
+        self.wait_for(lambda: self.window("About") is None, "OK to close the About box")
+        self.assertTrue({"Decode!", "Exit", "Enter VIN"} <= self.ax_names())
+        self.assertEqual(self.focused_id(), "102")
+        self.control("Exit").click()
+        self.wait_for(lambda: self.ended_text(), "Exit to end the program")
+
 
 
 class PhoneTest(BrowserTest):
