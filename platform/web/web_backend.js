@@ -337,11 +337,15 @@ class WebDialogs {
     titleText.textContent = title;
     caption.append(titleText);
     if (style & this.core.style.WS_MINIMIZEBOX) {
-      caption.append(element('span', 'caption-button minimize', {'aria-hidden': 'true'}));
+      // A page has no task bar to put the window on: minimized, it shrinks to its caption,
+      // and the same box restores it.
+      const minimize = element('button', 'caption-button minimize',
+          {type: 'button', tabindex: '-1', 'aria-label': 'Minimize'});
+      minimize.addEventListener('click', () => this.minimize(this.windows.get(handle), !win.classList.contains('minimized')));
+      caption.append(minimize);
     }
     if (style & this.core.style.WS_SYSMENU) {
       const close = element('button', 'caption-button close', {type: 'button', tabindex: '-1', 'aria-label': 'Close'});
-      close.addEventListener('pointerdown', (event) => event.preventDefault());
       close.addEventListener('click', () => this.deliver({type: this.core.event.close, dialog: handle}));
       caption.append(close);
     }
@@ -352,7 +356,10 @@ class WebDialogs {
     client.style.height = `${height}px`;
     win.append(caption, menuBar, client);
     win.hidden = true;
-    const w = {handle, owner, element: win, menuBar, client, popups: [], width, height};
+    // A press on the frame, the caption or its boxes leaves the page's focus where it is, as
+    // the platform's caret stays in the entry while its window is dragged or minimized.
+    win.addEventListener('pointerdown', (event) => event.preventDefault());
+    const w = {handle, owner, element: win, caption, menuBar, client, popups: [], width, height};
     this.windows.set(handle, w);
     this.listenToMouse(w);
     if (owner) {
@@ -390,14 +397,23 @@ class WebDialogs {
     this.layout();
   }
 
+  minimize(w, minimized) {
+    w.element.classList.toggle('minimized', minimized);
+    const box = w.caption.querySelector('.minimize');
+    box.setAttribute('aria-label', minimized ? 'Restore' : 'Minimize');
+    this.layout();
+    if (!minimized) this.restoreFocus();
+  }
+
   flash(w) {
     w.element.classList.remove('flash');
     void w.element.offsetWidth;
     w.element.classList.add('flash');
   }
 
-  /// Each window centred in the page's desktop; on a narrow screen the whole stage is scaled
-  /// to fit its width (the layout stays the dialog's own).
+  /// Each window centred in the page's desktop, as DS_CENTER centres it on the screen; on a
+  /// narrow screen the whole stage is scaled to fit its width (the layout stays the dialog's
+  /// own).
   layout() {
     if (!this.order || this.order.length === 0) return;
     const available = this.desktop.clientWidth;
@@ -413,9 +429,11 @@ class WebDialogs {
     const main = this.order[0];
     for (const w of this.order) {
       const left = Math.max(0, (width - w.element.offsetWidth) / 2);
-      const top = narrow ? 8 : Math.max(8, (height - main.element.offsetHeight) / 3);
+      // A phone's window stands at the top, above its keyboard.
+      const top = narrow ? 8 + (main.element.offsetHeight - w.element.offsetHeight) / 2 :
+        Math.max(8, (height - w.element.offsetHeight) / 2);
       w.element.style.left = `${left}px`;
-      w.element.style.top = `${w === main ? top : top + (main.element.offsetHeight - w.element.offsetHeight) / 2}px`;
+      w.element.style.top = `${Math.max(0, top)}px`;
     }
   }
 

@@ -570,6 +570,43 @@ class InputPathTest(WindowBase):
         self.control("Exit").click()
         self.wait_for(lambda: self.ended_text(), "Exit to end the program")
 
+    def box(self, target):
+        return self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
+
+    def test_the_windows_stand_and_look_as_their_styles_say(self):
+        desktop = self.box(self.element("#desktop"))
+        main = self.window("Fendral VIN Decoder!")
+        for name in ("Fendral VIN Decoder!", "About"):
+            if name == "About":
+                self.alt("m")
+                self.type("a")
+                self.wait_for(lambda: self.window("About"), "the About box")
+            with self.subTest(window=name):
+                w = self.box(self.window(name))
+                visible_bottom = min(desktop["bottom"], self.js("return innerHeight"))
+                self.assertAlmostEqual(w["x"] + w["width"] / 2, desktop["x"] + desktop["width"] / 2, delta=1)
+                self.assertAlmostEqual(w["y"] + w["height"] / 2, (desktop["y"] + visible_bottom) / 2, delta=1)
+        # About has no menu: its client area follows its caption.
+        about = self.window("About")
+        caption = self.box(about.find_element(By.CSS_SELECTOR, ".caption"))
+        client = self.box(about.find_element(By.CSS_SELECTOR, ".client"))
+        self.assertLessEqual(client["y"] - caption["bottom"], 1)
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.window("About") is None, "the About box to close")
+        # A press on the title bar leaves the caret and selection in the entry.
+        self.mouse_click(main.find_element(By.CSS_SELECTOR, ".caption .title"))
+        self.assertEqual(self.focused_id(), "102")
+        self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
+        # The minimize box shrinks the window to its caption, and then restores it.
+        self.mouse_click(main.find_element(By.CSS_SELECTOR, '[aria-label="Minimize"]'))
+        self.wait_for(lambda: not self.entry_or_none().is_displayed(), "the window minimized")
+        self.assertNotIn("Enter VIN", self.ax_names())
+        self.assertLess(self.box(main)["height"], 30)
+        self.mouse_click(main.find_element(By.CSS_SELECTOR, '[aria-label="Restore"]'))
+        self.wait_for(lambda: self.entry_or_none().is_displayed(), "the window restored")
+        self.assertEqual(self.focused_id(), "102")
+        self.type("r")
+        self.assertEqual(self.entry_state(), ["R", 1, 1])
 
 
 class PhoneTest(BrowserTest):
