@@ -18,6 +18,10 @@ const SCROLL_BAR_WIDTH = 16;
 const DOUBLE_CLICK_MS = 500;
 const DOUBLE_CLICK_DISTANCE = 4;
 const BEEP_SECONDS = 0.08;
+// The least size of a control a finger is to hit (WCAG's target size), where the pointer is
+// a finger: the window is scaled up until its smallest target has it.
+const TOUCH_TARGET = 24;
+const coarsePointer = matchMedia('(pointer: coarse)');
 // The dialog font where the system has it, else a close sans-serif, as the desktop build does.
 const FONT_FAMILIES = '"Liberation Sans", Arial, Helvetica, sans-serif';
 
@@ -89,6 +93,7 @@ class WebDialogs {
     this.scale = 1;
     this.listenToKeys();
     new ResizeObserver(() => this.layout()).observe(desktop);
+    coarsePointer.addEventListener('change', () => this.layout());
   }
 
   /// Starts the program afresh from its compiled module.
@@ -412,14 +417,22 @@ class WebDialogs {
   }
 
   /// Each window centred in the page's desktop, as DS_CENTER centres it on the screen; on a
-  /// narrow screen the whole stage is scaled to fit its width (the layout stays the dialog's
-  /// own).
+  /// narrow screen the whole stage is scaled to fit its width. On a touch screen it is scaled
+  /// up to where its smallest target, a list's line too, is TOUCH_TARGET pixels as far as the
+  /// width allows, and never less than where the controls and the window's boxes are (the
+  /// layout stays the dialog's own).
   layout() {
     if (!this.order || this.order.length === 0) return;
     const available = this.desktop.clientWidth;
     const widest = Math.max(...this.order.map((w) => w.element.offsetWidth));
     const narrow = available < 600;
-    this.scale = narrow ? Math.min(3, (available - 16) / widest) : 1;
+    const fits = (available - 16) / widest;
+    this.scale = narrow ? Math.min(3, fits) : 1;
+    if (coarsePointer.matches) {
+      const [controls, lines] = this.smallestTargets();
+      this.scale = Math.max(this.scale, TOUCH_TARGET / controls,
+          Math.min(TOUCH_TARGET / Math.min(controls, lines), fits));
+    }
     this.stage.style.transform = `scale(${this.scale})`;
     const width = available / this.scale;
     const height = Math.max(this.desktop.clientHeight / this.scale, ...this.order.map((w) => w.element.offsetHeight + 16));
@@ -435,6 +448,25 @@ class WebDialogs {
       w.element.style.left = `${left}px`;
       w.element.style.top = `${Math.max(0, top)}px`;
     }
+  }
+
+  /// The least width or height, unscaled, of what a person presses in the shown windows: of
+  /// the controls and the window's boxes, and of a list's lines.
+  smallestTargets() {
+    let controls = TOUCH_TARGET;
+    let lines = TOUCH_TARGET;
+    for (const w of this.order) {
+      for (const e of w.element.querySelectorAll('.caption-button, .menubar-item, .button, .edit')) {
+        if (e.offsetWidth > 0) controls = Math.min(controls, e.offsetWidth, e.offsetHeight);
+      }
+    }
+    for (const c of this.controls.values()) {
+      if (c.kind !== 'listbox' || !this.order.includes(c.window) || !c.itemHeight) continue;
+      // The scroll bar counts before it shows: it comes with the lines.
+      controls = Math.min(controls, SCROLL_BAR_WIDTH);
+      lines = Math.min(lines, c.itemHeight);
+    }
+    return [controls, lines];
   }
 
   // ---- Controls ----
@@ -536,6 +568,7 @@ class WebDialogs {
 
   paintList(c, s) {
     c.top = s.top;
+    c.itemHeight = s.itemHeight;
     c.lines = [];
     const rows = [];
     for (let i = s.top; i < s.count && i < s.top + s.visible; i++) {

@@ -630,6 +630,53 @@ class PhoneTest(BrowserTest):
         self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the lines after a tap")
 
 
+class TouchTabletTest(BrowserTest):
+    """A tablet's touch screen, wide enough that the window needs no scaling to fit: every
+    target is still large enough for a finger."""
+    SIZE = (820, 1000)
+    TARGETS = (".caption-button", ".menubar-item", ".button", ".edit", ".scrollbar .arrow",
+               ".listbox .line", ".menu-item")
+
+    def setUp(self):
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 5})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setTouchEmulationEnabled",
+                        {"enabled": False})
+        super().setUp()
+
+    def tap(self, target):
+        box = self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
+        point = {"x": box["x"] + box["width"] / 2, "y": box["y"] + box["height"] / 2}
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def test_every_target_is_at_least_24_pixels(self):
+        self.assertTrue(self.js("return matchMedia('(pointer: coarse)').matches"))
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] .edit'), "the window")
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": "rm23n0a123456"})
+        for _ in range(2):  # sixteen lines: the list shows its scroll bar
+            self.tap(self.control("Decode!"))
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, ".scrollbar:not([hidden])"),
+                      "the scroll bar")
+        self.tap(self.element('[role="menubar"] [role="menuitem"]'))
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, ".menu-item"), "the menu")
+        sizes = self.js("""return arguments[0].flatMap((selector) =>
+            [...document.querySelectorAll('[role="dialog"] ' + selector)]
+              .filter((e) => e.offsetWidth > 0)
+              .map((e) => [selector, e.getBoundingClientRect().width, e.getBoundingClientRect().height]))""",
+                        list(self.TARGETS))
+        self.assertEqual({selector for selector, _, _ in sizes}, set(self.TARGETS))
+        small = [size for size in sizes if min(size[1:]) < 23.99]
+        self.assertEqual(small, [])
+        window = self.element('[role="dialog"]')
+        self.assertLessEqual(self.js("return arguments[0].getBoundingClientRect().right", window),
+                             self.js("return document.documentElement.clientWidth"))
+
+
+class NarrowTouchTabletTest(TouchTabletTest):
+    SIZE = (600, 900)
+
+
 class ModuleInBrowserTest(BrowserTest):
     """The npm package's module as a web page imports it, served from this machine's loopback:
     it fetches its .wasm from beside itself."""
