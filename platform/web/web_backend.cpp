@@ -130,6 +130,8 @@ constexpr PageConstant kPageConstants[] = {
     {"style", "WS_BORDER", platform::WS_BORDER},
     {"style", "WS_SYSMENU", platform::WS_SYSMENU},
     {"style", "WS_MINIMIZEBOX", platform::WS_MINIMIZEBOX},
+    // The entry menu's Paste, which the page answers from the system's clipboard.
+    {"editCommand", "paste", static_cast<long long>(platform::core::EditCommand::kPaste)},
     // The browser's names of the keys that are neither letters nor digits (those are their
     // upper-case ASCII codes) nor F1 to F24 (which follow on from F1).
     {"key", "Backspace", platform::core::vk::kBack},

@@ -18,6 +18,10 @@ const SCROLL_BAR_WIDTH = 16;
 const DOUBLE_CLICK_MS = 500;
 const DOUBLE_CLICK_DISTANCE = 4;
 const BEEP_SECONDS = 0.08;
+// The least size of a control a finger is to hit (WCAG's target size), where the pointer is
+// a finger: the window is scaled up until its smallest target has it.
+const TOUCH_TARGET = 24;
+const coarsePointer = matchMedia('(pointer: coarse)');
 // The dialog font where the system has it, else a close sans-serif, as the desktop build does.
 const FONT_FAMILIES = '"Liberation Sans", Arial, Helvetica, sans-serif';
 
@@ -39,6 +43,14 @@ function mnemonicKey(item) {
   return item.text !== null && item.underlined >= 0 ? item.text[item.underlined].toUpperCase() : '';
 }
 
+// Marks `row` (or nothing, for undefined) as the menu's highlighted item for assistive
+// technology: the menu keeps the page's focus and names the item it stands on.
+function highlightIn(menu, row) {
+  if (!menu) return;
+  if (row && row.id) menu.setAttribute('aria-activedescendant', row.id);
+  else menu.removeAttribute('aria-activedescendant');
+}
+
 function element(tag, className, attributes = {}) {
   const e = document.createElement(tag);
   if (className) e.className = className;
@@ -58,7 +70,20 @@ class WebDialogs {
     desktop.append(this.stage);
     this.canvas = document.createElement('canvas').getContext('2d');
     this.font = `11px ${FONT_FAMILIES}`;
-    this.clipboard = '';
+    this.clipboard = '';  // what the program copied, or the last paste brought
+    // Whether the system clipboard may be read (the async Clipboard API): 'granted' or
+    // 'prompt' lets the menu offer Paste and read it when chosen; 'denied' or no API leaves
+    // the program's own clipboard.
+    this.clipboardRead = navigator.clipboard && navigator.clipboard.readText ? 'prompt' : 'denied';
+    if (this.clipboardRead !== 'denied' && navigator.permissions) {
+      navigator.permissions.query({name: 'clipboard-read'}).then((status) => {
+        this.clipboardRead = status.state;
+        status.addEventListener('change', () => {
+          this.clipboardRead = status.state;
+        });
+      }).catch(() => {});
+    }
+    this.held = false;  // input waits in the queue while a paste reads the clipboard
     this.decoder = new TextDecoder();
     this.encoder = new TextEncoder();
     this.queue = [];
@@ -68,6 +93,7 @@ class WebDialogs {
     this.scale = 1;
     this.listenToKeys();
     new ResizeObserver(() => this.layout()).observe(desktop);
+    coarsePointer.addEventListener('change', () => this.layout());
   }
 
   /// Starts the program afresh from its compiled module.
@@ -76,6 +102,8 @@ class WebDialogs {
     this.controls = new Map();
     this.order = [];  // shown windows, the active last
     this.menu = null;
+    this.contextMenu = null;
+    this.held = false;
     this.stage.replaceChildren();
     this.exports = (await WebAssembly.instantiate(module, this.imports())).exports;
     if (this.exports._initialize) this.exports._initialize();
@@ -100,6 +128,7 @@ class WebDialogs {
       this.waiting = false;
       this.queue = [];
       this.closeMenu(false);
+      this.closeContextMenu();
       this.stage.replaceChildren();
       this.onEnded(null, error);
       return;
@@ -107,13 +136,14 @@ class WebDialogs {
     if (this.exports.asyncify_get_state() === ASYNCIFY_UNWINDING) {
       this.exports.asyncify_stop_unwind();
       this.waiting = true;
-      if (this.queue.length > 0) this.deliver(this.queue.shift());
+      if (this.queue.length > 0 && !this.held) this.deliver(this.queue.shift());
       return;
     }
     this.running = false;
     this.waiting = false;
     this.queue = [];
     this.closeMenu(false);
+    this.closeContextMenu();
     this.onEnded(status);
   }
 
@@ -128,10 +158,10 @@ class WebDialogs {
   }
 
   /// Hands one input to the core; returns whether the core used it. Input that comes while the
-  /// core is busy (an element's focus event, say) waits for its turn.
+  /// core is busy (an element's focus event, say) or while input is held waits for its turn.
   deliver(event) {
     if (!this.running) return false;
-    if (!this.waiting) {
+    if (!this.waiting || this.held) {
       this.queue.push(event);
       return false;
     }
@@ -141,6 +171,17 @@ class WebDialogs {
     this.exports.asyncify_start_rewind(this.asyncifyData);
     this.run();
     return this.used;
+  }
+
+  /// Holds later input back until `pending` gives the input to hand over first (or null for
+  /// none), so that what follows it keeps its order.
+  holdUntil(pending) {
+    this.held = true;
+    pending.then((event) => {
+      this.held = false;
+      if (event) this.queue.unshift(event);
+      if (this.waiting && this.queue.length > 0) this.deliver(this.queue.shift());
+    });
   }
 
   writeEvent(pointer, event) {
@@ -226,7 +267,11 @@ class WebDialogs {
       dialog_show: (dialog, shown) => this.showWindow(dialog, shown !== 0),
       dialog_activate: (dialog) => this.flash(this.windows.get(dialog)),
       dialog_enabled: (dialog, enabled) => {
-        this.windows.get(dialog).element.classList.toggle('disabled', enabled === 0);
+        const w = this.windows.get(dialog);
+        w.element.classList.toggle('disabled', enabled === 0);
+        // A disabled owner is out of reach of assistive technology too, as of the keyboard.
+        w.element.inert = enabled === 0;
+        if (enabled !== 0 && this.order.at(-1) === w) this.restoreFocus();
       },
       control_state: (control, enabled, focused, defaultBorder, pushed, text, length, underlined) =>
         this.paintControl(this.controls.get(control), {enabled, focused, defaultBorder, pushed, underlined},
@@ -297,11 +342,15 @@ class WebDialogs {
     titleText.textContent = title;
     caption.append(titleText);
     if (style & this.core.style.WS_MINIMIZEBOX) {
-      caption.append(element('span', 'caption-button minimize', {'aria-hidden': 'true'}));
+      // A page has no task bar to put the window on: minimized, it shrinks to its caption,
+      // and the same box restores it.
+      const minimize = element('button', 'caption-button minimize',
+          {type: 'button', tabindex: '-1', 'aria-label': 'Minimize'});
+      minimize.addEventListener('click', () => this.minimize(this.windows.get(handle), !win.classList.contains('minimized')));
+      caption.append(minimize);
     }
     if (style & this.core.style.WS_SYSMENU) {
       const close = element('button', 'caption-button close', {type: 'button', tabindex: '-1', 'aria-label': 'Close'});
-      close.addEventListener('pointerdown', (event) => event.preventDefault());
       close.addEventListener('click', () => this.deliver({type: this.core.event.close, dialog: handle}));
       caption.append(close);
     }
@@ -312,7 +361,10 @@ class WebDialogs {
     client.style.height = `${height}px`;
     win.append(caption, menuBar, client);
     win.hidden = true;
-    const w = {handle, owner, element: win, menuBar, client, popups: [], width, height};
+    // A press on the frame, the caption or its boxes leaves the page's focus where it is, as
+    // the platform's caret stays in the entry while its window is dragged or minimized.
+    win.addEventListener('pointerdown', (event) => event.preventDefault());
+    const w = {handle, owner, element: win, caption, menuBar, client, popups: [], width, height};
     this.windows.set(handle, w);
     this.listenToMouse(w);
     if (owner) {
@@ -331,6 +383,7 @@ class WebDialogs {
     const w = this.windows.get(handle);
     if (!w) return;
     if (this.menu && this.menu.window === w) this.closeMenu(false);
+    if (this.contextMenu && this.contextMenu.window === w) this.closeContextMenu();
     w.element.remove();
     if (w.layer) w.layer.remove();
     for (const [key, control] of this.controls) {
@@ -349,20 +402,37 @@ class WebDialogs {
     this.layout();
   }
 
+  minimize(w, minimized) {
+    w.element.classList.toggle('minimized', minimized);
+    const box = w.caption.querySelector('.minimize');
+    box.setAttribute('aria-label', minimized ? 'Restore' : 'Minimize');
+    this.layout();
+    if (!minimized) this.restoreFocus();
+  }
+
   flash(w) {
     w.element.classList.remove('flash');
     void w.element.offsetWidth;
     w.element.classList.add('flash');
   }
 
-  /// Each window centred in the page's desktop; on a narrow screen the whole stage is scaled
-  /// to fit its width (the layout stays the dialog's own).
+  /// Each window centred in the page's desktop, as DS_CENTER centres it on the screen; on a
+  /// narrow screen the whole stage is scaled to fit its width. On a touch screen it is scaled
+  /// up to where its smallest target, a list's line too, is TOUCH_TARGET pixels as far as the
+  /// width allows, and never less than where the controls and the window's boxes are (the
+  /// layout stays the dialog's own).
   layout() {
     if (!this.order || this.order.length === 0) return;
     const available = this.desktop.clientWidth;
     const widest = Math.max(...this.order.map((w) => w.element.offsetWidth));
     const narrow = available < 600;
-    this.scale = narrow ? Math.min(3, (available - 16) / widest) : 1;
+    const fits = (available - 16) / widest;
+    this.scale = narrow ? Math.min(3, fits) : 1;
+    if (coarsePointer.matches) {
+      const [controls, lines] = this.smallestTargets();
+      this.scale = Math.max(this.scale, TOUCH_TARGET / controls,
+          Math.min(TOUCH_TARGET / Math.min(controls, lines), fits));
+    }
     this.stage.style.transform = `scale(${this.scale})`;
     const width = available / this.scale;
     const height = Math.max(this.desktop.clientHeight / this.scale, ...this.order.map((w) => w.element.offsetHeight + 16));
@@ -372,10 +442,31 @@ class WebDialogs {
     const main = this.order[0];
     for (const w of this.order) {
       const left = Math.max(0, (width - w.element.offsetWidth) / 2);
-      const top = narrow ? 8 : Math.max(8, (height - main.element.offsetHeight) / 3);
+      // A phone's window stands at the top, above its keyboard.
+      const top = narrow ? 8 + (main.element.offsetHeight - w.element.offsetHeight) / 2 :
+        Math.max(8, (height - w.element.offsetHeight) / 2);
       w.element.style.left = `${left}px`;
-      w.element.style.top = `${w === main ? top : top + (main.element.offsetHeight - w.element.offsetHeight) / 2}px`;
+      w.element.style.top = `${Math.max(0, top)}px`;
     }
+  }
+
+  /// The least width or height, unscaled, of what a person presses in the shown windows: of
+  /// the controls and the window's boxes, and of a list's lines.
+  smallestTargets() {
+    let controls = TOUCH_TARGET;
+    let lines = TOUCH_TARGET;
+    for (const w of this.order) {
+      for (const e of w.element.querySelectorAll('.caption-button, .menubar-item, .button, .edit')) {
+        if (e.offsetWidth > 0) controls = Math.min(controls, e.offsetWidth, e.offsetHeight);
+      }
+    }
+    for (const c of this.controls.values()) {
+      if (c.kind !== 'listbox' || !this.order.includes(c.window) || !c.itemHeight) continue;
+      // The scroll bar counts before it shows: it comes with the lines.
+      controls = Math.min(controls, SCROLL_BAR_WIDTH);
+      lines = Math.min(lines, c.itemHeight);
+    }
+    return [controls, lines];
   }
 
   // ---- Controls ----
@@ -386,12 +477,26 @@ class WebDialogs {
     switch (kind) {
       case 'button':
         e = element('div', 'button', {role: 'button', tabindex: '-1'});
+        // A click with no press before it (element.click(), as voice control and screen
+        // readers press a button) is a click at the button's centre.
+        e.addEventListener('click', () => {
+          if (!w.pressedByPointer) this.clickAtCentre(w, r);
+        });
         break;
       case 'edit':
         e = element('input', 'edit', {type: 'text', autocomplete: 'off', autocapitalize: 'characters',
           spellcheck: 'false', 'aria-label': name, enterkeyhint: 'go'});
         e.addEventListener('beforeinput', (event) => this.typed(event, c));
-        e.addEventListener('input', () => this.paintControl(c, c.state, c.text));
+        e.addEventListener('input', (event) => {
+          if (!event.isComposing) this.paintControl(c, c.state, c.text);
+        });
+        // A keyboard that composes a word shows it growing in the entry; the word goes to the
+        // program once, when the keyboard commits it.
+        e.addEventListener('compositionend', (event) => {
+          for (const character of event.data || '') this.deliver({type: this.core.event.keyDown, text: character});
+          this.paintControl(c, c.state, c.text);
+          if (c.editState) this.paintEdit(c, ...c.editState);
+        });
         break;
       case 'listbox':
         e = element('div', 'listbox', {role: 'listbox', tabindex: '-1', 'aria-label': name});
@@ -406,6 +511,7 @@ class WebDialogs {
         e = element('img', 'icon', {src: this.iconUrl, alt: name, width: '32', height: '32'});
         break;
       case 'etched':
+        // Only painted: it lies over the entry and the buttons, and must not take their clicks.
         e = element('div', 'etched', {'aria-hidden': 'true'});
         break;
       default:
@@ -452,6 +558,7 @@ class WebDialogs {
   }
 
   paintEdit(c, start, end, caret, scrollX) {
+    c.editState = [start, end, caret, scrollX];
     const e = c.element;
     if (document.activeElement === e || c.state.focused) {
       e.setSelectionRange(start, end, caret === start && start !== end ? 'backward' : 'forward');
@@ -461,6 +568,7 @@ class WebDialogs {
 
   paintList(c, s) {
     c.top = s.top;
+    c.itemHeight = s.itemHeight;
     c.lines = [];
     const rows = [];
     for (let i = s.top; i < s.count && i < s.top + s.visible; i++) {
@@ -488,7 +596,8 @@ class WebDialogs {
   // ---- Menus ----
 
   addPopup(w, text, underlined) {
-    const item = element('div', 'menubar-item', {role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': 'false'});
+    const item = element('div', 'menubar-item', {role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': 'false',
+      id: `menubar-${w.handle}-${w.popups.length}`});
     item.append(...mnemonicNodes(text, underlined));
     const popup = {text, underlined, items: [], element: item, index: w.popups.length};
     w.popups.push(popup);
@@ -521,10 +630,16 @@ class WebDialogs {
     if (!bar) return;
     m.highlight = bar.index;
     bar.element.classList.add('highlight');
-    if (index < 0) return;
+    // The page's focus goes with the keys, to the menu, so that a screen reader follows it.
+    w.menuBar.tabIndex = -1;
+    w.menuBar.setAttribute('aria-activedescendant', bar.element.id);
+    if (index < 0) {
+      w.menuBar.focus({preventScroll: true});
+      return;
+    }
     m.open = bar;
     bar.element.setAttribute('aria-expanded', 'true');
-    const popup = element('div', 'menu', {role: 'menu', 'aria-label': bar.text});
+    const popup = element('div', 'menu', {role: 'menu', 'aria-label': bar.text, tabindex: '-1'});
     m.itemElements = bar.items.map((item, i) => {
       if (item.text === null) {
         const line = element('div', 'separator', {role: 'separator'});
@@ -533,7 +648,7 @@ class WebDialogs {
       }
       // `\b` puts the rest of the item's text flush right.
       const [name, hint] = item.text.split('\b');
-      const row = element('div', 'menu-item', {role: 'menuitem'});
+      const row = element('div', 'menu-item', {role: 'menuitem', id: `menu-${w.handle}-${i}`});
       const label = element('span', 'menu-text');
       label.append(...mnemonicNodes(name, item.underlined));
       row.append(label);
@@ -552,17 +667,19 @@ class WebDialogs {
       return row;
     });
     m.item = -1;
-    if (byKeyboard) this.highlightMenuItem(bar.items.findIndex((item) => item.text !== null));
     popup.style.left = `${bar.element.offsetLeft}px`;
     popup.style.top = `${bar.element.offsetTop + bar.element.offsetHeight}px`;
     m.popupElement = popup;
     w.element.append(popup);
+    if (byKeyboard) this.highlightMenuItem(bar.items.findIndex((item) => item.text !== null));
+    popup.focus({preventScroll: true});
   }
 
   highlightMenuItem(i) {
     const m = this.menu;
     m.item = i;
     m.itemElements.forEach((row, j) => row.classList.toggle('highlight', j === i));
+    highlightIn(m.popupElement, m.itemElements[i]);
   }
 
   chooseMenuItem(i) {
@@ -581,6 +698,8 @@ class WebDialogs {
     if (!m) return;
     this.menu = null;
     m.popupElement?.remove();
+    m.window.menuBar.removeAttribute('aria-activedescendant');
+    m.window.menuBar.removeAttribute('tabindex');
     for (const p of m.window.popups) {
       p.element.classList.remove('highlight');
       p.element.setAttribute('aria-expanded', 'false');
@@ -641,39 +760,113 @@ class WebDialogs {
     c.contextItems = [];
     const w = c.window;
     this.closeMenu(false);
-    const popup = element('div', 'menu context', {role: 'menu', 'aria-label': 'Edit'});
-    const close = () => {
-      popup.remove();
-      document.removeEventListener('pointerdown', outside, true);
-    };
-    const outside = (event) => {
-      if (!popup.contains(event.target)) close();
+    this.closeContextMenu();
+    // Like the menu bar's popups, it holds the page's focus and takes the keys while it is open.
+    const popup = element('div', 'menu context', {role: 'menu', 'aria-label': 'Edit', tabindex: '-1'});
+    const m = {window: w, popup, items: [], rows: [], item: -1};
+    m.outside = (event) => {
+      if (!popup.contains(event.target)) this.closeContextMenu();
     };
     for (const item of items) {
       if (item.text === null) {
         popup.append(element('div', 'separator', {role: 'separator'}));
         continue;
       }
-      const row = element('div', 'menu-item', {role: 'menuitem', 'aria-disabled': String(!item.enabled)});
+      // Paste takes the system's clipboard when chosen, where the page may read it; the
+      // program's own clipboard decides only where it may not.
+      const enabled = !!item.enabled ||
+        (item.id === this.core.editCommand.paste && this.clipboardRead !== 'denied');
+      const i = m.items.length;
+      const row = element('div', 'menu-item', {role: 'menuitem', id: `context-${c.handle}-${i}`,
+        'aria-disabled': String(!enabled)});
       const label = element('span', 'menu-text');
       label.append(...mnemonicNodes(item.text, item.underlined));
       row.append(label);
-      if (!item.enabled) row.classList.add('disabled');
+      if (!enabled) row.classList.add('disabled');
       row.addEventListener('pointerdown', (event) => {
         event.preventDefault();
         event.stopPropagation();
       });
-      row.addEventListener('pointerup', () => {
-        if (!item.enabled) return;
-        close();
-        this.deliver({type: this.core.event.contextMenuCommand, dialog: w.handle, key: item.id});
-      });
+      row.addEventListener('pointerup', () => this.chooseContextItem(i));
+      row.addEventListener('pointerenter', () => this.highlightContextItem(i));
+      m.items.push({...item, enabled});
+      m.rows.push(row);
       popup.append(row);
     }
     popup.style.left = `${x + w.client.offsetLeft}px`;
     popup.style.top = `${y + w.client.offsetTop}px`;
     w.element.append(popup);
-    setTimeout(() => document.addEventListener('pointerdown', outside, true));
+    this.contextMenu = m;
+    popup.focus({preventScroll: true});
+    setTimeout(() => {
+      if (this.contextMenu === m) document.addEventListener('pointerdown', m.outside, true);
+    });
+  }
+
+  highlightContextItem(i) {
+    const m = this.contextMenu;
+    m.item = i;
+    m.rows.forEach((row, j) => row.classList.toggle('highlight', j === i));
+    highlightIn(m.popup, m.rows[i]);
+  }
+
+  /// Closes the entry's menu, if open, and gives the page's focus back to the program's.
+  closeContextMenu() {
+    const m = this.contextMenu;
+    if (!m) return;
+    this.contextMenu = null;
+    m.popup.remove();
+    document.removeEventListener('pointerdown', m.outside, true);
+    this.restoreFocus();
+  }
+
+  chooseContextItem(i) {
+    const m = this.contextMenu;
+    const item = m && m.items[i];
+    if (!item || !item.enabled) return;
+    this.closeContextMenu();
+    const command = {type: this.core.event.contextMenuCommand, dialog: m.window.handle, key: item.id};
+    if (item.id !== this.core.editCommand.paste || this.clipboardRead === 'denied') {
+      this.deliver(command);
+      return;
+    }
+    // The program reads its clipboard at once, so the system's text comes first; a read the
+    // browser refuses pastes what the program itself copied, and with nothing there, nothing.
+    this.holdUntil(navigator.clipboard.readText().then((text) => {
+      this.clipboard = text;
+    }, () => {}).then(() => (this.clipboard ? command : null)));
+  }
+
+  // The keys of the entry's menu, as the platform's menu loop takes them: the arrows move
+  // the highlight over every item (a greyed one too), Enter or an item's letter chooses it,
+  // Escape closes the menu and nothing else.
+  contextMenuKey(event) {
+    const m = this.contextMenu;
+    const key = event.key;
+    const count = m.items.length;
+    if (key === 'F4' && event.altKey) {
+      this.closeContextMenu();
+      this.deliver({type: this.core.event.close, dialog: m.window.handle});
+    } else if (key === 'Escape' || key === 'Alt' || key === 'F10') {
+      this.closeContextMenu();
+    } else if (count === 0) {
+      return;
+    } else if (key === 'ArrowDown') {
+      this.highlightContextItem((m.item + 1) % count);
+    } else if (key === 'ArrowUp') {
+      this.highlightContextItem(m.item < 0 ? count - 1 : (m.item - 1 + count) % count);
+    } else if (key === 'Home') {
+      this.highlightContextItem(0);
+    } else if (key === 'End') {
+      this.highlightContextItem(count - 1);
+    } else if (key === 'Enter') {
+      if (m.item < 0) this.closeContextMenu();
+      else this.chooseContextItem(m.item);
+    } else if ([...key].length === 1) {
+      const i = m.items.findIndex((item) => mnemonicKey(item) === key.toUpperCase());
+      if (i >= 0 && m.items[i].enabled) this.chooseContextItem(i);
+      else if (i >= 0) this.highlightContextItem(i);
+    }
   }
 
   // ---- Input ----
@@ -697,6 +890,7 @@ class WebDialogs {
         last.button === event.button;
       last = doubleClick ? null : {...p, time: now, button: event.button};
       held = true;
+      w.pressedByPointer = true;
       w.client.setPointerCapture(event.pointerId);
       this.deliver({type: this.core.event.mouseDown, dialog: w.handle, ...p,
         button: this.buttonOf(event), modifiers: this.modifiersOf(event), doubleClick});
@@ -707,6 +901,10 @@ class WebDialogs {
     const up = (event) => {
       if (!held) return;
       held = false;
+      // The click that follows this release comes in the same task.
+      setTimeout(() => {
+        w.pressedByPointer = false;
+      });
       this.deliver({type: this.core.event.mouseUp, dialog: w.handle, ...this.clientPoint(w, event),
         button: this.buttonOf(event)});
     };
@@ -720,9 +918,18 @@ class WebDialogs {
     w.element.addEventListener('contextmenu', (event) => event.preventDefault());
   }
 
+  clickAtCentre(w, r) {
+    const at = {dialog: w.handle, x: r.left + Math.floor(r.width / 2), y: r.top + Math.floor(r.height / 2),
+      button: this.core.button.left};
+    this.deliver({type: this.core.event.mouseDown, ...at, modifiers: 0, doubleClick: false});
+    this.deliver({type: this.core.event.mouseUp, ...at});
+  }
+
   // Text from a phone's keyboard, which sends no key codes: as the platform's input method
   // hands text over, a key press with the text alone.
   typed(event, c) {
+    // A composition's steps are the keyboard's own until it commits them (compositionend).
+    if (event.isComposing || event.inputType === 'insertCompositionText') return;
     event.preventDefault();
     if (event.inputType === 'deleteContentBackward') {
       this.deliver({type: this.core.event.keyDown, key: this.core.key.Backspace});
@@ -738,7 +945,9 @@ class WebDialogs {
   restoreFocus() {
     if (!this.running) return;
     for (const c of this.controls.values()) {
-      if (c.state && c.state.focused) c.focusElement.focus({preventScroll: true});
+      if (!c.state || !c.state.focused) continue;
+      c.focusElement.focus({preventScroll: true});
+      if (c.editState) this.paintEdit(c, ...c.editState);
     }
   }
 
@@ -753,6 +962,11 @@ class WebDialogs {
   listenToKeys() {
     document.addEventListener('keydown', (event) => {
       if (!this.takesKeys() || event.isComposing || event.keyCode === 229) return;
+      if (this.contextMenu) {
+        event.preventDefault();
+        this.contextMenuKey(event);
+        return;
+      }
       if (this.menu) {
         event.preventDefault();
         this.menuKey(event);

@@ -320,8 +320,8 @@ class ListHelpTest(BrowserTest):
         self.assertFalse(self.element("#list-warning").is_displayed())
 
 
-class WindowTest(BrowserTest):
-    """The same scenarios as the desktop window's: keys typed to the page, clicks at points."""
+class WindowBase(BrowserTest):
+    """The program's window, opened; its controls found as a screen reader finds them."""
 
     def setUp(self):
         super().setUp()
@@ -358,6 +358,13 @@ class WindowTest(BrowserTest):
 
     def clear_entry(self):
         self.type(Keys.END, *([Keys.BACKSPACE] * 30))
+
+    def alt(self, letter):
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
+
+
+class WindowTest(WindowBase):
+    """The same scenarios as the desktop window's: keys typed to the page, clicks at points."""
 
     def test_opens_with_the_prompt_selected_and_decode_disabled(self):
         self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
@@ -428,9 +435,6 @@ class WindowTest(BrowserTest):
         ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
         self.assertEqual(self.focused_id(), "106")
 
-    def alt(self, letter):
-        ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
-
     def test_about_from_the_menu_closes_only_by_ok(self):
         self.type("rm23")
         self.click(self.driver.find_element(By.CSS_SELECTOR, '[role="menubar"] [role="menuitem"]'))
@@ -490,6 +494,249 @@ class WindowTest(BrowserTest):
         self.driver.save_screenshot(str(SCREENSHOT))
 
 
+# Keys as the DevTools protocol's Input.dispatchKeyEvent gives them: key, code, virtual key.
+KEYS = {
+    "Escape": ("Escape", 27), "Enter": ("Enter", 13), "ArrowDown": ("ArrowDown", 40),
+    "ArrowUp": ("ArrowUp", 38), "F6": ("F6", 117), "F10": ("F10", 121), "Tab": ("Tab", 9),
+}
+SHIFT = 8  # the protocol's modifier bit
+
+
+class InputPathTest(WindowBase):
+    """Paths off the desktop's table: the menus' keys, a clipboard, a composing keyboard, the
+    way out of the window, and what assistive technology sees. Input goes in through the
+    DevTools protocol, as the browser's own input path delivers it."""
+
+    def cdp(self, command, **parameters):
+        return self.driver.execute_cdp_cmd(command, parameters)
+
+    def press(self, key, modifiers=0):
+        if key in KEYS:
+            code, virtual = KEYS[key]
+            text = {"text": "\r"} if key == "Enter" else {}
+        else:  # a letter
+            code, virtual, text = f"Key{key.upper()}", ord(key.upper()), {"text": key}
+        for kind in ("keyDown", "keyUp"):
+            self.cdp("Input.dispatchKeyEvent", type=kind, key=key, code=code,
+                     windowsVirtualKeyCode=virtual, modifiers=modifiers,
+                     **(text if kind == "keyDown" else {}))
+
+    def centre(self, target):
+        box = self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
+        return box["x"] + box["width"] / 2, box["y"] + box["height"] / 2
+
+    def mouse_click(self, target, button="left"):
+        x, y = self.centre(target)
+        buttons = {"left": 1, "right": 2}[button]
+        self.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        self.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button,
+                 buttons=buttons, clickCount=1)
+        self.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button=button,
+                 buttons=0, clickCount=1)
+
+    def open_menu(self):
+        return self.wait_for(lambda: (self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="dialog"] [role="menu"]') or [None])[0], "a menu")
+
+    def menu_or_none(self):
+        found = self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] [role="menu"]')
+        return found[0] if found else None
+
+    def highlighted(self):
+        """The text of the menu item that the focused menu names as its active one."""
+        return self.js("const m = document.activeElement;"
+                       "const id = m && m.getAttribute('aria-activedescendant');"
+                       "return id ? document.getElementById(id).textContent : null")
+
+    def ax_nodes(self):
+        """What a screen reader finds: the accessibility tree's nodes that are not ignored."""
+        nodes = self.cdp("Accessibility.getFullAXTree")["nodes"]
+        return [n for n in nodes if not n.get("ignored")]
+
+    def ax_focused(self):
+        """The role and name of the node that has the focus (the page itself aside)."""
+        for node in self.ax_nodes():
+            if node["role"]["value"] != "RootWebArea" and any(
+                    p["name"] == "focused" and p["value"]["value"] for p in node.get("properties", [])):
+                return node["role"]["value"], node.get("name", {}).get("value", "")
+        return None
+
+    def ax_names(self):
+        return {n.get("name", {}).get("value", "") for n in self.ax_nodes()}
+
+    def test_the_entry_menu_takes_the_keys_and_escape_only_closes_it(self):
+        self.type("rm23")
+        for opens in ("right click", "shift+F10"):
+            with self.subTest(opens=opens):
+                if opens == "right click":
+                    self.mouse_click(self.entry_or_none(), "right")
+                else:
+                    self.press("F10", SHIFT)
+                menu = self.open_menu()
+                self.assertEqual(self.js("return document.activeElement"), menu)
+                self.assertEqual(self.ax_focused()[0], "menu")
+                self.assertIsNone(self.highlighted())
+                # The arrows go over every item, a greyed one too (Undo, with nothing to undo).
+                self.press("ArrowDown")
+                self.assertEqual(self.highlighted(), "Undo")
+                self.press("ArrowDown")
+                self.assertEqual(self.highlighted(), "Cut")
+                self.press("ArrowUp")
+                self.press("ArrowUp")
+                self.assertEqual(self.highlighted(), "Select All")
+                self.press("Escape")
+                self.wait_for(lambda: self.menu_or_none() is None, "Escape to close the menu")
+                self.assertIsNone(self.ended_text())
+                self.assertEqual(self.focused_id(), "102")
+                self.assertEqual(self.entry_state(), ["RM23", 4, 4])
+        # A letter is the item's mnemonic, not a character for the entry.
+        self.mouse_click(self.entry_or_none(), "right")
+        self.open_menu()
+        self.press("a")
+        self.wait_for(lambda: self.menu_or_none() is None, "Select All to close the menu")
+        self.assertEqual(self.entry_state(), ["RM23", 0, 4])
+        # Enter chooses the highlighted item: Cut empties the entry.
+        self.press("F10", SHIFT)
+        self.open_menu()
+        self.press("ArrowDown")
+        self.press("ArrowDown")
+        self.press("Enter")
+        self.wait_for(lambda: self.entry_state() == ["", 0, 0], "Cut")
+        self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "true")
+        self.assertIsNone(self.ended_text())
+
+    def test_the_menu_bar_gives_the_focus_to_its_menu(self):
+        self.alt("m")
+        menu = self.open_menu()
+        self.assertEqual(self.js("return document.activeElement"), menu)
+        self.assertEqual(self.highlighted(), "About...")
+        self.assertEqual(self.ax_focused()[0], "menu")
+        self.press("ArrowDown")
+        self.assertTrue(self.highlighted().startswith("Quit"))
+        self.press("Escape")  # to the bar, highlighted: the bar holds the focus
+        self.wait_for(lambda: self.menu_or_none() is None, "the popup to close")
+        self.assertEqual(self.highlighted(), "Menu")
+        self.press("Escape")
+        self.wait_for(lambda: self.focused_id() == "102", "the focus back in the entry")
+        self.assertIsNone(self.ended_text())
+
+    def test_paste_takes_the_system_clipboard(self):
+        self.cdp("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        # Another program put a VIN on the system's clipboard.
+        self.cdp("Runtime.evaluate", expression="navigator.clipboard.writeText('RM23N0A123456')",
+                 awaitPromise=True, userGesture=True)
+        self.mouse_click(self.entry_or_none(), "right")
+        self.open_menu()
+        paste = self.driver.find_element(By.XPATH, '//*[@role="menuitem" and normalize-space(.)="Paste"]')
+        self.assertEqual(paste.get_attribute("aria-disabled"), "false")
+        self.press("p")
+        self.wait_for(lambda: self.entry_state() == ["RM23N0A123456", 13, 13], "the pasted VIN")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the pasted VIN decoded")
+        # Where the page may not read it, Paste has only the program's own clipboard, empty.
+        self.cdp("Browser.setPermission", permission={"name": "clipboard-read"}, setting="denied")
+        self.driver.get(PAGE.as_uri())
+        self.wait_for(lambda: self.entry_or_none() is not None, "the window to open")
+        self.mouse_click(self.entry_or_none(), "right")
+        self.open_menu()
+        paste = self.driver.find_element(By.XPATH, '//*[@role="menuitem" and normalize-space(.)="Paste"]')
+        self.assertEqual(paste.get_attribute("aria-disabled"), "true")
+
+    def test_a_composing_keyboard_types_its_word_once(self):
+        # A phone's keyboard with suggestions shows the word growing, then commits it.
+        for word in (["r", "rm", "rm2"], ["3", "3n", "3n0"]):
+            for shown in word:
+                self.cdp("Input.imeSetComposition", text=shown, selectionStart=len(shown),
+                         selectionEnd=len(shown))
+            before = self.entry_state()[0]
+            self.assertTrue(before.endswith(word[-1]), before)
+            self.cdp("Input.insertText", text=word[-1])
+        self.wait_for(lambda: self.entry_state() == ["RM23N0", 6, 6], "each word once")
+        self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "false")
+
+    def test_f6_leads_out_of_the_window_and_back(self):
+        self.press("Tab")
+        self.assertEqual(self.focused_id(), "105")  # Tab stays in the window
+        self.press("F6")
+        self.assertEqual(self.js("return document.activeElement.id"), "show-list")
+        self.press("Enter")  # the page's own button now has the keys
+        self.wait_for(lambda: self.element("#list-view").is_displayed(), "the list view")
+        self.press("F6")
+        self.assertEqual(self.js("return document.activeElement.id"), "list-text")
+        self.press("F6")
+        self.assertEqual(self.js("return document.activeElement.id"), "show-window")
+        self.press("Enter")
+        self.wait_for(lambda: self.focused_id() == "105", "the window's focus back in it")
+        self.press("F6")
+        self.assertEqual(self.js("return document.activeElement.id"), "show-list")
+        self.press("F6")
+        self.assertEqual(self.focused_id(), "105", "back where the window's focus was")
+        # The way is said where a screen reader reads it.
+        bar = [n for n in self.ax_nodes() if n["role"]["value"] == "navigation"][0]
+        self.assertIn("F6", bar["description"]["value"])
+
+    def test_buttons_answer_a_click_made_by_assistive_technology(self):
+        self.type("rm23n0a123456")
+        # element.click(), as voice control and screen readers press a button.
+        self.js("arguments[0].click()", self.control("Decode!"))
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the decode")
+        # A click that WebDriver makes at the element's place reaches it: the etched frame
+        # that lies over the entry and the buttons takes none.
+        self.entry_or_none().click()
+        self.assertEqual(self.focused_id(), "102")
+        self.alt("m")
+        self.type("a")
+        self.wait_for(lambda: self.window("About"), "the About box")
+        # The owner's controls are out of reach while the modal box is open.
+        names = self.ax_names()
+        self.assertIn("OK", names)
+        self.assertFalse({"Decode!", "Exit", "Enter VIN", "Results"} & names, names)
+        self.js("arguments[0].click()", self.control("OK"))
+        self.wait_for(lambda: self.window("About") is None, "OK to close the About box")
+        self.assertTrue({"Decode!", "Exit", "Enter VIN"} <= self.ax_names())
+        self.assertEqual(self.focused_id(), "102")
+        self.control("Exit").click()
+        self.wait_for(lambda: self.ended_text(), "Exit to end the program")
+
+    def box(self, target):
+        return self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
+
+    def test_the_windows_stand_and_look_as_their_styles_say(self):
+        desktop = self.box(self.element("#desktop"))
+        main = self.window("Fendral VIN Decoder!")
+        for name in ("Fendral VIN Decoder!", "About"):
+            if name == "About":
+                self.alt("m")
+                self.type("a")
+                self.wait_for(lambda: self.window("About"), "the About box")
+            with self.subTest(window=name):
+                w = self.box(self.window(name))
+                visible_bottom = min(desktop["bottom"], self.js("return innerHeight"))
+                self.assertAlmostEqual(w["x"] + w["width"] / 2, desktop["x"] + desktop["width"] / 2, delta=1)
+                self.assertAlmostEqual(w["y"] + w["height"] / 2, (desktop["y"] + visible_bottom) / 2, delta=1)
+        # About has no menu: its client area follows its caption.
+        about = self.window("About")
+        caption = self.box(about.find_element(By.CSS_SELECTOR, ".caption"))
+        client = self.box(about.find_element(By.CSS_SELECTOR, ".client"))
+        self.assertLessEqual(client["y"] - caption["bottom"], 1)
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.window("About") is None, "the About box to close")
+        # A press on the title bar leaves the caret and selection in the entry.
+        self.mouse_click(main.find_element(By.CSS_SELECTOR, ".caption .title"))
+        self.assertEqual(self.focused_id(), "102")
+        self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
+        # The minimize box shrinks the window to its caption, and then restores it.
+        self.mouse_click(main.find_element(By.CSS_SELECTOR, '[aria-label="Minimize"]'))
+        self.wait_for(lambda: not self.entry_or_none().is_displayed(), "the window minimized")
+        self.assertNotIn("Enter VIN", self.ax_names())
+        self.assertLess(self.box(main)["height"], 30)
+        self.mouse_click(main.find_element(By.CSS_SELECTOR, '[aria-label="Restore"]'))
+        self.wait_for(lambda: self.entry_or_none().is_displayed(), "the window restored")
+        self.assertEqual(self.focused_id(), "102")
+        self.type("r")
+        self.assertEqual(self.entry_state(), ["R", 1, 1])
+
+
 class PhoneTest(BrowserTest):
     """A phone's width: the window scaled to fit it, and a tap as the touch screen gives it."""
     SIZE = (390, 800)
@@ -509,6 +756,53 @@ class PhoneTest(BrowserTest):
         actions.pointer_action.move_to(self.control("Decode!")).pointer_down().pointer_up()
         actions.perform()
         self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the lines after a tap")
+
+
+class TouchTabletTest(BrowserTest):
+    """A tablet's touch screen, wide enough that the window needs no scaling to fit: every
+    target is still large enough for a finger."""
+    SIZE = (820, 1000)
+    TARGETS = (".caption-button", ".menubar-item", ".button", ".edit", ".scrollbar .arrow",
+               ".listbox .line", ".menu-item")
+
+    def setUp(self):
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 5})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setTouchEmulationEnabled",
+                        {"enabled": False})
+        super().setUp()
+
+    def tap(self, target):
+        box = self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
+        point = {"x": box["x"] + box["width"] / 2, "y": box["y"] + box["height"] / 2}
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def test_every_target_is_at_least_24_pixels(self):
+        self.assertTrue(self.js("return matchMedia('(pointer: coarse)').matches"))
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] .edit'), "the window")
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": "rm23n0a123456"})
+        for _ in range(2):  # sixteen lines: the list shows its scroll bar
+            self.tap(self.control("Decode!"))
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, ".scrollbar:not([hidden])"),
+                      "the scroll bar")
+        self.tap(self.element('[role="menubar"] [role="menuitem"]'))
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, ".menu-item"), "the menu")
+        sizes = self.js("""return arguments[0].flatMap((selector) =>
+            [...document.querySelectorAll('[role="dialog"] ' + selector)]
+              .filter((e) => e.offsetWidth > 0)
+              .map((e) => [selector, e.getBoundingClientRect().width, e.getBoundingClientRect().height]))""",
+                        list(self.TARGETS))
+        self.assertEqual({selector for selector, _, _ in sizes}, set(self.TARGETS))
+        small = [size for size in sizes if min(size[1:]) < 23.99]
+        self.assertEqual(small, [])
+        window = self.element('[role="dialog"]')
+        self.assertLessEqual(self.js("return arguments[0].getBoundingClientRect().right", window),
+                             self.js("return document.documentElement.clientWidth"))
+
+
+class NarrowTouchTabletTest(TouchTabletTest):
+    SIZE = (600, 900)
 
 
 class ModuleInBrowserTest(BrowserTest):

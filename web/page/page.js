@@ -49,4 +49,23 @@ views.list.button.addEventListener('pointerdown', (event) => event.preventDefaul
 views.window.button.addEventListener('click', () => show('window'));
 views.list.button.addEventListener('click', () => show('list'));
 
+// F6 is the way out of the window, which keeps Tab for its own controls as the desktop does:
+// it moves the focus between the page's bar and the view shown below it, the program's
+// window taking it back where its own focus is.
+const bar = document.querySelector('nav.views');
+window.addEventListener('keydown', (event) => {
+  if (event.key !== 'F6' || event.ctrlKey || event.altKey || event.metaKey) return;
+  event.preventDefault();
+  event.stopPropagation();
+  const shown = views.window.view.hidden ? 'list' : 'window';
+  if (!bar.contains(document.activeElement)) {
+    views[shown === 'window' ? 'list' : 'window'].button.focus();
+  } else if (shown === 'window') {
+    if (ended.hidden) program.restoreFocus();
+    else document.getElementById('start-again').focus();
+  } else {
+    document.getElementById('list-text').focus();
+  }
+}, true);
+
 startProgram();
