@@ -252,6 +252,11 @@ TEST(ListBoxModel, InsertsKeepTheViewAndTheSelectedLine) {
   EXPECT_EQ(list.Selected(), 2);  // still "b"
   EXPECT_EQ(list.Line(2), "b");
   EXPECT_EQ(list.TopIndex(), 0);
+  // The caret is the selected line, so Down goes on from "b" (Wine's list, whose caret stays
+  // behind, goes one line off).
+  EXPECT_EQ(list.CaretIndex(), 2);
+  list.Key(vk::kDown);
+  EXPECT_EQ(list.Line(list.Selected()), "c");
 }
 
 // Thirty lines in a list that shows ten: the bar's arrows are 16 pixels high, its thumb
@@ -287,7 +292,44 @@ TEST(ListBoxModel, ScrollsByItsBarTheWheelAndTheKeys) {
        20, -1},
       {"the wheel, three lines a notch", [](ListBoxModel& l) { l.Wheel(-1); }, 3, -1},
       {"the wheel stops at the last page", [](ListBoxModel& l) { l.Wheel(-9); }, 20, -1},
+      // With nothing selected, Wine's list takes the first End or Page Down to line 0.
       {"End selects the last line and shows it", [](ListBoxModel& l) { l.Key(vk::kEnd); }, 20, 29},
+      {"Page Down with nothing selected: the bottom of the page",
+       [](ListBoxModel& l) { l.Key(vk::kNext); }, 0, 9},
+      {"Page Down inside the page goes to its bottom",
+       [](ListBoxModel& l) {
+         l.Press({5, 35});
+         l.Key(vk::kNext);
+       },
+       0, 9},
+      {"Page Down on the page's bottom goes a page on",
+       [](ListBoxModel& l) {
+         l.Press({5, 95});
+         l.Key(vk::kNext);
+       },
+       9, 18},
+      {"Page Up inside the page goes to its top",
+       [](ListBoxModel& l) {
+         l.Wheel(-1);
+         l.Press({5, 75});
+         l.Key(vk::kPrior);
+       },
+       3, 3},
+      {"Page Up on the page's top goes a page back",
+       [](ListBoxModel& l) {
+         l.Wheel(-4);
+         l.Press({5, 5});
+         l.Key(vk::kPrior);
+       },
+       3, 3},
+      {"Right acts as Down, Left as Up",
+       [](ListBoxModel& l) {
+         l.Press({5, 25});
+         l.Key(vk::kRight);
+         l.Key(vk::kRight);
+         l.Key(vk::kLeft);
+       },
+       0, 3},
       {"Down with nothing selected selects the caret line",
        [](ListBoxModel& l) { l.Key(vk::kDown); }, 0, 0},
       {"a letter selects the next line beginning with it", [](ListBoxModel& l) { l.Type('p'); }, 6,
