@@ -124,7 +124,6 @@ ListBoxModel::Result ListBoxModel::Key(int key) {
   if (Count() == 0) return {};
   const int from = selected_ == kNone ? caret_ : selected_;
   const int page = VisibleLines();
-  const int bottom = top_ + page - 1;  // the last line of the page shown
   switch (key) {
     // A list of one column takes Left and Right as Up and Down.
     case vk::kLeft:
@@ -137,11 +136,11 @@ ListBoxModel::Result ListBoxModel::Key(int key) {
       return Select(0);
     case vk::kEnd:
       return Select(Count() - 1);
-    // Page Up and Page Down go to the edge of the page shown first, and a page on from there.
+    // A page less one line, so that the line left stays in view.
     case vk::kPrior:
-      return Select(from > top_ ? top_ : from - (page - 1));
+      return Select(from - (page - 1));
     case vk::kNext:
-      return Select(from < bottom ? bottom : from + (page - 1));
+      return Select(from + (page - 1));
     default:
       return {};
   }

@@ -294,34 +294,21 @@ TEST(ListBoxModel, ScrollsByItsBarTheWheelAndTheKeys) {
       {"the wheel stops at the last page", [](ListBoxModel& l) { l.Wheel(-9); }, 20, -1},
       // With nothing selected, Wine's list takes the first End or Page Down to line 0.
       {"End selects the last line and shows it", [](ListBoxModel& l) { l.Key(vk::kEnd); }, 20, 29},
-      {"Page Down with nothing selected: the bottom of the page",
+      {"Page Down with nothing selected: a page less one line on from the caret",
        [](ListBoxModel& l) { l.Key(vk::kNext); }, 0, 9},
-      {"Page Down inside the page goes to its bottom",
+      {"Page Down from the fourth line",
        [](ListBoxModel& l) {
          l.Press({5, 35});
          l.Key(vk::kNext);
        },
-       0, 9},
-      {"Page Down on the page's bottom goes a page on",
-       [](ListBoxModel& l) {
-         l.Press({5, 95});
-         l.Key(vk::kNext);
-       },
-       9, 18},
-      {"Page Up inside the page goes to its top",
+       3, 12},
+      {"Page Up from inside the page",
        [](ListBoxModel& l) {
          l.Wheel(-1);
          l.Press({5, 75});
          l.Key(vk::kPrior);
        },
-       3, 3},
-      {"Page Up on the page's top goes a page back",
-       [](ListBoxModel& l) {
-         l.Wheel(-4);
-         l.Press({5, 5});
-         l.Key(vk::kPrior);
-       },
-       3, 3},
+       1, 1},
       {"Right acts as Down, Left as Up",
        [](ListBoxModel& l) {
          l.Press({5, 25});
