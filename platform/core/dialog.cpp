@@ -193,7 +193,7 @@ INT_PTR Dialog::RunModal(LPARAM initParam) {
       if (first != nullptr) MoveFocus(first, FocusCause::kDialogKey);
     }
     if (template_.style & WS_VISIBLE) backend_.ShowDialogWindow(*this);
-    FixDefaultButton(focus_);
+    FixDefaultButton(focus_, FocusCause::kDialogKey);
   }
   if (!ended_) backend_.RunModalLoop(*this);
   if (ownerWasEnabled) owner_->SetEnabled(true);
@@ -217,7 +217,10 @@ void Dialog::End(INT_PTR code) {
 void Dialog::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!enabled) capture_ = nullptr;
+  if (!enabled) {
+    capture_ = nullptr;
+    spacePress_ = nullptr;
+  }
   backend_.DialogEnabledChanged(*this);
 }
 
@@ -246,19 +249,23 @@ void Dialog::MoveFocus(Control* to, FocusCause cause) {
   focus_ = to;
   if (from != nullptr && from != to) {
     from->pushed_ = false;
+    if (spacePress_ == from) spacePress_ = nullptr;
     Changed(*from);
   }
-  FixDefaultButton(to);
+  FixDefaultButton(to, cause);
   if (to != nullptr) Changed(*to);
   if (IsActive() && windowMade_) backend_.FocusChanged(*this, from, to);
 }
 
-void Dialog::FixDefaultButton(Control* focused) {
-  // A focused push button is the default one while it has the focus; otherwise the dialog's
-  // default push button shows the border, enabled or not.
-  Control* wanted = focused != nullptr && focused->Kind() == ControlKind::kPushButton
-                        ? focused
-                        : ControlById(defaultId_);
+void Dialog::FixDefaultButton(Control* focused, FocusCause cause) {
+  // A push button that the dialog keys (Tab, the arrows, a mnemonic) focus becomes the default
+  // one while it has the focus. A click or the program's SetFocus focuses a button without
+  // making it the default: the default stays where it was, so Enter still presses it. Any
+  // other control taking the focus gives the border back to the dialog's default push button,
+  // enabled or not.
+  const bool onButton = focused != nullptr && focused->Kind() == ControlKind::kPushButton;
+  if (onButton && cause != FocusCause::kDialogKey) return;
+  Control* wanted = onButton ? focused : ControlById(defaultId_);
   for (auto& control : controls_) {
     if (control->Kind() != ControlKind::kPushButton) continue;
     const bool look = control.get() == wanted;
@@ -276,6 +283,7 @@ bool Dialog::EnableControl(Control& control, bool enable) {
   if (!enable) {
     control.pushed_ = false;
     if (capture_ == &control) capture_ = nullptr;
+    if (spacePress_ == &control) spacePress_ = nullptr;
     // A disabled control cannot keep the focus: the dialog holds it.
     if (focus_ == &control) MoveFocus(nullptr, FocusCause::kProgram);
   }
@@ -344,8 +352,11 @@ void Dialog::MouseDown(Point p, MouseButton button, Modifiers modifiers, bool do
   }
   if (menuMode_ || ended_) return;
   altAlone_ = f10Alone_ = false;
-  Control* target = ControlAt(p);
+  // A button held down by Space keeps the mouse: a press anywhere is that button's. Pressed and
+  // released off it, it is let go without a command, and the release of Space does nothing.
+  Control* target = spacePress_ != nullptr ? spacePress_ : ControlAt(p);
   if (target == nullptr || !target->Enabled()) return;
+  if (spacePress_ != nullptr && button != MouseButton::kLeft) return;
   const Rect inside = target->ClientRect();
   const Point local = {p.x - inside.left, p.y - inside.top};
   if (button == MouseButton::kRight) {
@@ -371,6 +382,7 @@ void Dialog::MouseDown(Point p, MouseButton button, Modifiers modifiers, bool do
       break;
     case ControlKind::kPushButton:
       if (focus_ != target) MoveFocus(target, FocusCause::kMouse);
+      spacePress_ = nullptr;
       target->pushed_ = true;
       capture_ = target;
       Changed(*target);
@@ -403,6 +415,7 @@ void Dialog::MouseMove(Point p) {
       Changed(target);
       break;
     case ControlKind::kPushButton: {
+      if (spacePress_ != nullptr) break;  // held by Space: only the mouse's own press follows it
       const bool over = target.Rectangle().Contains(p);
       if (target.pushed_ != over) {
         target.pushed_ = over;
@@ -427,7 +440,7 @@ void Dialog::MouseUp(Point p, MouseButton button) {
     }
     return;
   }
-  if (button != MouseButton::kLeft || capture_ == nullptr) return;
+  if (button != MouseButton::kLeft || capture_ == nullptr || spacePress_ != nullptr) return;
   Control& target = *capture_;
   capture_ = nullptr;
   if (target.Kind() == ControlKind::kListBox) target.List()->Release();
@@ -451,7 +464,9 @@ void Dialog::Wheel(Point p, int notches) {
 // ---- The keyboard ----
 
 void Dialog::PressDefaultOrFocusedButton() {
-  if (focus_ != nullptr && focus_->Kind() == ControlKind::kPushButton) {
+  // The focused push button takes Enter only while it is the default one: one focused by a
+  // click is not, and Enter presses the dialog's default push button instead.
+  if (focus_ != nullptr && focus_->Kind() == ControlKind::kPushButton && focus_->defaultLook_) {
     Command(focus_->Id(), BN_CLICKED, focus_->handle());
     return;
   }
@@ -495,8 +510,20 @@ bool Dialog::Mnemonic(char c, bool withAlt) {
   return true;
 }
 
+Dialog* Dialog::ModalBoxOver() {
+  Dialog* innermost = ActiveDialog();
+  return innermost != nullptr && innermost != this ? innermost : nullptr;
+}
+
 bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
-  if (!enabled_ || menuMode_ || ended_) return false;
+  if (!enabled_) {
+    // Whatever window the window manager has made active, the keyboard is the modal box's.
+    Dialog* modal = ModalBoxOver();
+    if (modal == nullptr) return false;
+    backend_.ActivateDialogWindow(*modal);
+    return modal->KeyDown(key, modifiers, text);
+  }
+  if (menuMode_ || ended_) return false;
   const bool shift = (modifiers & kShiftHeld) != 0;
   const bool control = (modifiers & kControlHeld) != 0;
   const bool alt = (modifiers & kAltHeld) != 0;
@@ -589,6 +616,7 @@ bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
   if (focused != nullptr && focused->Kind() == ControlKind::kPushButton && key == vk::kSpace &&
       !control) {
     focused->pushed_ = true;
+    capture_ = spacePress_ = focused;
     Changed(*focused);
     return true;
   }
@@ -601,7 +629,11 @@ bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
 }
 
 void Dialog::KeyUp(int key, Modifiers modifiers) {
-  if (!enabled_ || menuMode_ || ended_) return;
+  if (!enabled_) {
+    if (Dialog* modal = ModalBoxOver()) modal->KeyUp(key, modifiers);
+    return;
+  }
+  if (menuMode_ || ended_) return;
   if ((key == vk::kMenu && altAlone_) || (key == vk::kF10 && f10Alone_)) {
     altAlone_ = f10Alone_ = false;
     // Alt or F10 alone: menu mode, the menu bar's first item highlighted.
@@ -612,11 +644,14 @@ void Dialog::KeyUp(int key, Modifiers modifiers) {
     return;
   }
   (void)modifiers;
-  if (key == vk::kSpace && focus_ != nullptr && focus_->Kind() == ControlKind::kPushButton &&
-      focus_->pushed_) {
-    focus_->pushed_ = false;
-    Changed(*focus_);
-    Command(focus_->Id(), BN_CLICKED, focus_->handle());
+  if (key == vk::kSpace && spacePress_ != nullptr && spacePress_ == focus_) {
+    Control& button = *spacePress_;
+    spacePress_ = nullptr;
+    if (capture_ == &button) capture_ = nullptr;
+    if (!button.pushed_) return;
+    button.pushed_ = false;
+    Changed(button);
+    Command(button.Id(), BN_CLICKED, button.handle());
   }
 }
 

@@ -111,6 +111,8 @@ class Dialog {
   bool IsActive() const;
   bool Enabled() const { return enabled_; }
   bool InMenuMode() const { return menuMode_; }
+  /// The control that holds the mouse: the one a held mouse button or Space pressed, or null.
+  Control* MouseHolder() const { return capture_; }
   bool Ended() const { return ended_; }
 
   /// The backend's window for this dialog.
@@ -157,7 +159,7 @@ class Dialog {
  private:
   enum class FocusCause { kProgram, kDialogKey, kMouse, kReturn };
   void MoveFocus(Control* to, FocusCause cause);
-  void FixDefaultButton(Control* focused);
+  void FixDefaultButton(Control* focused, FocusCause cause);
   Control* NextTabStop(Control* from, bool forward);
   Control* NextInGroup(Control* from, bool forward);
   Control* FirstTabStop();
@@ -165,6 +167,8 @@ class Dialog {
   void EditChanged(Control& edit, EditResult result);
   void ListChanged(Control& list, ListBoxModel::Result result);
   void PressDefaultOrFocusedButton();
+  /// The modal box open over this dialog (the innermost open dialog), or null.
+  Dialog* ModalBoxOver();
   bool Mnemonic(char c, bool withAlt);
   void ShowEditMenu(Control& edit, Point at);
   void Changed(Control& control);
@@ -181,7 +185,8 @@ class Dialog {
   HWND__ handle_;
   int defaultId_ = 0;  // the dialog's default push button (0: none, Enter means IDOK)
   Control* focus_ = nullptr;
-  Control* capture_ = nullptr;  // the control that the held mouse button belongs to
+  Control* capture_ = nullptr;  // the control that holds the mouse (a held button's)
+  Control* spacePress_ = nullptr;  // the push button held down by Space
   Control* rightPress_ = nullptr;  // the entry the right button went down on, for its menu
   Control* contextMenuFor_ = nullptr;
   bool enabled_ = true;

@@ -40,18 +40,43 @@ EditResult EditModel::SetText(std::string_view windows1252) {
   text_ = std::move(text);
   anchor_ = caret_ = 0;
   scrollX_ = 0;
-  canUndo_ = typing_ = false;
+  undoPosition_ = undoInserted_ = 0;
+  undoRemoved_.clear();
   return {changed, false};
 }
 
 void EditModel::SetSelection(std::size_t anchor, std::size_t caret) {
   anchor_ = std::min(anchor, text_.size());
   caret_ = std::min(caret, text_.size());
-  typing_ = false;
   KeepCaretVisible();
 }
 
-EditResult EditModel::Replace(std::string_view insert, bool typing) {
+void EditModel::NoteForUndo(std::size_t start, std::size_t end, std::size_t inserted) {
+  const bool onlyRemoved = undoInserted_ == 0 && !undoRemoved_.empty();
+  if (end > start) {
+    const std::string_view removed = std::string_view(text_).substr(start, end - start);
+    if (onlyRemoved && start == undoPosition_) {
+      undoRemoved_ += removed;  // Delete again: what follows
+    } else if (onlyRemoved && end == undoPosition_) {
+      undoRemoved_.insert(0, removed);  // Backspace again: what goes before
+      undoPosition_ = start;
+    } else {
+      undoRemoved_ = removed;
+      undoPosition_ = start;
+    }
+    undoInserted_ = 0;
+  }
+  if (inserted == 0) return;
+  if (start == undoPosition_ || (undoInserted_ > 0 && start == undoPosition_ + undoInserted_)) {
+    undoInserted_ += inserted;  // typing on, or typing over what was just removed
+  } else {
+    undoPosition_ = start;
+    undoInserted_ = inserted;
+    undoRemoved_.clear();
+  }
+}
+
+EditResult EditModel::Replace(std::string_view insert) {
   std::string piece(insert.substr(0, insert.find_first_of("\r\n")));  // one line only
   ApplyCase(style_, piece);
   const std::size_t start = SelectionStart();
@@ -77,15 +102,9 @@ EditResult EditModel::Replace(std::string_view insert, bool typing) {
   }
   std::string text = with(piece.size());
   if (piece.empty() && !HasSelection()) return {false, refused};
-  if (!(typing && typing_)) {
-    undoText_ = text_;
-    undoAnchor_ = anchor_;
-    undoCaret_ = caret_;
-  }
-  canUndo_ = true;
+  NoteForUndo(start, SelectionEnd(), piece.size());
   text_ = std::move(text);
   anchor_ = caret_ = start + piece.size();
-  typing_ = typing;
   KeepCaretVisible();
   return {true, refused};
 }
@@ -96,13 +115,12 @@ EditResult EditModel::Type(std::string_view windows1252) {
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) printable.push_back(c);
   }
   if (printable.empty()) return {};
-  return Replace(printable, true);
+  return Replace(printable);
 }
 
 void EditModel::Move(std::size_t caret, bool extend) {
   caret_ = std::min(caret, text_.size());
   if (!extend) anchor_ = caret_;
-  typing_ = false;
   KeepCaretVisible();
 }
 
@@ -140,14 +158,18 @@ EditResult EditModel::Key(int key, Modifiers modifiers, Clipboard& clipboard) {
         if (caret_ == 0) return {};
         anchor_ = control ? WordStart(caret_) : caret_ - 1;
       }
-      return Replace({}, false);
+      return Replace({});
     case vk::kDelete:
-      if (shift) return Command(EditCommand::kCut, clipboard);
-      if (!HasSelection()) {
+      if (shift && control) return {};
+      if (HasSelection()) return shift ? Command(EditCommand::kCut, clipboard) : Replace({});
+      if (shift) {
+        if (caret_ == 0) return {};
+        anchor_ = caret_ - 1;
+      } else {
         if (caret_ == text_.size()) return {};
-        anchor_ = caret_ + 1;
+        anchor_ = control ? text_.size() : caret_ + 1;
       }
-      return Replace({}, false);
+      return Replace({});
     case vk::kInsert:
       if (control) return Command(EditCommand::kCopy, clipboard);
       if (shift) return Command(EditCommand::kPaste, clipboard);
@@ -177,27 +199,28 @@ EditResult EditModel::Command(EditCommand command, Clipboard& clipboard) {
       std::string_view(text_).substr(SelectionStart(), SelectionEnd() - SelectionStart());
   switch (command) {
     case EditCommand::kUndo: {
-      if (!canUndo_) return {};
-      // Undoing swaps the two states, so a second undo takes the first back.
-      std::swap(text_, undoText_);
-      std::swap(anchor_, undoAnchor_);
-      std::swap(caret_, undoCaret_);
-      typing_ = false;
-      KeepCaretVisible();
-      return {true, false};
+      if (!CanUndo()) return {};
+      const std::size_t position = std::min(undoPosition_, text_.size());
+      const std::string removed = std::move(undoRemoved_);
+      SetSelection(position, position + undoInserted_);
+      undoPosition_ = undoInserted_ = 0;
+      undoRemoved_.clear();
+      const EditResult result = Replace(removed);
+      SetSelection(position, caret_);
+      return result;
     }
     case EditCommand::kCut:
       if (!HasSelection()) return {};
       clipboard.SetClipboardText(selected);
-      return Replace({}, false);
+      return Replace({});
     case EditCommand::kCopy:
       if (HasSelection()) clipboard.SetClipboardText(selected);
       return {};
     case EditCommand::kPaste:
-      return Replace(clipboard.ClipboardText(), false);
+      return Replace(clipboard.ClipboardText());
     case EditCommand::kDelete:
       if (!HasSelection()) return {};
-      return Replace({}, false);
+      return Replace({});
     case EditCommand::kSelectAll:
       SelectAll();
       return {};
@@ -208,7 +231,7 @@ EditResult EditModel::Command(EditCommand command, Clipboard& clipboard) {
 bool EditModel::CommandEnabled(EditCommand command, bool clipboardHasText) const {
   switch (command) {
     case EditCommand::kUndo:
-      return canUndo_;
+      return CanUndo();
     case EditCommand::kCut:
     case EditCommand::kCopy:
     case EditCommand::kDelete:
@@ -246,10 +269,19 @@ void EditModel::Press(int x, bool extend) { Move(IndexAt(x), extend); }
 void EditModel::Drag(int x) { Move(IndexAt(x), true); }
 
 void EditModel::DoubleClick(int x) {
+  if (text_.empty()) return;
+  // The character before the boundary clicked decides (the first one at the start). On a
+  // word: the word and the blanks after it. On blanks: the word before them, and the blanks.
   const std::size_t at = IndexAt(x);
-  std::size_t start = at, end = at;
+  const std::size_t hit = at > 0 ? at - 1 : 0;
+  std::size_t start = hit;
+  if (!IsWordCharacter(text_[hit])) {
+    while (start > 0 && !IsWordCharacter(text_[start - 1])) --start;
+  }
   while (start > 0 && IsWordCharacter(text_[start - 1])) --start;
+  std::size_t end = hit;
   while (end < text_.size() && IsWordCharacter(text_[end])) ++end;
+  while (end < text_.size() && !IsWordCharacter(text_[end])) ++end;
   SetSelection(start, end);
 }
 

@@ -2,7 +2,8 @@
 // A single-line edit control as the platform's ANSI one behaves: its text as Windows-1252
 // characters, the selection (an anchor and the caret), the limit counted in those characters,
 // ES_UPPERCASE, ES_AUTOHSCROLL (without it, no character is taken that would run past the
-// visible width), single-level undo, and the keys and clicks it answers.
+// visible width), single-step undo (one edit, its neighbouring keystrokes joined, that a second
+// undo takes back), and the keys and clicks it answers.
 
 #include <cstddef>
 #include <string>
@@ -66,7 +67,8 @@ class EditModel {
   int ScrollX() const { return scrollX_; }
   /// Where the caret is drawn, in pixels from the left of the text area.
   int CaretX() const;
-  bool CanUndo() const { return canUndo_; }
+  /// Whether there is an edit to undo.
+  bool CanUndo() const { return undoInserted_ > 0 || !undoRemoved_.empty(); }
 
   /// EM_LIMITTEXT: at most `limit` characters (0: the largest limit). The text already in
   /// the control stays as it is.
@@ -84,14 +86,18 @@ class EditModel {
   /// Characters typed (already Windows-1252; control characters are ignored).
   EditResult Type(std::string_view windows1252);
   /// A key pressed while the entry has the focus; `clipboard` for cut, copy and paste.
+  /// Delete takes the selection, else the character after the caret; with Ctrl, else the rest
+  /// of the line; with Shift it cuts the selection, else takes the character before the caret.
   EditResult Key(int key, Modifiers modifiers, Clipboard& clipboard);
-  /// A command of the context menu.
+  /// A command of the context menu. Undo puts back what the last edit removed, in place of
+  /// what it inserted, and selects it; that is an edit too, so undo again takes it back.
   EditResult Command(EditCommand command, Clipboard& clipboard);
   /// Whether the context menu offers `command` now (`clipboardHasText` for Paste).
   bool CommandEnabled(EditCommand command, bool clipboardHasText) const;
 
   /// A press of the left button at `x` pixels from the left of the text area; with Shift it
-  /// extends the selection. `Drag` follows the held button; a double click selects the word.
+  /// extends the selection. `Drag` follows the held button; a double click selects the word
+  /// with the blanks after it.
   void Press(int x, bool extend);
   void Drag(int x);
   void DoubleClick(int x);
@@ -103,8 +109,11 @@ class EditModel {
   std::size_t WordStart(std::size_t from) const;
   std::size_t WordEnd(std::size_t from) const;
   /// Replaces the selection with what of `insert` fits the limit (and the width, without
-  /// ES_AUTOHSCROLL); `typing` joins consecutive typed characters into one undo step.
-  EditResult Replace(std::string_view insert, bool typing);
+  /// ES_AUTOHSCROLL), and notes it for undo.
+  EditResult Replace(std::string_view insert);
+  /// Notes for undo that [start, end) is to be replaced by `inserted` characters. An edit that
+  /// continues the last one (typing on, Backspace or Delete again) joins it.
+  void NoteForUndo(std::size_t start, std::size_t end, std::size_t inserted);
   void Move(std::size_t caret, bool extend);
   void KeepCaretVisible();
 
@@ -116,11 +125,11 @@ class EditModel {
   const TextMeasure& measure_;
   int innerWidth_;
   int scrollX_ = 0;
-  // Single-level undo: the text and selection before the last change.
-  std::string undoText_;
-  std::size_t undoAnchor_ = 0, undoCaret_ = 0;
-  bool canUndo_ = false;
-  bool typing_ = false;  // the last change was typing, which the next typed character joins
+  // The last edit, for undo: where it was, how many characters it inserted there, and the
+  // text it removed.
+  std::size_t undoPosition_ = 0;
+  std::size_t undoInserted_ = 0;
+  std::string undoRemoved_;
 };
 
 }  // namespace platform::core

@@ -58,8 +58,9 @@ int ListBoxModel::Insert(int index, std::string_view line) {
   } else {
     lines_.emplace(lines_.begin() + index, line);
   }
-  // The line selected stays selected; the caret keeps its place, as the platform's does.
-  if (selected_ != kNone && index <= selected_) ++selected_;
+  // The line selected stays selected. In a single-selection list the caret is the selected
+  // line, so it moves with it: the next Down goes to the line below the selected one.
+  if (selected_ != kNone && index <= selected_) caret_ = ++selected_;
   return index;
 }
 
@@ -122,19 +123,24 @@ void ListBoxModel::Wheel(int notches) { SetTopIndex(top_ - notches * kLinesPerNo
 ListBoxModel::Result ListBoxModel::Key(int key) {
   if (Count() == 0) return {};
   const int from = selected_ == kNone ? caret_ : selected_;
+  const int page = VisibleLines();
   switch (key) {
+    // A list of one column takes Left and Right as Up and Down.
+    case vk::kLeft:
     case vk::kUp:
       return Select(from - 1);
+    case vk::kRight:
     case vk::kDown:
       return Select(selected_ == kNone ? caret_ : from + 1);
     case vk::kHome:
       return Select(0);
     case vk::kEnd:
       return Select(Count() - 1);
+    // A page less one line, so that the line left stays in view.
     case vk::kPrior:
-      return Select(from - (VisibleLines() - 1));
+      return Select(from - (page - 1));
     case vk::kNext:
-      return Select(from + (VisibleLines() - 1));
+      return Select(from + (page - 1));
     default:
       return {};
   }

@@ -285,6 +285,18 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   switch (event->type()) {
+    case QEvent::WindowActivate:
+      // The window manager may activate an owner that its modal box keeps disabled (after a
+      // click on it): the keyboard goes back to the modal box.
+      if (watched == this && !dialog_.Enabled()) {
+        QTimer::singleShot(0, this, [this] {
+          core::Dialog* modal = core::ActiveDialog();
+          if (!dialog_.Enabled() && modal != nullptr && modal != &dialog_) {
+            dialog_.backend().ActivateDialogWindow(*modal);
+          }
+        });
+      }
+      return false;
     case QEvent::ShortcutOverride:
       // Every key is the dialog manager's: none becomes a toolkit shortcut.
       event->accept();

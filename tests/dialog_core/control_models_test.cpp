@@ -103,6 +103,82 @@ TEST(EditModel, EditsAsThePlatformsEntry) {
          return e.Key('Z', kControlHeld, c);
        },
        "", 0, 0, 0, false},
+      {"Ctrl+Delete deletes to the end of the line", upper, "ABCDEF", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(1, 1);
+         return e.Key(vk::kDelete, kControlHeld, c);
+       },
+       "A", 1, 1, 1, false},
+      {"Ctrl+Delete with a selection deletes only the selection", upper, "ABCDEF", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(0, 1);
+         return e.Key(vk::kDelete, kControlHeld, c);
+       },
+       "BCDEF", 0, 0, 0, false},
+      {"Shift+Delete without a selection deletes backwards, the clipboard kept", upper, "ABCDEF",
+       25, "KEPT",
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(4, 4);
+         const EditResult result = e.Key(vk::kDelete, kShiftHeld, c);
+         EXPECT_EQ(c.ClipboardText(), "KEPT");
+         return result;
+       },
+       "ABCEF", 3, 3, 3, false},
+      {"Shift+Delete at the start changes nothing", upper, "AB", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(0, 0);
+         return e.Key(vk::kDelete, kShiftHeld, c);
+       },
+       "AB", 0, 0, 0, false},
+      {"Ctrl+Shift+Delete does nothing", upper, "ABCDEF", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(2, 2);
+         return e.Key(vk::kDelete, kShiftHeld | kControlHeld, c);
+       },
+       "ABCDEF", 2, 2, 2, false},
+      // Ctrl+Backspace and Ctrl+A are ours: the entry under Wine does nothing with them.
+      {"Ctrl+Backspace deletes the word before the caret", upper, "AB CD", 25, "",
+       key(vk::kBack, kControlHeld), "AB ", 3, 3, 3, false},
+      {"Ctrl+A selects everything", upper, "ABCD", 25, "", key('A', kControlHeld), "ABCD", 0, 4, 4,
+       false},
+      {"undo puts back what two Backspaces took and selects it", upper, "ABC", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.Key(vk::kBack, 0, c);
+         e.Key(vk::kBack, 0, c);
+         return e.Key('Z', kControlHeld, c);
+       },
+       "ABC", 1, 3, 3, false},
+      {"undo again takes the undo back", upper, "ABC", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.Key(vk::kBack, 0, c);
+         e.Key('Z', kControlHeld, c);
+         return e.Key('Z', kControlHeld, c);
+       },
+       "AB", 2, 2, 2, false},
+      {"undo of typing over a selection brings the selected text back, selected", upper,
+       "ENTER VIN", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.SelectAll();
+         e.Type("ab");
+         return e.Key('Z', kControlHeld, c);
+       },
+       "ENTER VIN", 0, 9, 9, false},
+      {"typing somewhere else is an edit of its own", upper, "", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.Type("xy");
+         e.Key(vk::kLeft, 0, c);
+         e.Type("z");
+         return e.Key('Z', kControlHeld, c);
+       },
+       "XY", 1, 1, 1, false},
+      {"Delete after Delete is one edit to undo", upper, "ABCD", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(1, 1);
+         e.Key(vk::kDelete, 0, c);
+         e.Key(vk::kDelete, 0, c);
+         return e.Key('Z', kControlHeld, c);
+       },
+       "ABCD", 1, 3, 3, false},
   };
   for (const Case& c : cases) {
     SixPixels measure;
@@ -134,6 +210,33 @@ TEST(EditModel, ScrollsToKeepTheCaretInView) {
   EXPECT_EQ(edit.SelectionEnd(), 15u);
 }
 
+// A double click at `x` pixels (6 a character) into "  AB  CD EF": the word under it with the
+// blanks after it; on blanks, the word before them as well. The character before the boundary
+// nearest the pointer decides, as the platform's entry finds it.
+TEST(EditModel, ADoubleClickSelectsTheWordAndTheBlanksAfterIt) {
+  struct Case {
+    const char* name;
+    int x;
+    std::size_t start, end;
+  };
+  const Case cases[] = {
+      {"the leading blanks", 3, 0, 2},
+      {"the right half of A", 16, 2, 6},
+      {"just past B", 27, 2, 6},
+      {"the blanks after AB", 33, 2, 6},
+      {"the left half of C: the boundary before it, after the blanks", 38, 2, 6},
+      {"the right half of C", 40, 6, 9},
+      {"the last word, no blank after it", 63, 9, 11},
+  };
+  SixPixels measure;
+  for (const Case& c : cases) {
+    EditModel edit("  AB  CD EF", ES_AUTOHSCROLL, measure, 90);
+    edit.DoubleClick(c.x);
+    EXPECT_EQ(edit.SelectionStart(), c.start) << c.name;
+    EXPECT_EQ(edit.SelectionEnd(), c.end) << c.name;
+  }
+}
+
 // The list box: 4 lines of 10 pixels fit, the scroll bar 16 wide.
 TEST(ListBoxModel, InsertsKeepTheViewAndTheSelectedLine) {
   ListBoxModel list(10, {100, 40}, 16);
@@ -149,6 +252,11 @@ TEST(ListBoxModel, InsertsKeepTheViewAndTheSelectedLine) {
   EXPECT_EQ(list.Selected(), 2);  // still "b"
   EXPECT_EQ(list.Line(2), "b");
   EXPECT_EQ(list.TopIndex(), 0);
+  // The caret is the selected line, so Down goes on from "b" (Wine's list, whose caret stays
+  // behind, goes one line off).
+  EXPECT_EQ(list.CaretIndex(), 2);
+  list.Key(vk::kDown);
+  EXPECT_EQ(list.Line(list.Selected()), "c");
 }
 
 // Thirty lines in a list that shows ten: the bar's arrows are 16 pixels high, its thumb
@@ -184,7 +292,31 @@ TEST(ListBoxModel, ScrollsByItsBarTheWheelAndTheKeys) {
        20, -1},
       {"the wheel, three lines a notch", [](ListBoxModel& l) { l.Wheel(-1); }, 3, -1},
       {"the wheel stops at the last page", [](ListBoxModel& l) { l.Wheel(-9); }, 20, -1},
+      // With nothing selected, Wine's list takes the first End or Page Down to line 0.
       {"End selects the last line and shows it", [](ListBoxModel& l) { l.Key(vk::kEnd); }, 20, 29},
+      {"Page Down with nothing selected: a page less one line on from the caret",
+       [](ListBoxModel& l) { l.Key(vk::kNext); }, 0, 9},
+      {"Page Down from the fourth line",
+       [](ListBoxModel& l) {
+         l.Press({5, 35});
+         l.Key(vk::kNext);
+       },
+       3, 12},
+      {"Page Up from inside the page",
+       [](ListBoxModel& l) {
+         l.Wheel(-1);
+         l.Press({5, 75});
+         l.Key(vk::kPrior);
+       },
+       1, 1},
+      {"Right acts as Down, Left as Up",
+       [](ListBoxModel& l) {
+         l.Press({5, 25});
+         l.Key(vk::kRight);
+         l.Key(vk::kRight);
+         l.Key(vk::kLeft);
+       },
+       0, 3},
       {"Down with nothing selected selects the caret line",
        [](ListBoxModel& l) { l.Key(vk::kDown); }, 0, 0},
       {"a letter selects the next line beginning with it", [](ListBoxModel& l) { l.Type('p'); }, 6,

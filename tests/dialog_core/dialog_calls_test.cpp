@@ -117,7 +117,9 @@ TEST(DialogCalls, EnterEscapeTheFocusedPushButtonAndMnemonics) {
     EnableWindow(GetDlgItem(dialog, kDefault), TRUE);
     // SetFocus hands back the control that had the focus.
     EXPECT_EQ(SetFocus(GetDlgItem(dialog, kFirst)), GetDlgItem(dialog, kEntry));
-    Key(d, core::vk::kReturn);  // the focused push button instead
+    // A push button that the program focuses is not made the default: Enter is still the
+    // default push button's.
+    Key(d, core::vk::kReturn);
     SetFocus(GetDlgItem(dialog, kList));
     Key(d, core::vk::kReturn);         // a list leaves Enter to the default
     Key(d, core::vk::kEscape);         // IDCANCEL
@@ -125,7 +127,7 @@ TEST(DialogCalls, EnterEscapeTheFocusedPushButtonAndMnemonics) {
     EXPECT_EQ(d.Focus()->Id(), kFirst);
     Key(d, 'C', core::kAltHeld, "c");    // a label's gives the next tab stop
     EXPECT_EQ(d.Focus()->Id(), kEntry);  // (round to the first)
-    EXPECT_EQ(g_probe.commands, Clicks({kDefault, kFirst, kDefault, IDCANCEL, kFirst}));
+    EXPECT_EQ(g_probe.commands, Clicks({kDefault, kDefault, kDefault, IDCANCEL, kFirst}));
   });
 }
 

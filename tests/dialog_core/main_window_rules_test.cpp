@@ -209,6 +209,56 @@ TEST(MainWindowRules, KeysFromTheStart) {
          d.KeyUp(vk::kSpace, 0);
        },
        IDC_EXIT, "ENTER VIN", "ENTER VIN", 0, 0, 0},
+      // A press on a button focuses it without making it the default one.
+      {"a click on Exit cancelled by moving off it, then Enter decodes",
+       [](Dialog& d) {
+         Type(d, "r");
+         d.MouseDown(CentreOf(d, IDC_EXIT), MouseButton::kLeft, 0);
+         d.MouseMove({0, 0});
+         d.MouseUp({0, 0}, MouseButton::kLeft);
+         EXPECT_EQ(FocusId(d), IDC_EXIT);
+         Key(d, vk::kReturn);
+       },
+       IDC_VIN, "R", "", 8, 0, -2},
+      {"Exit focused by Tab takes Enter", [](Dialog& d) {
+         Type(d, "r");
+         Key(d, vk::kTab);
+         Key(d, vk::kTab);
+         Key(d, vk::kReturn);
+       },
+       IDC_EXIT, "R", "", 0, 0, 0},
+      // A button held by Space keeps the mouse until Space comes up.
+      {"Space held on Decode!, a click on Exit does nothing, nor the release of Space",
+       [](Dialog& d) {
+         Type(d, "r");
+         Key(d, vk::kTab);
+         d.KeyDown(vk::kSpace, 0, " ");
+         EXPECT_EQ(d.MouseHolder(), &Item(d, IDC_DECODE));
+         ClickAt(d, CentreOf(d, IDC_EXIT));
+         EXPECT_FALSE(Item(d, IDC_DECODE).Pushed());
+         EXPECT_EQ(d.MouseHolder(), nullptr);
+         d.KeyUp(vk::kSpace, 0);
+       },
+       IDC_DECODE, "R", "", 0, 0, -2},
+      {"Space held on Decode!, a click on Decode! decodes once",
+       [](Dialog& d) {
+         Type(d, "r");
+         Key(d, vk::kTab);
+         d.KeyDown(vk::kSpace, 0, " ");
+         ClickAt(d, CentreOf(d, IDC_DECODE));
+         d.KeyUp(vk::kSpace, 0);
+       },
+       IDC_VIN, "R", "", 8, 0, -2},
+      {"Space held on Decode!, the mouse moving about leaves it pushed",
+       [](Dialog& d) {
+         Type(d, "r");
+         Key(d, vk::kTab);
+         d.KeyDown(vk::kSpace, 0, " ");
+         d.MouseMove(CentreOf(d, IDC_EXIT));
+         EXPECT_TRUE(Item(d, IDC_DECODE).Pushed());
+         d.KeyUp(vk::kSpace, 0);
+       },
+       IDC_VIN, "R", "", 8, 0, -2},
   };
   for (const Case& c : cases) {
     Dialog* seen = nullptr;
@@ -248,8 +298,10 @@ TEST(MainWindowRules, TheDefaultBorderMovesToAFocusedPushButtonAndBack) {
          Key(d, vk::kTab);
        },
        true, false},
-      {"Exit focused by a press of the mouse",
-       [](Dialog& d) { d.MouseDown(CentreOf(d, IDC_EXIT), MouseButton::kLeft, 0); }, false, true},
+      {"Exit focused by a press of the mouse keeps it on Decode!",
+       [](Dialog& d) { d.MouseDown(CentreOf(d, IDC_EXIT), MouseButton::kLeft, 0); }, true, false},
+      {"Exit focused by the program keeps it on Decode!",
+       [](Dialog& d) { SetFocus(GetDlgItem(d.handle(), IDC_EXIT)); }, true, false},
       {"back to the entry by a click",
        [](Dialog& d) {
          Key(d, vk::kTab);
@@ -384,6 +436,8 @@ TEST(MainWindowRules, TheAboutBoxIsModalAndLeavesTheWindowAsItWas) {
     EXPECT_EQ(Selected(d), "M");
     Key(d, vk::kTab);
     EXPECT_EQ(FocusId(d), IDC_DECODE);
+    d.MenuCommand(IDM_ABOUT);
+    EXPECT_EQ(LineCount(d), 0);
     Key(d, vk::kEscape);
   });
   Fake().loops.push_back([&](Dialog& about) {
@@ -394,9 +448,13 @@ TEST(MainWindowRules, TheAboutBoxIsModalAndLeavesTheWindowAsItWas) {
     EXPECT_EQ(FocusId(about), IDOK);
     EXPECT_TRUE(Item(about, IDOK).ShowsDefaultBorder());
     ClickAt(*main, CentreOf(*main, IDC_EXIT));
-    Key(*main, vk::kEscape);
     EXPECT_EQ(Fake().activated, std::vector<Dialog*>({&about}));
+    // A key that reaches the owner (its window made active by the window manager) is the
+    // modal box's, which is made active again.
+    Key(*main, vk::kEscape);
+    EXPECT_EQ(Fake().activated, std::vector<Dialog*>({&about, &about}));
     EXPECT_FALSE(main->Ended());
+    EXPECT_FALSE(about.Ended());
     // Escape, Alt+F4 and Tab leave it open; Space presses OK.
     Key(about, vk::kEscape);
     Key(about, vk::kF4, kAlt);
@@ -405,6 +463,13 @@ TEST(MainWindowRules, TheAboutBoxIsModalAndLeavesTheWindowAsItWas) {
     EXPECT_EQ(FocusId(about), IDOK);
     Key(about, vk::kSpace, 0, " ");
     EXPECT_TRUE(about.Ended());
+  });
+  Fake().loops.push_back([&](Dialog& about) {
+    // Enter pressed while the owner's window is active closes the About box.
+    ClickAt(*main, CentreOf(*main, IDC_EXIT));
+    Key(*main, vk::kReturn);
+    EXPECT_TRUE(about.Ended());
+    EXPECT_FALSE(main->Ended());
   });
   // WinMain keeps the instance handle that the About command opens the box from.
   EXPECT_EQ(WinMain(Program(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT), 1);

@@ -44,6 +44,10 @@ class Known(NamedTuple):
 ARROWS = Known(WINE, ("focus",), "under Wine the arrow keys move the focus onto static controls "
                                  "as well; not confirmed for the platform")
 
+LIST_UNSELECTED = Known(WINE, ("selected",),
+                        "with nothing selected, Wine's list takes the first End or Page Down to "
+                        "line 0; the platform's End selects the last line, Page Down a page on")
+
 SCENARIOS = [
     ("start", [], []),
     ("type in lower case, then decode with Enter", ["type rm23n0a123456", "key Return"], []),
@@ -116,4 +120,29 @@ SCENARIOS = [
      []),
     ("twenty decodes and a click on a list line",
      [f"decode {vin}" for vin in TWENTY_VINS] + ["click line 2"], []),
+    ("the entry: Delete with Ctrl and with Shift",
+     ["type abcdef", "key Home Right", "key ctrl+Delete", "type bcd", "key Left",
+      "key shift+Delete", "key ctrl+shift+Delete"], []),
+    ("the entry: undo and undo again",
+     ["type abc", "key BackSpace BackSpace", "key ctrl+z", "type xy", "key Left", "type z",
+      "key ctrl+z", "key ctrl+z"], []),
+    ("the entry: a double click selects a word and the blank after it",
+     ["type abcdefgh ij", "dclick vin"], []),
+    ("the entry: Ctrl+Backspace and Ctrl+A",
+     ["type ab cd", "key ctrl+BackSpace", "key ctrl+a", "type x"],
+     [Known(WINE, ("entry", "selection"),
+            "Wine's entry does nothing with Ctrl+Backspace and Ctrl+A; current versions of the "
+            "platform select all with Ctrl+A, and people expect both")]),
+    ("the list: Left and Right act as Up and Down",
+     ["decode rm23n0a123456", "click line 2", "key Right", "key Right", "key Left"], []),
+    ("the list: End with nothing selected", ["decode rm23n0a123456", "key Tab Tab Tab", "key End"],
+     [LIST_UNSELECTED]),
+    ("the list: Page Down with nothing selected",
+     ["decode rm23n0a123456", "key Tab Tab Tab", "key Page_Down"], [LIST_UNSELECTED]),
+    ("the list: Down after a decode above the selected line",
+     ["decode rm23n0a123456", "click line 2", "click vin end", "key Return", "key Tab Tab Tab",
+      "key Down"],
+     [Known(WINE, ("selected",),
+            "lines inserted above the selected line leave Wine's caret behind, so Down lands "
+            "off; in the platform's single-selection list the caret is the selected line")]),
 ]
