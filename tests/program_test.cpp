@@ -123,20 +123,24 @@ TEST(Program, RunWithNoDisplaySaysWhatToDoAndThatTheWindowTakesNoArguments) {
 const char kPasteFromAnotherProgram[] = R"sh(
 program=$1
 trap '{ kill -CONT $owner; kill $owner $program $server; } 2>/dev/null' EXIT
-exec {fd}< <(exec "$2" 1024x768x24); server=$!
+exec {fd}< <(exec "$2/xvfb" 1024x768x24); server=$!
 read -r DISPLAY <&"$fd" || exit 1
 export DISPLAY
+bound=$(awk -v factor="$("$2/time-factor")" 'BEGIN { print int(20 * factor) }')
 # Starts an owner of the clipboard with the text $1, and waits until it has it.
 own() {
-  printf %s "$1" | xclip -selection clipboard -quiet -i >/dev/null 2>&1 & owner=$!
-  for _ in $(seq 200); do
-    [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "$1" ] && return; sleep 0.1
+  printf %s "$1" | xclip -selection clipboard -quiet -i >/dev/null & owner=$!
+  local deadline=$((SECONDS + bound))
+  until [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; do
+    kill -0 $owner 2>/dev/null || { echo "xclip ended before the clipboard held $1" >&2; exit 1; }
+    [ $SECONDS -lt $deadline ] || { echo "the clipboard did not hold $1 in $bound s" >&2; exit 1; }
+    sleep 0.1
   done
-  exit 1
 }
 # Pastes over the entry's text and copies the entry until the clipboard holds $1.
 paste_until_copied() {
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + bound))
+  while [ $SECONDS -lt $deadline ]; do
     xdotool key ctrl+a ctrl+v ctrl+a ctrl+c
     copied=$(timeout 5 xclip -selection clipboard -o 2>/dev/null)
     [ "$copied" = "$1" ] && break; sleep 0.1
@@ -163,7 +167,7 @@ TEST(Program, PastesFromAnotherProgramAndIsNotHeldByOneThatHasStopped) {
   }
   const auto result = fendral::testing::RunProgram(
       {"/bin/bash", "-c", kPasteFromAnotherProgram, "bash", FENDRAL_PROGRAM_PATH,
-       FENDRAL_XVFB_SCRIPT});
+       FENDRAL_SCRIPTS_LIB});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out, "copied: RM23N0A\nended with 1\n");
 }
