@@ -835,7 +835,9 @@ class PageTest(BrowserTest):
         resources = self.driver.execute_script(
             "return performance.getEntriesByType('resource').map(e => e.name)")
         self.assertEqual([r for r in resources if not r.startswith(("data:", "blob:"))], [])
-        self.assertLessEqual(PAGE.stat().st_size, 150 * 1024, "the page's size goal")
+        limit = int(next(line for line in (ROOT / "web/page-size-limit").read_text().splitlines()
+                         if not line.startswith("#")))
+        self.assertLessEqual(PAGE.stat().st_size, limit, "the page's size goal")
 
 
 def main():
