@@ -231,8 +231,6 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
       dialog_.Wheel(ClientPoint(wheel->position()), wheel->angleDelta().y() / 120);
       return true;
     }
-    case QEvent::ContextMenu:
-      return true;  // the right button's press has shown it already
     default:
       return false;
   }
@@ -292,6 +290,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       return Key(static_cast<QKeyEvent*>(event));
+    case QEvent::ContextMenu:
+      // The Menu key's press has shown the dialog manager's menu already: the toolkit's own,
+      // which the key's release brings to the focused widget, is never shown.
+      return true;
     case QEvent::InputMethod: {
       const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
       if (!text.isEmpty()) dialog_.KeyDown(0, core::kNoModifier, text.toStdString());
