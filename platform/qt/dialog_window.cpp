@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QScreen>
+#include <QWindow>
 #include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -302,6 +304,37 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     default:
       return Mouse(watched, event);
   }
+}
+
+void DialogWindow::CentreOnScreen() {
+  const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  centredInFrame_ = !frame.isNull();
+  const QSize whole = size().grownBy(frame);
+  const QRect area = screen->availableGeometry();
+  // A window's position is its frame's; its edges at half the room that is left.
+  move(area.left() + (area.width() - whole.width()) / 2,
+       area.top() + (area.height() - whole.height()) / 2);
+}
+
+void DialogWindow::CentreOnceFramed() {
+  if (!centredInFrame_ && isVisible() && windowHandle() != nullptr &&
+      !windowHandle()->frameMargins().isNull()) {
+    CentreOnScreen();
+  }
+}
+
+// The window manager frames the window after it is shown (a move follows); where the platform
+// knows the frame at once, it is known when the window shows.
+void DialogWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnceFramed();
+}
+
+void DialogWindow::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  CentreOnceFramed();
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }

@@ -28,10 +28,16 @@ class DialogWindow : public QDialog {
   void EndLoop();
   /// Menu mode on the menu bar: `popup` opened, or (with -1) the first item highlighted.
   void EnterMenuMode(int popup);
+  /// DS_CENTER: the whole window, frame and caption included, centred on the screen's work
+  /// area. Until the window manager has framed the window its frame is not known; the window
+  /// is centred again once it is.
+  void CentreOnScreen();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -40,6 +46,7 @@ class DialogWindow : public QDialog {
   bool Mouse(QObject* watched, QEvent* event);
   bool MenuIsActive() const;
   void CheckMenuModeEnded();
+  void CentreOnceFramed();
 
   core::Dialog& dialog_;
   QMenuBar* menuBar_ = nullptr;
@@ -50,6 +57,7 @@ class DialogWindow : public QDialog {
   std::optional<core::Point> pressBesideMenu_;
   core::Modifiers pressModifiers_ = core::kNoModifier;
   bool endRequested_ = false;
+  bool centredInFrame_ = false;  // centred with the window manager's frame known
   bool forwarding_ = false;  // an event made for the menu bar passes the dialog manager
 };
 

@@ -109,11 +109,7 @@ void QtBackend::DestroyDialogWindow(core::Dialog& dialog) {
 void QtBackend::ShowDialogWindow(core::Dialog& dialog) {
   DialogWindow* window = WindowOf(dialog);
   window->adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-  }
+  window->CentreOnScreen();
   window->show();
   window->activateWindow();
   window->raise();
