@@ -8,6 +8,9 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QEvent>
+#include <QTimer>
+#include <chrono>
 #include <cstring>
 
 #include "accessible_interfaces.h"
@@ -34,6 +37,9 @@ const IconResource* FindIcon(const ResourceModule& module, const char* name) {
   }
   return nullptr;
 }
+
+// The platform's caret blink time: the caret is shown, then hidden, for this long each.
+constexpr std::chrono::milliseconds kCaretBlinkTime{530};
 
 }  // namespace
 
@@ -91,9 +97,33 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
 // ---- Entries ----
 
 EntryWidget::EntryWidget(core::Control& control, QWidget* parent)
-    : FocusLeftToCore(parent), control_(control) {
+    : FocusLeftToCore(parent), control_(control), blink_(new QTimer(this)) {
   setFrame(false);
   setMaxLength(32767);
+  blink_->setInterval(kCaretBlinkTime);
+  connect(blink_, &QTimer::timeout, this, [this] {
+    caretShown_ = !caretShown_;
+    update();
+  });
+}
+
+bool EntryWidget::InActiveWindow() const { return window()->isActiveWindow(); }
+
+void EntryWidget::RestartBlink() {
+  caretShown_ = true;
+  if (control_.HasFocus() && InActiveWindow()) {
+    blink_->start();
+  } else {
+    blink_->stop();
+  }
+}
+
+void EntryWidget::changeEvent(QEvent* event) {
+  FocusLeftToCore::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) {
+    RestartBlink();
+    update();
+  }
 }
 
 void EntryWidget::Update() {
@@ -108,6 +138,7 @@ void EntryWidget::Update() {
     setSelection(anchor, caret - anchor);
   }
   setEnabled(control_.Enabled());
+  RestartBlink();
   update();
 }
 
@@ -137,8 +168,9 @@ void EntryWidget::paintEvent(QPaintEvent*) {
   };
   painter.setPen(colours.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
   painter.drawText(origin, baseline, shown);
-  const bool focused = control_.HasFocus();
-  // Without the focus the selection is not shown (no ES_NOHIDESEL), but kept.
+  // Without the focus, or in a window that is not active, the selection is not shown (no
+  // ES_NOHIDESEL), but kept.
+  const bool focused = control_.HasFocus() && InActiveWindow();
   if (focused && edit.HasSelection()) {
     const int from = origin + widthOf(edit.SelectionStart());
     const int to = origin + widthOf(edit.SelectionEnd());
@@ -150,7 +182,7 @@ void EntryWidget::paintEvent(QPaintEvent*) {
     painter.drawText(origin, baseline, shown);
     painter.restore();
   }
-  if (focused) {
+  if (focused && caretShown_) {
     const int x = area.left() + edit.CaretX();
     painter.fillRect(QRect(x, textTop, 1, metrics.height()),
                      colours.color(QPalette::Active, QPalette::Text));
