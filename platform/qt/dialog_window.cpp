@@ -61,6 +61,29 @@ core::MouseButton ButtonOf(const QMouseEvent& mouse) {
   }
 }
 
+// The system menu's items, and the styles each needs to be enabled; Restore is enabled only
+// while the window is minimized or maximized.
+enum class SystemCommand { kRestore, kMove, kSize, kMinimize, kMaximize, kClose };
+struct SystemMenuItem {
+  const char* text;  // null for the separator
+  SystemCommand command;
+  DWORD needs;
+};
+constexpr SystemMenuItem kSystemMenu[] = {
+    {"&Restore", SystemCommand::kRestore, 0},
+    {"&Move", SystemCommand::kMove, WS_CAPTION},
+    {"&Size", SystemCommand::kSize, WS_THICKFRAME},
+    {"Mi&nimize", SystemCommand::kMinimize, WS_MINIMIZEBOX},
+    {"Ma&ximize", SystemCommand::kMaximize, WS_MAXIMIZEBOX},
+    {nullptr, SystemCommand::kClose, 0},
+    {"&Close\tAlt+F4", SystemCommand::kClose, WS_SYSMENU},
+};
+
+bool IsSystemMenuKeys(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Space &&
+         (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier;
+}
+
 bool IsCloseKeys(const QKeyEvent& key) {
   return key.key() == Qt::Key_F4 && (key.modifiers() & Qt::AltModifier);
 }
@@ -203,8 +226,50 @@ bool DialogWindow::Key(QKeyEvent* event) {
     if (!event->isAutoRepeat() && key != 0) dialog_.KeyUp(key, modifiers);
     return true;
   }
+  const bool mayOpenSystemMenu = dialog_.Enabled() && !dialog_.InMenuMode() && !dialog_.Ended();
   dialog_.KeyDown(key, modifiers, event->text().toStdString());
+  if (IsSystemMenuKeys(*event) && mayOpenSystemMenu &&
+      (dialog_.Template().style & WS_SYSMENU)) {
+    ShowSystemMenu();
+  }
   return true;
+}
+
+void DialogWindow::ShowSystemMenu() {
+  const DWORD style = dialog_.Template().style;
+  const bool restorable = isMinimized() || isMaximized();
+  QMenu menu(this);
+  for (const SystemMenuItem& item : kSystemMenu) {
+    if (item.text == nullptr) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromLatin1(item.text));
+    action->setData(static_cast<int>(item.command));
+    action->setEnabled(item.command == SystemCommand::kRestore ? restorable
+                                                                : (style & item.needs) != 0);
+    // Close is the default item, which a double click on the system menu's icon chooses.
+    if (item.command == SystemCommand::kClose) menu.setDefaultAction(action);
+  }
+  const QAction* chosen = menu.exec(mapToGlobal(QPoint(0, 0)));
+  if (chosen == nullptr) return;
+  switch (static_cast<SystemCommand>(chosen->data().toInt())) {
+    case SystemCommand::kRestore:
+      showNormal();
+      break;
+    case SystemCommand::kMove:
+      if (windowHandle() != nullptr) windowHandle()->startSystemMove();
+      break;
+    case SystemCommand::kMinimize:
+      showMinimized();
+      break;
+    case SystemCommand::kClose:
+      dialog_.CloseCommand();
+      break;
+    case SystemCommand::kSize:
+    case SystemCommand::kMaximize:
+      break;  // never enabled: no dialog here can be sized or maximized
+  }
 }
 
 bool DialogWindow::Mouse(QObject* watched, QEvent* event) {

@@ -47,6 +47,8 @@ class DialogWindow : public QDialog {
   bool MenuIsActive() const;
   void CheckMenuModeEnded();
   void CentreOnceFramed();
+  /// The window's system menu (Alt+Space), at the top-left corner below the caption.
+  void ShowSystemMenu();
 
   core::Dialog& dialog_;
   QMenuBar* menuBar_ = nullptr;

@@ -53,4 +53,55 @@ TEST(PlatformMenus, TheMenuKeyOpensTheEditMenuWhoseCutTakesTheText) {
   RunWinMain(steps);
 }
 
+// MainDialog has WS_SYSMENU, WS_MINIMIZEBOX and WS_CAPTION, neither a sizing frame nor a
+// maximize box, and is neither minimized nor maximized.
+TEST(PlatformMenus, AltSpaceOpensTheSystemMenuAndEscapeClosesOnlyIt) {
+  Scenario steps;
+  Started(steps)
+      .Do([] {
+        Type("RM23N0A123456");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Space, Qt::AltModifier);
+      })
+      .WaitFor("a popup menu", [] { return OpenPopup() != nullptr; })
+      .Do([] {
+        EXPECT_EQ(ItemsOf(OpenPopup()),
+                  QStringList({"&Restore (off)", "&Move", "&Size (off)", "Mi&nimize",
+                               "Ma&ximize (off)", "-", "&Close\tAlt+F4"}));
+        QTest::keyClick(OpenPopup(), Qt::Key_Escape);
+      })
+      .WaitFor("the system menu closed", [] { return OpenPopup() == nullptr; })
+      .Do([] {
+        // Only the menu closed: the window, its list and the entry's focus are as they were.
+        EXPECT_EQ(OpenDialogCount(), 1);
+        EXPECT_EQ(Lines(MainWindow(), IDC_RESULTS).size(), 8);
+        EXPECT_EQ(FocusedId(MainWindow()), IDC_VIN);
+        Press(Qt::Key_End);
+        Type("7");
+        EXPECT_EQ(Text(MainWindow(), IDC_VIN), "RM23N0A1234567");
+        Press(Qt::Key_Escape);
+      });
+  RunWinMain(steps);
+}
+
+// The About box has no WS_SYSMENU: Alt+Space opens nothing there.
+TEST(PlatformMenus, AltSpaceOpensNothingInTheAboutBox) {
+  Scenario steps;
+  Started(steps)
+      .Do([] { Press(Qt::Key_M, Qt::AltModifier); })
+      .WaitFor("the menu", [] { return MainMenu()->isVisible(); })
+      .Do([] { QTest::keyClick(MainMenu(), Qt::Key_A); })
+      .WaitFor("the About box", [] {
+        return OpenDialogCount() == 2 && QtBackend::WidgetOf(TopDialog())->isActiveWindow();
+      })
+      .Do([] {
+        Press(Qt::Key_Space, Qt::AltModifier);
+        EXPECT_EQ(OpenPopup(), nullptr);
+        Press(Qt::Key_Return);
+      })
+      .WaitFor("the About box closed", [] { return OpenDialogCount() == 1; })
+      .Do([] { Press(Qt::Key_Escape); });
+  RunWinMain(steps);
+}
+
 }  // namespace
