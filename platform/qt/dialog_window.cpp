@@ -91,7 +91,8 @@ bool IsCloseKeys(const QKeyEvent& key) {
 }  // namespace
 
 DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* owner)
-    : QDialog(owner), dialog_(dialog) {
+    : QDialog(owner), dialog_(dialog), timer_(new QTimer(this)) {
+  connect(timer_, &QTimer::timeout, this, [this] { dialog_.Timer(); });
   const DialogTemplate& dialogTemplate = dialog.Template();
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (dialogTemplate.style & WS_SYSMENU) {
@@ -370,6 +371,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
       return Mouse(watched, event);
   }
 }
+
+void DialogWindow::StartTimer(int milliseconds) { timer_->start(milliseconds); }
+
+void DialogWindow::StopTimer() { timer_->stop(); }
 
 void DialogWindow::CentreOnScreen() {
   const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();

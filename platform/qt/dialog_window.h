@@ -10,6 +10,7 @@
 #include "dialog.h"
 
 class QMenuBar;
+class QTimer;
 
 namespace platform::qt {
 
@@ -32,6 +33,9 @@ class DialogWindow : public QDialog {
   /// area. Until the window manager has framed the window its frame is not known; the window
   /// is centred again once it is.
   void CentreOnScreen();
+  /// The core's timer: Dialog::Timer every `milliseconds` until StopTimer.
+  void StartTimer(int milliseconds);
+  void StopTimer();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +59,7 @@ class DialogWindow : public QDialog {
   QWidget* client_ = nullptr;
   std::vector<QWidget*> controls_;
   QEventLoop* loop_ = nullptr;
+  QTimer* timer_;
   // A press beside the open menu, held until its release closes the menu.
   std::optional<core::Point> pressBesideMenu_;
   core::Modifiers pressModifiers_ = core::kNoModifier;

@@ -172,6 +172,14 @@ void QtBackend::ShowContextMenu(core::Control& control, core::Point at,
 
 void QtBackend::Beep() { QApplication::beep(); }
 
+void QtBackend::StartTimer(core::Dialog& dialog, int milliseconds) {
+  if (DialogWindow* window = WindowOf(dialog)) window->StartTimer(milliseconds);
+}
+
+void QtBackend::StopTimer(core::Dialog& dialog) {
+  if (DialogWindow* window = WindowOf(dialog)) window->StopTimer();
+}
+
 void QtBackend::RunModalLoop(core::Dialog& dialog) { WindowOf(dialog)->RunLoop(); }
 
 void QtBackend::EndModalLoop(core::Dialog& dialog) {
