@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "accessible_interfaces.h"
+#include "classic_look.h"
 #include "dialog_units.h"
 #include "list_box_accessible.h"
 #include "qt_text.h"
@@ -71,27 +72,35 @@ void ButtonWidget::Update() {
 
 void ButtonWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QStyleOptionButton option;
-  initStyleOption(&option);
-  // The toolkit's own cues for focus and default are left out; the platform's are drawn.
-  option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
-  option.features &= ~(QStyleOptionButton::DefaultButton | QStyleOptionButton::AutoDefaultButton);
-  if (control_.Pushed()) {
-    option.state |= QStyle::State_Sunken;
-    option.state &= ~QStyle::State_Raised;
-  }
+  const QPalette& colours = palette();
   QRect face = rect();
+  painter.fillRect(face, colours.color(QPalette::Button));
   if (control_.ShowsDefaultBorder()) {
     // The default border: one dark line around the button, also while it is disabled.
-    painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+    painter.setPen(colours.color(QPalette::Active, QPalette::WindowText));
     painter.drawRect(face.adjusted(0, 0, -1, -1));
     face.adjust(1, 1, -1, -1);
   }
-  option.rect = face;
-  style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
-  option.text = FromWindows1252(control_.DisplayText());
-  style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
-  if (control_.HasFocus()) DrawFocusRect(painter, face.adjusted(3, 3, -3, -3), palette());
+  const bool pushed = control_.Pushed();
+  DrawButtonEdges(painter, face, colours, pushed);
+  // The label, sunk with the face while pushed; greyed and embossed while disabled.
+  const core::MnemonicText shown = control_.Shown();
+  QString label = FromWindows1252(shown.shown).replace(QLatin1Char('&'), QStringLiteral("&&"));
+  if (shown.underlined >= 0) {
+    const auto at = FromWindows1252(std::string_view(shown.shown).substr(0, shown.underlined)).size();
+    label.insert(at + label.left(at).count(QLatin1Char('&')), QLatin1Char('&'));
+  }
+  const QRect text = pushed ? face.translated(1, 1) : face;
+  constexpr int flags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
+  if (control_.Enabled()) {
+    painter.setPen(colours.color(QPalette::Active, QPalette::ButtonText));
+  } else {
+    painter.setPen(colours.color(QPalette::Light));
+    painter.drawText(text.translated(1, 1), flags, label);
+    painter.setPen(colours.color(QPalette::Disabled, QPalette::ButtonText));
+  }
+  painter.drawText(text, flags, label);
+  if (control_.HasFocus()) DrawFocusRect(painter, face.adjusted(3, 3, -3, -3), colours);
 }
 
 // ---- Entries ----

@@ -7,43 +7,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QProxyStyle>
 #include <QScreen>
 #include <QWindow>
-#include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "classic_look.h"
 #include "control_widgets.h"
 #include "key_translation.h"
 #include "qt_text.h"
 
 namespace platform::qt {
 namespace {
-
-// The menu bar enters menu mode when the core says so (Alt or F10 alone): the toolkit's way
-// in is its own Alt handling, which this style turns on for the menu bar only. In menu mode
-// the platform shows the item highlighted, open or not; some styles highlight an open one only.
-class MenuBarStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* data) const override {
-    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, data);
-  }
-  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                   const QWidget* widget) const override {
-    if (element == CE_MenuBarItem && (option->state & State_Selected)) {
-      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
-        QStyleOptionMenuItem highlighted = *item;
-        highlighted.state |= State_Sunken;
-        QProxyStyle::drawControl(element, &highlighted, painter, widget);
-        return;
-      }
-    }
-    QProxyStyle::drawControl(element, option, painter, widget);
-  }
-};
 
 core::Point ClientPoint(const QPointF& position) {
   return {static_cast<int>(position.x()), static_cast<int>(position.y())};
@@ -130,9 +105,7 @@ DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* own
 
 void DialogWindow::BuildMenu(const MenuTemplate& menu) {
   menuBar_ = new QMenuBar(this);
-  auto* style = new MenuBarStyle;
-  style->setParent(menuBar_);
-  menuBar_->setStyle(style);
+  menuBar_->setStyle(ClassicMenuStyle());
   menuBar_->installEventFilter(this);
   for (const MenuItemTemplate& item : menu.items) {
     if (!(item.flags & MF_POPUP)) {
@@ -142,6 +115,7 @@ void DialogWindow::BuildMenu(const MenuTemplate& menu) {
       continue;
     }
     QMenu* popup = menuBar_->addMenu(FromWindows1252(item.text));
+    popup->setStyle(ClassicMenuStyle());
     popup->installEventFilter(this);
     connect(popup, &QMenu::aboutToShow, this, [this] { pressBesideMenu_.reset(); });
     connect(popup, &QMenu::aboutToHide, this,
@@ -240,6 +214,7 @@ void DialogWindow::ShowSystemMenu() {
   const DWORD style = dialog_.Template().style;
   const bool restorable = isMinimized() || isMaximized();
   QMenu menu(this);
+  menu.setStyle(ClassicMenuStyle());
   for (const SystemMenuItem& item : kSystemMenu) {
     if (item.text == nullptr) {
       menu.addSeparator();

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 
+#include "classic_look.h"
 #include "control_widgets.h"
 #include "dialog.h"
 #include "dialog_window.h"
@@ -157,6 +158,7 @@ void QtBackend::ShowContextMenu(core::Control& control, core::Point at,
                                 std::span<const core::PopupItem> items) {
   DialogWindow* window = WindowOf(control.dialog());
   QMenu menu(window);
+  menu.setStyle(ClassicMenuStyle());
   for (const core::PopupItem& item : items) {
     if (item.text == nullptr) {
       menu.addSeparator();
