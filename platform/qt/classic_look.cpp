@@ -7,16 +7,16 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+#include <QWidget>
 
 namespace platform::qt {
 namespace {
 
 // A popup menu's measures as the platform lays one out: a raised frame, a column for the
-// check mark before the texts, a gap before a flush-right hint, and room after the texts.
+// check mark before the texts, and room after them (a flush-right hint is the menu's to add).
 constexpr int kMenuFrame = 3;
 constexpr int kCheckColumn = 17;
-constexpr int kHintGap = 12;
-constexpr int kAfterText = 19;
+constexpr int kAfterText = 30;
 constexpr int kItemPadding = 4;  // above and below a text, together
 constexpr int kSeparatorHeight = 9;
 constexpr int kMenuBarItemPadding = 6;  // each side of a menu bar item's text
@@ -65,7 +65,6 @@ class ClassicStyle : public QProxyStyle {
       if (item->menuItemType == QStyleOptionMenuItem::Separator) return {1, kSeparatorHeight};
       const QStringList parts = item->text.split(QLatin1Char('\t'));
       int width = kCheckColumn + metrics.horizontalAdvance(Plain(parts.front())) + kAfterText;
-      if (parts.size() > 1) width += kHintGap;
       return {width, metrics.height() + kItemPadding};
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
@@ -156,6 +155,11 @@ QStyle* ClassicMenuStyle() {
     return made;
   }();
   return style;
+}
+
+void UseClassicLook(QWidget& popup, const QWidget& over) {
+  popup.setStyle(ClassicMenuStyle());
+  popup.setFont(over.font());
 }
 
 void DrawButtonEdges(QPainter& painter, const QRect& rect, const QPalette& colours, bool pushed) {

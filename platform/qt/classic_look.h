@@ -8,6 +8,7 @@
 
 class QPainter;
 class QStyle;
+class QWidget;
 
 namespace platform::qt {
 
@@ -17,6 +18,9 @@ inline constexpr int kMenuBarHeight = 19;
 /// The style that menu bars and popup menus are drawn with (one for the program, kept by the
 /// application).
 QStyle* ClassicMenuStyle();
+/// Gives `popup` the classic look, in the font of the window it opens over (the platform's
+/// menus use the dialog's font; a popup, being a window of its own, would take the toolkit's).
+void UseClassicLook(QWidget& popup, const QWidget& over);
 
 /// A push button's edges inside `rect`: raised, or pushed (a dark frame, the face sunk).
 void DrawButtonEdges(QPainter& painter, const QRect& rect, const QPalette& colours, bool pushed);

@@ -115,7 +115,7 @@ void DialogWindow::BuildMenu(const MenuTemplate& menu) {
       continue;
     }
     QMenu* popup = menuBar_->addMenu(FromWindows1252(item.text));
-    popup->setStyle(ClassicMenuStyle());
+    UseClassicLook(*popup, *this);
     popup->installEventFilter(this);
     connect(popup, &QMenu::aboutToShow, this, [this] { pressBesideMenu_.reset(); });
     connect(popup, &QMenu::aboutToHide, this,
@@ -214,7 +214,7 @@ void DialogWindow::ShowSystemMenu() {
   const DWORD style = dialog_.Template().style;
   const bool restorable = isMinimized() || isMaximized();
   QMenu menu(this);
-  menu.setStyle(ClassicMenuStyle());
+  UseClassicLook(menu, *this);
   for (const SystemMenuItem& item : kSystemMenu) {
     if (item.text == nullptr) {
       menu.addSeparator();

@@ -158,7 +158,7 @@ void QtBackend::ShowContextMenu(core::Control& control, core::Point at,
                                 std::span<const core::PopupItem> items) {
   DialogWindow* window = WindowOf(control.dialog());
   QMenu menu(window);
-  menu.setStyle(ClassicMenuStyle());
+  UseClassicLook(menu, *window);
   for (const core::PopupItem& item : items) {
     if (item.text == nullptr) {
       menu.addSeparator();
