@@ -157,6 +157,16 @@ QStyle* ClassicMenuStyle() {
   return style;
 }
 
+QStyle* ClassicScrollBarStyle() {
+  static QStyle* const style = [] {
+    QStyle* made = QStyleFactory::create(QStringLiteral("Windows"));
+    if (made == nullptr) return QApplication::style();
+    made->setParent(qApp);
+    return made;
+  }();
+  return style;
+}
+
 void UseClassicLook(QWidget& popup, const QWidget& over) {
   popup.setStyle(ClassicMenuStyle());
   popup.setFont(over.font());

@@ -204,6 +204,7 @@ ListBoxWidget::ListBoxWidget(core::Control& control, QWidget* parent)
     : QFrame(parent), control_(control), bar_(new QScrollBar(Qt::Vertical, this)) {
   InstallAccessibleInterfaces();  // also where no start-up has installed them (the GUI tests)
   setFrameStyle(control.HasBorder() ? QFrame::WinPanel | QFrame::Sunken : QFrame::NoFrame);
+  bar_->setStyle(ClassicScrollBarStyle());
   bar_->hide();
 }
 

@@ -71,7 +71,7 @@ core::FontMetrics QtBackend::DialogFont(const char* fontName, int pointSize) {
 }
 
 int QtBackend::ScrollBarWidth() {
-  return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return ClassicScrollBarStyle()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 int QtBackend::TextWidth(std::string_view windows1252) const {
