@@ -196,6 +196,10 @@ bool DialogWindow::Key(QKeyEvent* event) {
   CheckMenuModeEnded();
   const int key = VirtualKeyOf(*event);
   const core::Modifiers modifiers = ModifiersOf(event->modifiers());
+  if (onSystemMenu_) {
+    if (event->type() == QEvent::KeyPress) SystemMenuKey(*event);
+    return true;
+  }
   if (event->type() == QEvent::KeyRelease) {
     // The platform repeats a held key as presses only.
     if (!event->isAutoRepeat() && key != 0) dialog_.KeyUp(key, modifiers);
@@ -208,6 +212,33 @@ bool DialogWindow::Key(QKeyEvent* event) {
     ShowSystemMenu();
   }
   return true;
+}
+
+void DialogWindow::SystemMenuKey(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Alt:
+      onSystemMenu_ = false;
+      return;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      onSystemMenu_ = false;
+      ShowSystemMenu();
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      // On along the bar: menu mode on the menu bar, as Alt alone enters it.
+      onSystemMenu_ = false;
+      dialog_.KeyDown(core::vk::kMenu, core::kNoModifier);
+      dialog_.KeyUp(core::vk::kMenu, core::kNoModifier);
+      return;
+    default:
+      QApplication::beep();  // in menu mode a key that no item answers types nothing
+      return;
+  }
 }
 
 void DialogWindow::ShowSystemMenu() {
@@ -227,7 +258,16 @@ void DialogWindow::ShowSystemMenu() {
     // Close is the default item, which a double click on the system menu's icon chooses.
     if (item.command == SystemCommand::kClose) menu.setDefaultAction(action);
   }
+  // Opened from the keyboard, the first item is highlighted.
+  QTimer::singleShot(0, &menu, [&menu] {
+    if (!menu.actions().isEmpty()) menu.setActiveAction(menu.actions().front());
+  });
+  menu.installEventFilter(this);
+  systemMenu_ = &menu;
+  systemMenuEscaped_ = false;
   const QAction* chosen = menu.exec(mapToGlobal(QPoint(0, 0)));
+  systemMenu_ = nullptr;
+  onSystemMenu_ = chosen == nullptr && systemMenuEscaped_;
   if (chosen == nullptr) return;
   switch (static_cast<SystemCommand>(chosen->data().toInt())) {
     case SystemCommand::kRestore:
@@ -250,6 +290,7 @@ void DialogWindow::ShowSystemMenu() {
 
 bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
   if (watched != client_) return false;
+  if (event->type() == QEvent::MouseButtonPress) onSystemMenu_ = false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -310,6 +351,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
       dialog_.MouseDown(press, core::MouseButton::kLeft, pressModifiers_, false);
       dialog_.MouseUp(ClientPoint(inClient), core::MouseButton::kLeft);
       return true;
+    }
+    if (popup == systemMenu_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      systemMenuEscaped_ = true;
     }
     // Alt+F4 in an open menu is still the window's close command, not a shortcut.
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {

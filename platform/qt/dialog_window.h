@@ -9,6 +9,7 @@
 
 #include "dialog.h"
 
+class QMenu;
 class QMenuBar;
 class QTimer;
 
@@ -53,6 +54,8 @@ class DialogWindow : public QDialog {
   void CentreOnceFramed();
   /// The window's system menu (Alt+Space), at the top-left corner below the caption.
   void ShowSystemMenu();
+  /// A key while menu mode stays on the closed system menu.
+  void SystemMenuKey(const QKeyEvent& event);
 
   core::Dialog& dialog_;
   QMenuBar* menuBar_ = nullptr;
@@ -64,7 +67,12 @@ class DialogWindow : public QDialog {
   std::optional<core::Point> pressBesideMenu_;
   core::Modifiers pressModifiers_ = core::kNoModifier;
   bool endRequested_ = false;
-  bool centredInFrame_ = false;  // centred with the window manager's frame known
+  bool centredInFrame_ = false;
+  QMenu* systemMenu_ = nullptr;  // while it is open
+  bool systemMenuEscaped_ = false;
+  // The system menu was left with Escape: menu mode stays on it (the keys are the menu's)
+  // until Escape or Alt ends it, as on the platform.
+  bool onSystemMenu_ = false;  // centred with the window manager's frame known
   bool forwarding_ = false;  // an event made for the menu bar passes the dialog manager
 };
 

@@ -1,6 +1,7 @@
 // The menus that the platform's window shows from the keyboard: the Menu key opens the dialog
 // manager's edit menu (the one the right button and Shift+F10 open), and Alt+Space the window's
-// system menu, with what its styles allow enabled; Escape closes only that menu.
+// system menu, with what its styles allow enabled; Escape closes only that menu, and a second
+// Escape leaves menu mode.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -72,6 +73,11 @@ TEST(PlatformMenus, AltSpaceOpensTheSystemMenuAndEscapeClosesOnlyIt) {
       })
       .WaitFor("the system menu closed", [] { return OpenPopup() == nullptr; })
       .Do([] {
+        // Menu mode stays on the closed system menu: a letter types nothing, and the next
+        // Escape ends menu mode, not the program.
+        Type("x");
+        EXPECT_EQ(Text(MainWindow(), IDC_VIN), "RM23N0A123456");
+        Press(Qt::Key_Escape);
         // Only the menu closed: the window, its list and the entry's focus are as they were.
         EXPECT_EQ(OpenDialogCount(), 1);
         EXPECT_EQ(Lines(MainWindow(), IDC_RESULTS).size(), 8);
