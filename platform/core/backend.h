@@ -73,6 +73,12 @@ class Backend : public TextMeasure, public Clipboard {
   /// The platform's warning sound, for input that is turned away.
   virtual void Beep() = 0;
 
+  /// Calls Dialog::Timer of `dialog` once `milliseconds` have passed, and again each time as
+  /// long after, until StopTimer; a later StartTimer for the same dialog replaces it. A backend
+  /// without timers leaves held buttons unrepeated.
+  virtual void StartTimer(Dialog& dialog, int milliseconds) { (void)dialog, (void)milliseconds; }
+  virtual void StopTimer(Dialog& dialog) { (void)dialog; }
+
   /// Runs the modal loop of `dialog`: dispatches input until `dialog.Ended()`. An
   /// event-driven backend suspends here (e.g. with Asyncify) and resumes on EndModalLoop.
   virtual void RunModalLoop(Dialog& dialog) = 0;

@@ -388,10 +388,14 @@ void Dialog::MouseDown(Point p, MouseButton button, Modifiers modifiers, bool do
       Changed(*target);
       break;
     case ControlKind::kListBox: {
-      if (focus_ != target) MoveFocus(target, FocusCause::kMouse);
+      // The scroll bar scrolls and leaves the focus where it was.
+      if (focus_ != target && !target->List()->OnScrollBar(local)) {
+        MoveFocus(target, FocusCause::kMouse);
+      }
       const bool onLine = target->List()->LineAt(local) != ListBoxModel::kNone;
       ListChanged(*target, target->List()->Press(local));
       capture_ = target;
+      FollowRepeat(ListBoxModel::kFirstRepeatDelay);
       if (doubleClick && onLine && (target->Template().style & LBS_NOTIFY)) {
         Command(target->Id(), LBN_DBLCLK, target->handle());
       }
@@ -425,6 +429,7 @@ void Dialog::MouseMove(Point p) {
     }
     case ControlKind::kListBox:
       ListChanged(target, target.List()->Drag(local));
+      if (!timerRunning_) FollowRepeat(ListBoxModel::kRepeatInterval);
       break;
     default:
       break;
@@ -444,6 +449,7 @@ void Dialog::MouseUp(Point p, MouseButton button) {
   Control& target = *capture_;
   capture_ = nullptr;
   if (target.Kind() == ControlKind::kListBox) target.List()->Release();
+  FollowRepeat(0);
   if (target.Kind() == ControlKind::kPushButton && target.pushed_) {
     target.pushed_ = false;
     Changed(target);
@@ -459,6 +465,27 @@ void Dialog::Wheel(Point p, int notches) {
   if (target == nullptr || target->List() == nullptr) return;
   target->List()->Wheel(notches);
   Changed(*target);
+}
+
+void Dialog::FollowRepeat(int milliseconds) {
+  const bool wanted = milliseconds > 0 && capture_ != nullptr && capture_->List() != nullptr &&
+                      capture_->List()->Repeats();
+  if (wanted) {
+    backend_.StartTimer(*this, milliseconds);
+  } else if (timerRunning_) {
+    backend_.StopTimer(*this);
+  }
+  timerRunning_ = wanted;
+}
+
+void Dialog::Timer() {
+  // The capture may have gone (the focus moved, the list was disabled) since the last tick.
+  if (capture_ == nullptr || capture_->List() == nullptr || !enabled_) {
+    FollowRepeat(0);
+    return;
+  }
+  ListChanged(*capture_, capture_->List()->Repeat());
+  FollowRepeat(ListBoxModel::kRepeatInterval);
 }
 
 // ---- The keyboard ----

@@ -155,6 +155,9 @@ class Dialog {
   void MenuModeEnded();
   /// A context-menu item was chosen (EditCommand values for the entry's menu).
   void ContextMenuCommand(int command);
+  /// The timer that this dialog started through Backend::StartTimer has run out: the held
+  /// mouse button repeats.
+  void Timer();
 
  private:
   enum class FocusCause { kProgram, kDialogKey, kMouse, kReturn };
@@ -172,6 +175,8 @@ class Dialog {
   bool Mnemonic(char c, bool withAlt);
   void ShowEditMenu(Control& edit, Point at);
   void Changed(Control& control);
+  // Starts or stops the held button's repeating as the captured list wants it.
+  void FollowRepeat(int milliseconds);
 
   Backend& backend_;
   const ResourceModule& module_;
@@ -195,6 +200,7 @@ class Dialog {
   bool altAlone_ = false;  // Alt is down and no other key came since
   bool f10Alone_ = false;
   bool windowMade_ = false;
+  bool timerRunning_ = false;
   INT_PTR endCode_ = 0;
 };
 

@@ -77,22 +77,45 @@ ListBoxModel::Result ListBoxModel::Select(int index) {
   return {true};
 }
 
-ListBoxModel::Result ListBoxModel::Press(Point p) {
+ListBoxModel::ScrollPress ListBoxModel::ScrollPressAt(Point p) const {
   const Rect bar = ScrollBarRect();
-  if (bar.Contains(p)) {
-    const Rect thumb = ThumbRect();
-    if (p.y < bar.top + scrollBarWidth_) {
+  if (!bar.Contains(p)) return ScrollPress::kNone;
+  const Rect thumb = ThumbRect();
+  if (p.y < bar.top + scrollBarWidth_) return ScrollPress::kLineUp;
+  if (p.y >= bar.bottom - scrollBarWidth_) return ScrollPress::kLineDown;
+  if (p.y < thumb.top) return ScrollPress::kPageUp;
+  if (p.y >= thumb.bottom) return ScrollPress::kPageDown;
+  return ScrollPress::kNone;  // the thumb
+}
+
+void ListBoxModel::Scroll(ScrollPress by) {
+  switch (by) {
+    case ScrollPress::kLineUp:
       SetTopIndex(top_ - 1);
-    } else if (p.y >= bar.bottom - scrollBarWidth_) {
+      break;
+    case ScrollPress::kLineDown:
       SetTopIndex(top_ + 1);
-    } else if (p.y < thumb.top) {
+      break;
+    case ScrollPress::kPageUp:
       SetTopIndex(top_ - VisibleLines());
-    } else if (p.y >= thumb.bottom) {
+      break;
+    case ScrollPress::kPageDown:
       SetTopIndex(top_ + VisibleLines());
-    } else {
+      break;
+    case ScrollPress::kNone:
+      break;
+  }
+}
+
+ListBoxModel::Result ListBoxModel::Press(Point p) {
+  pointer_ = p;
+  if (OnScrollBar(p)) {
+    scrollPress_ = ScrollPressAt(p);
+    if (scrollPress_ == ScrollPress::kNone) {
       draggingThumb_ = true;
-      thumbGrab_ = p.y - thumb.top;
+      thumbGrab_ = p.y - ThumbRect().top;
     }
+    Scroll(scrollPress_);
     return {};
   }
   const int index = LineAt(p);
@@ -102,6 +125,7 @@ ListBoxModel::Result ListBoxModel::Press(Point p) {
 }
 
 ListBoxModel::Result ListBoxModel::Drag(Point p) {
+  pointer_ = p;
   if (draggingThumb_) {
     const int track = ThumbTrackLength();
     const int length = ThumbRect().Height();
@@ -116,7 +140,25 @@ ListBoxModel::Result ListBoxModel::Drag(Point p) {
   return Select(top_ + (p.y < 0 ? p.y / itemHeight_ - 1 : p.y / itemHeight_));
 }
 
-void ListBoxModel::Release() { draggingThumb_ = selectingByDrag_ = false; }
+void ListBoxModel::Release() {
+  draggingThumb_ = selectingByDrag_ = false;
+  scrollPress_ = ScrollPress::kNone;
+}
+
+bool ListBoxModel::Repeats() const { return scrollPress_ != ScrollPress::kNone || selectingByDrag_; }
+
+ListBoxModel::Result ListBoxModel::Repeat() {
+  if (selectingByDrag_) {
+    // Held above or below the lines in view, the selection moves on a line each time.
+    if (pointer_.y < 0) return Select(top_ - 1);
+    if (pointer_.y >= VisibleLines() * itemHeight_) return Select(top_ + VisibleLines());
+    return {};
+  }
+  // The bar scrolls while the pointer stays on the part pressed; the track stops once the
+  // thumb has come under the pointer.
+  if (ScrollPressAt(pointer_) == scrollPress_) Scroll(scrollPress_);
+  return {};
+}
 
 void ListBoxModel::Wheel(int notches) { SetTopIndex(top_ - notches * kLinesPerNotch); }
 

@@ -58,11 +58,23 @@ class ListBoxModel {
   struct Result {
     bool selectionChanged = false;
   };
+  /// Whether `p` in the client area lies on the scroll bar: a press there scrolls and leaves
+  /// the keyboard focus where it was.
+  bool OnScrollBar(Point p) const { return ScrollBarRect().Contains(p); }
   /// A press of the left button at `p` in the client area: a line selects it, the scroll bar
   /// scrolls. `Drag` follows the held button.
   Result Press(Point p);
   Result Drag(Point p);
   void Release();
+  /// The held button repeats: a scroll arrow or the track held, or a selection dragged
+  /// beyond the lines in view. The platform's timing: the first repeat after
+  /// kFirstRepeatDelay, then one every kRepeatInterval (about 20 lines a second).
+  static constexpr int kFirstRepeatDelay = 200;  // milliseconds
+  static constexpr int kRepeatInterval = 50;
+  bool Repeats() const;
+  /// One repeat of the held button, while the pointer stays where it repeats: on the arrow
+  /// pressed, on the track beyond the thumb, above or below the lines in view.
+  Result Repeat();
   /// The wheel turned by `notches` (positive: away from the user), three lines a notch.
   void Wheel(int notches);
   /// A key pressed while the list has the focus.
@@ -71,11 +83,15 @@ class ListBoxModel {
   Result Type(char c);
 
  private:
+  // What the held button scrolls by at each repeat (the part of the bar it went down on).
+  enum class ScrollPress { kNone, kLineUp, kLineDown, kPageUp, kPageDown };
   Result Select(int index);
   // Scrolls to `index` as the top line, clamped so the last page stays full.
   void SetTopIndex(int index);
   int LastTop() const;
   int ThumbTrackLength() const;
+  ScrollPress ScrollPressAt(Point p) const;
+  void Scroll(ScrollPress by);
 
   std::deque<std::string> lines_;
   int itemHeight_;
@@ -84,6 +100,8 @@ class ListBoxModel {
   int top_ = 0;
   int selected_ = kNone;
   int caret_ = 0;
+  ScrollPress scrollPress_ = ScrollPress::kNone;
+  Point pointer_{};  // where the held button is now
   bool draggingThumb_ = false;
   int thumbGrab_ = 0;  // where the thumb was grabbed, from its top
   bool selectingByDrag_ = false;

@@ -8,9 +8,13 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QEvent>
+#include <QTimer>
+#include <chrono>
 #include <cstring>
 
 #include "accessible_interfaces.h"
+#include "classic_look.h"
 #include "dialog_units.h"
 #include "list_box_accessible.h"
 #include "qt_text.h"
@@ -34,6 +38,9 @@ const IconResource* FindIcon(const ResourceModule& module, const char* name) {
   }
   return nullptr;
 }
+
+// The platform's caret blink time: the caret is shown, then hidden, for this long each.
+constexpr std::chrono::milliseconds kCaretBlinkTime{530};
 
 }  // namespace
 
@@ -65,35 +72,67 @@ void ButtonWidget::Update() {
 
 void ButtonWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QStyleOptionButton option;
-  initStyleOption(&option);
-  // The toolkit's own cues for focus and default are left out; the platform's are drawn.
-  option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
-  option.features &= ~(QStyleOptionButton::DefaultButton | QStyleOptionButton::AutoDefaultButton);
-  if (control_.Pushed()) {
-    option.state |= QStyle::State_Sunken;
-    option.state &= ~QStyle::State_Raised;
-  }
+  const QPalette& colours = palette();
   QRect face = rect();
+  painter.fillRect(face, colours.color(QPalette::Button));
   if (control_.ShowsDefaultBorder()) {
     // The default border: one dark line around the button, also while it is disabled.
-    painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+    painter.setPen(colours.color(QPalette::Active, QPalette::WindowText));
     painter.drawRect(face.adjusted(0, 0, -1, -1));
     face.adjust(1, 1, -1, -1);
   }
-  option.rect = face;
-  style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
-  option.text = FromWindows1252(control_.DisplayText());
-  style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
-  if (control_.HasFocus()) DrawFocusRect(painter, face.adjusted(3, 3, -3, -3), palette());
+  const bool pushed = control_.Pushed();
+  DrawButtonEdges(painter, face, colours, pushed);
+  // The label, sunk with the face while pushed; greyed and embossed while disabled.
+  const core::MnemonicText shown = control_.Shown();
+  QString label = FromWindows1252(shown.shown).replace(QLatin1Char('&'), QStringLiteral("&&"));
+  if (shown.underlined >= 0) {
+    const auto at = FromWindows1252(std::string_view(shown.shown).substr(0, shown.underlined)).size();
+    label.insert(at + label.left(at).count(QLatin1Char('&')), QLatin1Char('&'));
+  }
+  const QRect text = pushed ? face.translated(1, 1) : face;
+  constexpr int flags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
+  if (control_.Enabled()) {
+    painter.setPen(colours.color(QPalette::Active, QPalette::ButtonText));
+  } else {
+    painter.setPen(colours.color(QPalette::Light));
+    painter.drawText(text.translated(1, 1), flags, label);
+    painter.setPen(colours.color(QPalette::Disabled, QPalette::ButtonText));
+  }
+  painter.drawText(text, flags, label);
+  if (control_.HasFocus()) DrawFocusRect(painter, face.adjusted(3, 3, -3, -3), colours);
 }
 
 // ---- Entries ----
 
 EntryWidget::EntryWidget(core::Control& control, QWidget* parent)
-    : FocusLeftToCore(parent), control_(control) {
+    : FocusLeftToCore(parent), control_(control), blink_(new QTimer(this)) {
   setFrame(false);
   setMaxLength(32767);
+  blink_->setInterval(kCaretBlinkTime);
+  connect(blink_, &QTimer::timeout, this, [this] {
+    caretShown_ = !caretShown_;
+    update();
+  });
+}
+
+bool EntryWidget::InActiveWindow() const { return window()->isActiveWindow(); }
+
+void EntryWidget::RestartBlink() {
+  caretShown_ = true;
+  if (control_.HasFocus() && InActiveWindow()) {
+    blink_->start();
+  } else {
+    blink_->stop();
+  }
+}
+
+void EntryWidget::changeEvent(QEvent* event) {
+  FocusLeftToCore::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) {
+    RestartBlink();
+    update();
+  }
 }
 
 void EntryWidget::Update() {
@@ -108,6 +147,7 @@ void EntryWidget::Update() {
     setSelection(anchor, caret - anchor);
   }
   setEnabled(control_.Enabled());
+  RestartBlink();
   update();
 }
 
@@ -137,8 +177,9 @@ void EntryWidget::paintEvent(QPaintEvent*) {
   };
   painter.setPen(colours.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
   painter.drawText(origin, baseline, shown);
-  const bool focused = control_.HasFocus();
-  // Without the focus the selection is not shown (no ES_NOHIDESEL), but kept.
+  // Without the focus, or in a window that is not active, the selection is not shown (no
+  // ES_NOHIDESEL), but kept.
+  const bool focused = control_.HasFocus() && InActiveWindow();
   if (focused && edit.HasSelection()) {
     const int from = origin + widthOf(edit.SelectionStart());
     const int to = origin + widthOf(edit.SelectionEnd());
@@ -150,7 +191,7 @@ void EntryWidget::paintEvent(QPaintEvent*) {
     painter.drawText(origin, baseline, shown);
     painter.restore();
   }
-  if (focused) {
+  if (focused && caretShown_) {
     const int x = area.left() + edit.CaretX();
     painter.fillRect(QRect(x, textTop, 1, metrics.height()),
                      colours.color(QPalette::Active, QPalette::Text));
@@ -163,6 +204,7 @@ ListBoxWidget::ListBoxWidget(core::Control& control, QWidget* parent)
     : QFrame(parent), control_(control), bar_(new QScrollBar(Qt::Vertical, this)) {
   InstallAccessibleInterfaces();  // also where no start-up has installed them (the GUI tests)
   setFrameStyle(control.HasBorder() ? QFrame::WinPanel | QFrame::Sunken : QFrame::NoFrame);
+  bar_->setStyle(ClassicScrollBarStyle());
   bar_->hide();
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 class QScrollBar;
+class QTimer;
 
 #include "dialog.h"
 
@@ -41,6 +42,8 @@ class ButtonWidget : public FocusLeftToCore<QPushButton> {
 
 /// An entry. A QLineEdit so that screen readers get its text, caret and selection; it shows
 /// them as the core's EditModel holds them and keeps the selection while it has no focus.
+/// The caret blinks, shown afresh whenever the entry changes; in a window that is not the
+/// active one neither the caret nor the selection is drawn.
 class EntryWidget : public FocusLeftToCore<QLineEdit> {
  public:
   EntryWidget(core::Control& control, QWidget* parent);
@@ -48,9 +51,16 @@ class EntryWidget : public FocusLeftToCore<QLineEdit> {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Shows the caret and starts its blinking where it is drawn at all.
+  void RestartBlink();
+  bool InActiveWindow() const;
+
   core::Control& control_;
+  QTimer* blink_;
+  bool caretShown_ = true;
 };
 
 /// A list box, painted from the core's ListBoxModel: only the lines in view are drawn, so a

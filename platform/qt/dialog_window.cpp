@@ -7,41 +7,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QProxyStyle>
-#include <QStyleOptionMenuItem>
+#include <QScreen>
+#include <QWindow>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "classic_look.h"
 #include "control_widgets.h"
 #include "key_translation.h"
 #include "qt_text.h"
 
 namespace platform::qt {
 namespace {
-
-// The menu bar enters menu mode when the core says so (Alt or F10 alone): the toolkit's way
-// in is its own Alt handling, which this style turns on for the menu bar only. In menu mode
-// the platform shows the item highlighted, open or not; some styles highlight an open one only.
-class MenuBarStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* data) const override {
-    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, data);
-  }
-  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                   const QWidget* widget) const override {
-    if (element == CE_MenuBarItem && (option->state & State_Selected)) {
-      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
-        QStyleOptionMenuItem highlighted = *item;
-        highlighted.state |= State_Sunken;
-        QProxyStyle::drawControl(element, &highlighted, painter, widget);
-        return;
-      }
-    }
-    QProxyStyle::drawControl(element, option, painter, widget);
-  }
-};
 
 core::Point ClientPoint(const QPointF& position) {
   return {static_cast<int>(position.x()), static_cast<int>(position.y())};
@@ -59,6 +36,29 @@ core::MouseButton ButtonOf(const QMouseEvent& mouse) {
   }
 }
 
+// The system menu's items, and the styles each needs to be enabled; Restore is enabled only
+// while the window is minimized or maximized.
+enum class SystemCommand { kRestore, kMove, kSize, kMinimize, kMaximize, kClose };
+struct SystemMenuItem {
+  const char* text;  // null for the separator
+  SystemCommand command;
+  DWORD needs;
+};
+constexpr SystemMenuItem kSystemMenu[] = {
+    {"&Restore", SystemCommand::kRestore, 0},
+    {"&Move", SystemCommand::kMove, WS_CAPTION},
+    {"&Size", SystemCommand::kSize, WS_THICKFRAME},
+    {"Mi&nimize", SystemCommand::kMinimize, WS_MINIMIZEBOX},
+    {"Ma&ximize", SystemCommand::kMaximize, WS_MAXIMIZEBOX},
+    {nullptr, SystemCommand::kClose, 0},
+    {"&Close\tAlt+F4", SystemCommand::kClose, WS_SYSMENU},
+};
+
+bool IsSystemMenuKeys(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Space &&
+         (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier;
+}
+
 bool IsCloseKeys(const QKeyEvent& key) {
   return key.key() == Qt::Key_F4 && (key.modifiers() & Qt::AltModifier);
 }
@@ -66,7 +66,8 @@ bool IsCloseKeys(const QKeyEvent& key) {
 }  // namespace
 
 DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* owner)
-    : QDialog(owner), dialog_(dialog) {
+    : QDialog(owner), dialog_(dialog), timer_(new QTimer(this)) {
+  connect(timer_, &QTimer::timeout, this, [this] { dialog_.Timer(); });
   const DialogTemplate& dialogTemplate = dialog.Template();
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (dialogTemplate.style & WS_SYSMENU) {
@@ -104,9 +105,7 @@ DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* own
 
 void DialogWindow::BuildMenu(const MenuTemplate& menu) {
   menuBar_ = new QMenuBar(this);
-  auto* style = new MenuBarStyle;
-  style->setParent(menuBar_);
-  menuBar_->setStyle(style);
+  menuBar_->setStyle(ClassicMenuStyle());
   menuBar_->installEventFilter(this);
   for (const MenuItemTemplate& item : menu.items) {
     if (!(item.flags & MF_POPUP)) {
@@ -116,6 +115,7 @@ void DialogWindow::BuildMenu(const MenuTemplate& menu) {
       continue;
     }
     QMenu* popup = menuBar_->addMenu(FromWindows1252(item.text));
+    UseClassicLook(*popup, *this);
     popup->installEventFilter(this);
     connect(popup, &QMenu::aboutToShow, this, [this] { pressBesideMenu_.reset(); });
     connect(popup, &QMenu::aboutToHide, this,
@@ -196,17 +196,101 @@ bool DialogWindow::Key(QKeyEvent* event) {
   CheckMenuModeEnded();
   const int key = VirtualKeyOf(*event);
   const core::Modifiers modifiers = ModifiersOf(event->modifiers());
+  if (onSystemMenu_) {
+    if (event->type() == QEvent::KeyPress) SystemMenuKey(*event);
+    return true;
+  }
   if (event->type() == QEvent::KeyRelease) {
     // The platform repeats a held key as presses only.
     if (!event->isAutoRepeat() && key != 0) dialog_.KeyUp(key, modifiers);
     return true;
   }
+  const bool mayOpenSystemMenu = dialog_.Enabled() && !dialog_.InMenuMode() && !dialog_.Ended();
   dialog_.KeyDown(key, modifiers, event->text().toStdString());
+  if (IsSystemMenuKeys(*event) && mayOpenSystemMenu &&
+      (dialog_.Template().style & WS_SYSMENU)) {
+    ShowSystemMenu();
+  }
   return true;
+}
+
+void DialogWindow::SystemMenuKey(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Alt:
+      onSystemMenu_ = false;
+      return;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      onSystemMenu_ = false;
+      ShowSystemMenu();
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      // On along the bar: menu mode on the menu bar, as Alt alone enters it.
+      onSystemMenu_ = false;
+      dialog_.KeyDown(core::vk::kMenu, core::kNoModifier);
+      dialog_.KeyUp(core::vk::kMenu, core::kNoModifier);
+      return;
+    default:
+      QApplication::beep();  // in menu mode a key that no item answers types nothing
+      return;
+  }
+}
+
+void DialogWindow::ShowSystemMenu() {
+  const DWORD style = dialog_.Template().style;
+  const bool restorable = isMinimized() || isMaximized();
+  QMenu menu(this);
+  UseClassicLook(menu, *this);
+  for (const SystemMenuItem& item : kSystemMenu) {
+    if (item.text == nullptr) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromLatin1(item.text));
+    action->setData(static_cast<int>(item.command));
+    action->setEnabled(item.command == SystemCommand::kRestore ? restorable
+                                                                : (style & item.needs) != 0);
+    // Close is the default item, which a double click on the system menu's icon chooses.
+    if (item.command == SystemCommand::kClose) menu.setDefaultAction(action);
+  }
+  // Opened from the keyboard, the first item is highlighted.
+  QTimer::singleShot(0, &menu, [&menu] {
+    if (!menu.actions().isEmpty()) menu.setActiveAction(menu.actions().front());
+  });
+  menu.installEventFilter(this);
+  systemMenu_ = &menu;
+  systemMenuEscaped_ = false;
+  const QAction* chosen = menu.exec(mapToGlobal(QPoint(0, 0)));
+  systemMenu_ = nullptr;
+  onSystemMenu_ = chosen == nullptr && systemMenuEscaped_;
+  if (chosen == nullptr) return;
+  switch (static_cast<SystemCommand>(chosen->data().toInt())) {
+    case SystemCommand::kRestore:
+      showNormal();
+      break;
+    case SystemCommand::kMove:
+      if (windowHandle() != nullptr) windowHandle()->startSystemMove();
+      break;
+    case SystemCommand::kMinimize:
+      showMinimized();
+      break;
+    case SystemCommand::kClose:
+      dialog_.CloseCommand();
+      break;
+    case SystemCommand::kSize:
+    case SystemCommand::kMaximize:
+      break;  // never enabled: no dialog here can be sized or maximized
+  }
 }
 
 bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
   if (watched != client_) return false;
+  if (event->type() == QEvent::MouseButtonPress) onSystemMenu_ = false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -231,8 +315,6 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
       dialog_.Wheel(ClientPoint(wheel->position()), wheel->angleDelta().y() / 120);
       return true;
     }
-    case QEvent::ContextMenu:
-      return true;  // the right button's press has shown it already
     default:
       return false;
   }
@@ -270,6 +352,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
       dialog_.MouseUp(ClientPoint(inClient), core::MouseButton::kLeft);
       return true;
     }
+    if (popup == systemMenu_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      systemMenuEscaped_ = true;
+    }
     // Alt+F4 in an open menu is still the window's close command, not a shortcut.
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
@@ -304,6 +390,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       return Key(static_cast<QKeyEvent*>(event));
+    case QEvent::ContextMenu:
+      // The Menu key's press has shown the dialog manager's menu already: the toolkit's own,
+      // which the key's release brings to the focused widget, is never shown.
+      return true;
     case QEvent::InputMethod: {
       const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
       if (!text.isEmpty()) dialog_.KeyDown(0, core::kNoModifier, text.toStdString());
@@ -312,6 +402,41 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     default:
       return Mouse(watched, event);
   }
+}
+
+void DialogWindow::StartTimer(int milliseconds) { timer_->start(milliseconds); }
+
+void DialogWindow::StopTimer() { timer_->stop(); }
+
+void DialogWindow::CentreOnScreen() {
+  const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  centredInFrame_ = !frame.isNull();
+  const QSize whole = size().grownBy(frame);
+  const QRect area = screen->availableGeometry();
+  // A window's position is its frame's; its edges at half the room that is left.
+  move(area.left() + (area.width() - whole.width()) / 2,
+       area.top() + (area.height() - whole.height()) / 2);
+}
+
+void DialogWindow::CentreOnceFramed() {
+  if (!centredInFrame_ && isVisible() && windowHandle() != nullptr &&
+      !windowHandle()->frameMargins().isNull()) {
+    CentreOnScreen();
+  }
+}
+
+// The window manager frames the window after it is shown (a move follows); where the platform
+// knows the frame at once, it is known when the window shows.
+void DialogWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnceFramed();
+}
+
+void DialogWindow::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  CentreOnceFramed();
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }

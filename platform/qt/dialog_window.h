@@ -9,7 +9,9 @@
 
 #include "dialog.h"
 
+class QMenu;
 class QMenuBar;
+class QTimer;
 
 namespace platform::qt {
 
@@ -28,10 +30,19 @@ class DialogWindow : public QDialog {
   void EndLoop();
   /// Menu mode on the menu bar: `popup` opened, or (with -1) the first item highlighted.
   void EnterMenuMode(int popup);
+  /// DS_CENTER: the whole window, frame and caption included, centred on the screen's work
+  /// area. Until the window manager has framed the window its frame is not known; the window
+  /// is centred again once it is.
+  void CentreOnScreen();
+  /// The core's timer: Dialog::Timer every `milliseconds` until StopTimer.
+  void StartTimer(int milliseconds);
+  void StopTimer();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -40,16 +51,28 @@ class DialogWindow : public QDialog {
   bool Mouse(QObject* watched, QEvent* event);
   bool MenuIsActive() const;
   void CheckMenuModeEnded();
+  void CentreOnceFramed();
+  /// The window's system menu (Alt+Space), at the top-left corner below the caption.
+  void ShowSystemMenu();
+  /// A key while menu mode stays on the closed system menu.
+  void SystemMenuKey(const QKeyEvent& event);
 
   core::Dialog& dialog_;
   QMenuBar* menuBar_ = nullptr;
   QWidget* client_ = nullptr;
   std::vector<QWidget*> controls_;
   QEventLoop* loop_ = nullptr;
+  QTimer* timer_;
   // A press beside the open menu, held until its release closes the menu.
   std::optional<core::Point> pressBesideMenu_;
   core::Modifiers pressModifiers_ = core::kNoModifier;
   bool endRequested_ = false;
+  bool centredInFrame_ = false;
+  QMenu* systemMenu_ = nullptr;  // while it is open
+  bool systemMenuEscaped_ = false;
+  // The system menu was left with Escape: menu mode stays on it (the keys are the menu's)
+  // until Escape or Alt ends it, as on the platform.
+  bool onSystemMenu_ = false;  // centred with the window manager's frame known
   bool forwarding_ = false;  // an event made for the menu bar passes the dialog manager
 };
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 
+#include "classic_look.h"
 #include "control_widgets.h"
 #include "dialog.h"
 #include "dialog_window.h"
@@ -70,7 +71,7 @@ core::FontMetrics QtBackend::DialogFont(const char* fontName, int pointSize) {
 }
 
 int QtBackend::ScrollBarWidth() {
-  return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return ClassicScrollBarStyle()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 int QtBackend::TextWidth(std::string_view windows1252) const {
@@ -109,11 +110,7 @@ void QtBackend::DestroyDialogWindow(core::Dialog& dialog) {
 void QtBackend::ShowDialogWindow(core::Dialog& dialog) {
   DialogWindow* window = WindowOf(dialog);
   window->adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-  }
+  window->CentreOnScreen();
   window->show();
   window->activateWindow();
   window->raise();
@@ -161,6 +158,7 @@ void QtBackend::ShowContextMenu(core::Control& control, core::Point at,
                                 std::span<const core::PopupItem> items) {
   DialogWindow* window = WindowOf(control.dialog());
   QMenu menu(window);
+  UseClassicLook(menu, *window);
   for (const core::PopupItem& item : items) {
     if (item.text == nullptr) {
       menu.addSeparator();
@@ -175,6 +173,14 @@ void QtBackend::ShowContextMenu(core::Control& control, core::Point at,
 }
 
 void QtBackend::Beep() { QApplication::beep(); }
+
+void QtBackend::StartTimer(core::Dialog& dialog, int milliseconds) {
+  if (DialogWindow* window = WindowOf(dialog)) window->StartTimer(milliseconds);
+}
+
+void QtBackend::StopTimer(core::Dialog& dialog) {
+  if (DialogWindow* window = WindowOf(dialog)) window->StopTimer();
+}
 
 void QtBackend::RunModalLoop(core::Dialog& dialog) { WindowOf(dialog)->RunLoop(); }
 

@@ -41,6 +41,8 @@ class QtBackend final : public core::Backend {
   void ShowContextMenu(core::Control& control, core::Point at,
                        std::span<const core::PopupItem> items) override;
   void Beep() override;
+  void StartTimer(core::Dialog& dialog, int milliseconds) override;
+  void StopTimer(core::Dialog& dialog) override;
   void RunModalLoop(core::Dialog& dialog) override;
   void EndModalLoop(core::Dialog& dialog) override;
 

@@ -1,0 +1,189 @@
+#include "classic_look.h"
+
+#include <qdrawutil.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
+#include <QWidget>
+
+namespace platform::qt {
+namespace {
+
+// A popup menu's measures as the platform lays one out: a raised frame, a column for the
+// check mark before the texts, and room after them (a flush-right hint is the menu's to add).
+constexpr int kMenuFrame = 3;
+constexpr int kCheckColumn = 17;
+constexpr int kAfterText = 30;
+constexpr int kItemPadding = 4;  // above and below a text, together
+constexpr int kSeparatorHeight = 9;
+constexpr int kMenuBarItemPadding = 6;  // each side of a menu bar item's text
+
+class ClassicStyle : public QProxyStyle {
+ public:
+  ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    // The menu bar enters menu mode when the core says so (Alt or F10 alone): the toolkit's
+    // way in is its own Alt handling, which this turns on.
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    if (hint == SH_DrawMenuBarSeparator) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    switch (metric) {
+      case PM_MenuBarPanelWidth:
+      case PM_MenuBarVMargin:
+      case PM_MenuBarHMargin:
+      case PM_MenuBarItemSpacing:
+      case PM_MenuHMargin:
+      case PM_MenuVMargin:
+        return 0;
+      case PM_MenuPanelWidth:
+        return kMenuFrame;
+      default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (item == nullptr) return QProxyStyle::sizeFromContents(type, option, size, widget);
+    const QFontMetrics metrics(item->font);
+    if (type == CT_MenuBarItem) {
+      return {metrics.horizontalAdvance(Plain(item->text)) + 2 * kMenuBarItemPadding,
+              kMenuBarHeight};
+    }
+    if (type == CT_MenuItem) {
+      // The menu adds the widest hint itself.
+      if (item->menuItemType == QStyleOptionMenuItem::Separator) return {1, kSeparatorHeight};
+      const QStringList parts = item->text.split(QLatin1Char('\t'));
+      int width = kCheckColumn + metrics.horizontalAdvance(Plain(parts.front())) + kAfterText;
+      return {width, metrics.height() + kItemPadding};
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+  }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelMenu || element == PE_FrameMenu) {
+      qDrawWinPanel(painter, option->rect, option->palette, false,
+                    element == PE_PanelMenu ? &option->palette.brush(QPalette::Window) : nullptr);
+      return;
+    }
+    if (element == PE_PanelMenuBar) {
+      painter->fillRect(option->rect, option->palette.color(QPalette::Window));
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarEmptyArea) {
+      painter->fillRect(option->rect, option->palette.color(QPalette::Window));
+      return;
+    }
+    if (element == CE_MenuBarItem && item != nullptr) {
+      // In menu mode the platform shows the item highlighted, open or not.
+      const bool lit = (item->state & (State_Selected | State_Sunken)) != 0 &&
+                       (item->state & State_Enabled);
+      painter->fillRect(item->rect, item->palette.color(lit ? QPalette::Highlight : QPalette::Window));
+      drawItemText(painter, item->rect, Qt::AlignCenter | Qt::TextShowMnemonic, item->palette,
+                   true, item->text, lit ? QPalette::HighlightedText : QPalette::WindowText);
+      return;
+    }
+    if (element == CE_MenuItem && item != nullptr) {
+      DrawMenuItem(*item, *painter);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+
+ private:
+  static QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+  void DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter) const {
+    const QPalette& colours = item.palette;
+    const QRect r = item.rect;
+    if (item.menuItemType == QStyleOptionMenuItem::Separator) {
+      const int y = r.top() + r.height() / 2 - 1;
+      qDrawShadeLine(&painter, r.left() + 1, y, r.right() - 1, y, colours, true, 1, 0);
+      return;
+    }
+    const bool enabled = (item.state & State_Enabled) != 0;
+    const bool lit = (item.state & State_Selected) != 0;
+    painter.fillRect(r, colours.color(lit ? QPalette::Highlight : QPalette::Window));
+    QFont font = item.font;
+    if (item.menuItemType == QStyleOptionMenuItem::DefaultItem) font.setBold(true);
+    painter.save();
+    painter.setFont(font);
+    const QStringList parts = item.text.split(QLatin1Char('\t'));
+    const QRect text = r.adjusted(kCheckColumn, 0, -kAfterText, 0);
+    const auto draw = [&](const QRect& place, const QPalette::ColorRole role) {
+      drawItemText(&painter, place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                   colours, true, parts.front(), role);
+      if (parts.size() > 1) {
+        drawItemText(&painter, place, Qt::AlignRight | Qt::AlignVCenter, colours, true,
+                     parts.back(), role);
+      }
+    };
+    if (!enabled) {
+      // Greyed, and embossed where it is not highlighted.
+      if (!lit) draw(text.translated(1, 1), QPalette::Light);
+      draw(text, QPalette::Dark);
+    } else {
+      draw(text, lit ? QPalette::HighlightedText : QPalette::WindowText);
+    }
+    painter.restore();
+  }
+};
+
+}  // namespace
+
+QStyle* ClassicMenuStyle() {
+  static QStyle* const style = [] {
+    auto* made = new ClassicStyle;
+    made->setParent(qApp);
+    return made;
+  }();
+  return style;
+}
+
+QStyle* ClassicScrollBarStyle() {
+  static QStyle* const style = [] {
+    QStyle* made = QStyleFactory::create(QStringLiteral("Windows"));
+    if (made == nullptr) return QApplication::style();
+    made->setParent(qApp);
+    return made;
+  }();
+  return style;
+}
+
+void UseClassicLook(QWidget& popup, const QWidget& over) {
+  popup.setStyle(ClassicMenuStyle());
+  popup.setFont(over.font());
+}
+
+void DrawButtonEdges(QPainter& painter, const QRect& rect, const QPalette& colours, bool pushed) {
+  if (!pushed) {
+    qDrawWinButton(&painter, rect, colours, false, nullptr);
+    return;
+  }
+  painter.save();
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(colours.color(QPalette::Shadow));
+  painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  painter.setPen(colours.color(QPalette::Dark));
+  painter.drawRect(rect.adjusted(1, 1, -2, -2));
+  painter.restore();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,97 @@
+// The window painted in the platform's classic look: push buttons with raised 3D edges and a
+// pushed look, the menu bar 19 px high in the dialog's face colour with no rule under it, and
+// a popup menu as narrow as the platform's.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "gui_helpers.h"
+#include "program_steps.h"
+#include "resource_ids.h"
+#include "scenario.h"
+
+namespace {
+
+using namespace guitest;
+
+// A colour of the palette that control `id` (0: the window) is painted with now, disabled or not.
+QRgb Colour(QPalette::ColorRole role, int id = 0) {
+  const QWidget* widget = id == 0 ? QtBackend::WidgetOf(MainWindow()) : WidgetOf(MainWindow(), id);
+  return widget->palette().color(role).rgb();
+}
+
+// The edges painted around button `id` (its default border left out): light at the top and
+// left, the shadow at the bottom and right, the dark line inside it; or, pushed, a frame of the
+// shadow all round with the dark line inside at the top and left.
+void ExpectEdges(int id, bool pushed, int border) {
+  const QImage button = Painted(MainWindow(), id);
+  const int r = button.width() - 1 - border, b = button.height() - 1 - border;
+  const int midX = button.width() / 2, midY = button.height() / 2;
+  const QRgb topLeft = Colour(pushed ? QPalette::Shadow : QPalette::Light, id);
+  EXPECT_EQ(button.pixel(midX, border), topLeft) << id << " top";
+  EXPECT_EQ(button.pixel(border, midY), topLeft) << id << " left";
+  EXPECT_EQ(button.pixel(midX, b), Colour(QPalette::Shadow, id)) << id << " bottom";
+  EXPECT_EQ(button.pixel(r, midY), Colour(QPalette::Shadow, id)) << id << " right";
+  EXPECT_EQ(button.pixel(pushed ? border + 1 : r - 1, midY), Colour(QPalette::Dark, id))
+      << id << " inner line";
+}
+
+TEST(ClassicLook, ButtonsHaveRaisedEdgesAndAPushedLook) {
+  Scenario steps;
+  Started(steps)
+      .Do([] {
+        ExpectEdges(IDC_DECODE, false, 1);  // the default push button has its border
+        ExpectEdges(IDC_EXIT, false, 0);
+        QTest::mousePress(WindowOf(MainWindow()), Qt::LeftButton, {}, CentreOf(MainWindow(), IDC_EXIT));
+      })
+      .Do([] {
+        // Held by the mouse, Exit looks pushed; a press does not make it the default button,
+        // so it gets no default border.
+        ExpectEdges(IDC_EXIT, true, 0);
+        ExpectEdges(IDC_DECODE, false, 1);
+        // Let go beside the button: no command.
+        QTest::mouseRelease(WindowOf(MainWindow()), Qt::LeftButton, {},
+                            PlaceOf(MainWindow(), IDC_EXIT).bottomRight() + QPoint(8, 8));
+        Press(Qt::Key_Escape);
+      });
+  RunWinMain(steps);
+}
+
+TEST(ClassicLook, TheMenuBarIs19PixelsOfTheFaceColourWithNoRule) {
+  Scenario steps;
+  Started(steps).Do([] {
+    QMenuBar* bar = QtBackend::MenuBarOf(MainWindow());
+    EXPECT_EQ(bar->height(), 19);
+    const QImage window = WindowPixels(MainWindow());
+    const QPoint barTop = bar->mapTo(bar->window(), QPoint(0, 0));
+    // The bar's last row, right of its item, and the row under it.
+    const int itemEnd = bar->actionGeometry(bar->actions().front()).right() + 1;
+    for (const int y : {barTop.y() + bar->height() - 1, barTop.y() + bar->height()}) {
+      for (int x = itemEnd; x < window.width(); x += 7) {
+        EXPECT_EQ(window.pixel(x, y), Colour(QPalette::Window)) << x << "," << y;
+      }
+    }
+    Press(Qt::Key_Escape);
+  });
+  RunWinMain(steps);
+}
+
+TEST(ClassicLook, TheEditMenuIsAsNarrowAsThePlatforms) {
+  Scenario steps;
+  Started(steps)
+      .Do([] { Press(Qt::Key_Menu); })
+      .WaitFor("the edit menu", [] { return QApplication::activePopupWidget() != nullptr; })
+      .Do([] {
+        // 98 px on the platform; the texts' widths in another font move it a little.
+        const int width = QApplication::activePopupWidget()->width();
+        EXPECT_GE(width, 88);
+        EXPECT_LE(width, 108);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+      })
+      .WaitFor("the menu closed", [] { return QApplication::activePopupWidget() == nullptr; })
+      .Do([] { Press(Qt::Key_Escape); });
+  RunWinMain(steps);
+}
+
+}  // namespace
