@@ -26,16 +26,69 @@ START_FAILURES_TO_STOP = 3
 
 # What is compared, in the order a report shows it.
 FIELDS = ("dialogs", "active", "focus", "menu", "entry", "selection", "enabled", "default",
-          "lines", "selected", "exit")
+          "pushed", "capture", "lines", "selected", "top", "caret", "exit")
 
 
 # A click step's verb -> (mouse button, clicks).
 CLICKS = {"click": (1, 1), "rclick": (3, 1), "dclick": (1, 2)}
+# The wheel's buttons as X numbers them.
+WHEEL = {"up": 4, "down": 5}
+HOLD_BOUND = fitted(5.0)  # seconds a held scroll arrow may take to scroll the list to its end
+SCROLL_BAR = 16   # the scroll bar's width, and its arrows' height, in pixels
+BORDER = 2        # the list's sunken border
 
 
 def centre(rect):
     x, y, width, height = rect
     return x + width // 2, y + height // 2
+
+
+def scroll_bar_point(rect, part):
+    """A point on the list's scroll bar: its arrows, the track just above the lower arrow, and
+    the thumb while it is at the top."""
+    left, top, width, height = rect
+    x = left + width - BORDER - SCROLL_BAR // 2
+    y = {"up": top + BORDER + SCROLL_BAR // 2,
+         "down": top + height - BORDER - SCROLL_BAR // 2,
+         "track": top + height - BORDER - SCROLL_BAR - 4,
+         "thumb": top + BORDER + SCROLL_BAR + 4}[part]
+    return x, y
+
+
+def point(side, rects, where):
+    """The screen point a step names: a control ("vin", "exit" ...), "NAME end" 4 pixels inside
+    its right edge, "line N" the Nth line shown, "results.up" (.down, .track, .thumb) a part of
+    the list's scroll bar."""
+    name, _, rest = where.partition(" ")
+    if name == "line":
+        lines = rects.get("lines", [])
+        index = int(rest)
+        if index >= len(lines):
+            raise RuntimeError(f"{side.label}: no line {index} shown to click")
+        return centre(lines[index])
+    control, _, part = name.partition(".")
+    if part and control == "results":
+        if control not in rects:
+            raise RuntimeError(f"{side.label}: no list to scroll")
+        return scroll_bar_point(rects[control], part)
+    if name not in rects:
+        raise RuntimeError(f"{side.label}: nothing named {name} to click")
+    x, y = centre(rects[name])
+    if rest == "end":
+        left, _, width, _ = rects[name]
+        x = left + width - 4
+    return x, y
+
+
+def scrolled_to_end(side, rects):
+    """Whether the list shows its last line: its top index is as far down as it goes."""
+    state, _ = side.state()
+    lines = rects.get("lines") or []
+    if not state["lines"] or not lines:
+        return True
+    _, _, _, height = rects["results"]
+    page = max(1, (height - 2 * BORDER) // lines[0][3])
+    return state["top"] >= len(state["lines"]) - page
 
 
 def perform(step, side, rects):
@@ -45,27 +98,41 @@ def perform(step, side, rects):
         session.type(rest)
     elif verb == "key":
         session.key(*rest.split())
+    elif verb == "keydown":
+        session.key_down(rest)
+        side.held.add(rest)
+    elif verb == "keyup":
+        session.key_up(rest)
+        side.held.discard(rest)
     elif verb == "decode":
         session.key("End", "shift+Home")
         session.type(rest)
         session.key("Return")
     elif verb in CLICKS:
         button, times = CLICKS[verb]
-        if rest.startswith("line "):
-            lines = rects.get("lines", [])
-            index = int(rest.split()[1])
-            if index >= len(lines):
-                raise RuntimeError(f"{side.label}: no line {index} shown to click")
-            x, y = centre(lines[index])
-        else:
-            name, _, where = rest.partition(" ")
-            if name not in rects:
-                raise RuntimeError(f"{side.label}: nothing named {name} to click")
-            x, y = centre(rects[name])
-            if where == "end":
-                left, _, width, _ = rects[name]
-                x = left + width - 4
-        session.click(x, y, button, times)
+        session.click(*point(side, rects, rest), button, times)
+    elif verb == "press":
+        session.mouse_down(*point(side, rects, rest))
+        side.held.add("mouse")
+        side.pressed_on = rest
+    elif verb == "move":
+        session.move(*point(side, rects, rest))
+    elif verb == "release":
+        session.mouse_up()
+        side.held.discard("mouse")
+    elif verb == "hold":
+        # Held until the list has scrolled to its end, or for the bound where it does not.
+        session.mouse_down(*point(side, rects, rest))
+        try:
+            wait_for("the list scrolled to its end", lambda: scrolled_to_end(side, rects),
+                     HOLD_BOUND)
+        except TimeoutError:
+            pass  # the state read next shows how far it got
+        finally:
+            session.mouse_up()
+    elif verb == "wheel":
+        where, _, direction = rest.rpartition(" ")
+        session.click(*point(side, rects, where), WHEEL[direction])
     else:
         raise ValueError(f"unknown step: {step}")
 
@@ -101,8 +168,13 @@ def normalise(state):
     state = dict(state)
     state["dialogs"] = sorted(state["dialogs"], key=lambda title: (title != MAIN, title))
     # While a menu is open it has the keyboard, whichever control keeps the focus behind it.
+    # ... and the mouse.
     if state["menu"] != "closed":
         state["focus"] = "menu"
+        state["capture"] = None
+    # The list's caret is drawn, and read, only while the list has the focus.
+    if state["focus"] != "results" or not state["lines"]:
+        state["caret"] = None
     return state
 
 
