@@ -170,6 +170,27 @@ class XSession:
     def mouse_up(self, button=1):
         self.xdotool("mouseup", str(button))
 
+    def image(self, rect):
+        """The pixels the X server shows in a rectangle of the screen, as bytes."""
+        x, y, width, height = rect
+        return self.x.screen().root.get_image(x, y, width, height, X.ZPixmap,
+                                              0xffffffff).data
+
+    def show_other_window(self):
+        """Maps a window of another program (a plain X window, framed by the window manager), which
+        takes the activation as a new window does; returns a function that ends it."""
+        screen = self.x.screen()
+        other = screen.root.create_window(500, 400, 200, 100, 0, screen.root_depth,
+                                          background_pixel=screen.white_pixel)
+        other.set_wm_name("Another program")
+        other.map()
+        self.x.sync()
+
+        def end():
+            other.destroy()
+            self.x.sync()
+        return end
+
     def windows_named(self, title):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                env=self.env, capture_output=True, text=True).stdout.split()
