@@ -7,6 +7,11 @@ from xsession import ProgramUnderTest, wait_for
 
 PROGRAM = "build/release/bin/fendral-vin-decoder"
 
+# Width in pixels beyond which a popup is not one of ours: the dialog manager's menus hold short
+# names and no toolkit shortcuts (the entry's, the widest, is 120 px here; the platform's 98),
+# where the toolkit's own line-edit menu, with its shortcuts, is over 250.
+OUR_WIDEST_POPUP = 200
+
 # (dialog, accessible role, accessible name or None for any) -> control name.
 CONTROLS_BY_ROLE = [
     (MAIN, "text", None, "vin"),
@@ -84,8 +89,14 @@ class LinuxSide(ProgramUnderTest):
             self._walk(window, title, state, rects)
         # The toolkit leaves popups out of the program's windows on the bus: the entry's own menu
         # shows on the screen only (readers hear of it as it opens).
-        if state["menu"] == "closed" and self.session.popup_shown():
-            state["menu"] = "popup"
+        if state["menu"] == "closed":
+            popup = self.session.popup_shown()
+            if popup:
+                state["menu"] = "other" if popup[0] > OUR_WIDEST_POPUP else "popup"
+        # The X server says only whether the pointer is held, not by which control: that is the
+        # button drawn pushed, else the control the mouse was last pressed on.
+        if self.held and self.session.pointer_grabbed():
+            state["capture"] = state["pushed"] or self.pressed_on
         return state, rects
 
     def _walk(self, accessible, dialog, state, rects):
@@ -106,6 +117,8 @@ class LinuxSide(ProgramUnderTest):
                 state["focus"] = name
             if role == "push button":
                 state["enabled"][name] = "enabled" in child_states
+                if "pressed" in child_states:
+                    state["pushed"] = name
                 if "is default" in child_states:
                     state["default"] = name
             elif name == "vin":
@@ -119,15 +132,22 @@ class LinuxSide(ProgramUnderTest):
             elif name == "results":
                 lines = []
                 selected = -1
+                top = None
                 for index, item in enumerate(child):
                     lines.append(item.name)
                     item_states = states(item)
                     if "selected" in item_states:
                         selected = index
+                    # The line with the focus rectangle is the one a reader hears as focused.
+                    if "focused" in item_states:
+                        state["caret"] = index
                     if "showing" in item_states or "visible" in item_states:
                         rects.setdefault("lines", []).append(extents(item))
+                        if top is None:
+                            top = index
                 state["lines"] = lines
                 state["selected"] = selected
+                state["top"] = top or 0
 
     def _menu_bar(self, bar, state, rects):
         for item in bar:

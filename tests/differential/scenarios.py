@@ -6,7 +6,9 @@ Columns of each row:
   known    the differences that are known, each Known(kind, fields, reason); a difference in a
            field listed (or in any field, for ANY) is explained by it. Kind LAYER is a difference
            of our dialog layer from the platform that is still to be mended; kind WINE a place
-           where Wine itself is known to differ from the platform, so the row cannot judge us.
+           where Wine itself is known to differ from the platform, so the row cannot judge us;
+           kind PENDING a difference whose mend is under way, named by what it mends; kind
+           BROWSER a key or gesture the browser keeps for itself.
 
 A step is one of:
   "type TEXT"       xdotool types TEXT into whatever has the keyboard
@@ -17,6 +19,18 @@ A step is one of:
   "click line N"    a click on the Nth line shown in the list, from 0
   "rclick ...", "dclick ..."  the same with the right button, or a double click
   "decode VIN"      End, Shift+Home, type VIN, Enter: replaces the entry's text, decodes it
+  "press WHERE", "move WHERE", "release"
+                    the left mouse button pressed at a place (as for "click"), the mouse moved
+                    with it held, the button let go
+  "keydown KEY", "keyup KEY"  a key pressed and held, a held key let go
+  "wheel WHERE up", "wheel WHERE down"  one notch of the wheel with the mouse at a place
+  "look"            reads the entry's pixels: whether its caret blinks, whether a selection is
+                    drawn ("look away": the same while another program's window is active)
+  "hold WHERE"      the left button held at a place until the list has scrolled to its end (or
+                    for a bound), then let go
+WHERE is a control's name as above, "line N", or a part of the list's scroll bar: results.up,
+results.down (its arrows), results.track (the track above the lower arrow), results.thumb (the
+thumb while at the top).
 """
 
 from typing import NamedTuple, Optional
@@ -31,6 +45,8 @@ TWENTY_VINS = [
 
 LAYER = "layer"
 WINE = "wine"
+PENDING = "pending"
+BROWSER = "browser"
 ANY = None
 
 
@@ -38,15 +54,60 @@ class Known(NamedTuple):
     kind: str
     fields: Optional[tuple]
     reason: str
+    sides: Optional[tuple] = None  # the sides it explains ("linux", "web"); None for both
+    steps: Optional[tuple] = None  # the steps after which it explains; None for any
 
+
+# Three decodes: more lines than the list shows, so that it has a scroll bar.
+THREE_DECODES = [f"decode {vin}" for vin in TWENTY_VINS[:3]]
 
 # Where Wine itself is in doubt.
 ARROWS = Known(WINE, ("focus",), "under Wine the arrow keys move the focus onto static controls "
                                  "as well; not confirmed for the platform")
+ALT_F4 = Known(BROWSER, None, "the browser keeps Alt+F4 (it closes the browser's window): the "
+                             "page never sees it", ("web",))
+WINE_CTRL_KEYS = Known(WINE, ("entry", "selection"),
+                       "Wine's entry ignores Ctrl+A and Ctrl+Backspace; ours selects all and "
+                       "deletes the word before the caret, as current versions of the platform "
+                       "and people expect")
 
-LIST_UNSELECTED = Known(WINE, ("selected",),
-                        "with nothing selected, Wine's list takes the first End or Page Down to "
-                        "line 0; the platform's End selects the last line, Page Down a page on")
+# Differences whose mends are under way on other branches, each named by the item of the issue
+# it mends ("Every path a person takes, as the platform's own"); they print on every run.
+LINUX, WEB, BOTH = ("linux",), ("web",), ("linux", "web")
+MENU_ESCAPE = Known(PENDING, None, "Escape with the entry's menu open ends the program, and "
+                                   "the menu takes no keys", WEB)
+CANCELLED_CLICK = Known(PENDING, None, "a cancelled click, then Enter, ends the program: a mouse "
+                                       "press must not make a button the default", BOTH)
+HELD_SPACE = Known(PENDING, None, "Space held on a button keeps the mouse until it is let go, "
+                                  "and a click elsewhere does nothing", BOTH)
+SCROLL_BAR_FOCUS = Known(PENDING, ("focus", "caret", "entry", "selection"),
+                         "a click on the list's scroll bar takes the focus from the entry", BOTH)
+NO_REPEAT = Known(PENDING, ("top",), "nothing repeats: a held scroll arrow scrolls one step",
+                  BOTH)
+EDITING_KEYS = Known(PENDING, ("entry", "selection"),
+                     "editing keys differ: Ctrl+Delete, Shift+Delete, the platform's undo", BOTH)
+MENU_KEY = Known(PENDING, ("menu", "focus", "selection", "entry"),
+                 "the Menu key shows the toolkit's own line-edit menu", LINUX)
+SYSTEM_MENU = Known(PENDING, None, "Alt+Space opens no system menu, so the Escape that leaves "
+                                   "it ends the program", BOTH)
+CARET_BLINK = Known(PENDING, ("paint",), "the caret never blinks, and the caret and the "
+                                         "selection stay drawn while another window is active",
+                    LINUX)
+LIST_LEFT_RIGHT = Known(PENDING, ("selected", "caret"), "the list's Left and Right do nothing",
+                        BOTH)
+LIST_AFTER_DECODE = Known(PENDING, ("selected", "top", "caret"),
+                          "Down after a decode lands on another line than under Wine: to be "
+                          "checked against the platform's list box rules", BOTH)
+# Where the browser, or what the harness can do with it, differs.
+NO_CARET_OVER_SELECTION = Known(BROWSER, ("paint",), "the browser's entry draws no caret while "
+                                                     "text is selected", WEB, ("look",))
+PAGE_INACTIVE = Known(BROWSER, ("paint",), "the headless browser draws no new frames of a page "
+                                           "behind another tab: the page's look there is not "
+                                           "read", WEB, ("look away",))
+LIST_NOTHING_SELECTED = Known(WINE, ("selected", "caret"),
+                              "under Wine the first End or Page Down with nothing selected "
+                              "selects line 0; the platform's list box moves its caret line "
+                              "from line 0 to the last line, or a page down", BOTH)
 
 SCENARIOS = [
     ("start", [], []),
@@ -93,7 +154,7 @@ SCENARIOS = [
     ("Quit by keyboard", ["key alt+m", "key q"], []),
     ("Quit by mouse", ["click menu", "click menu.quit"], []),
     ("Escape ends the program", ["key Escape"], []),
-    ("Alt+F4 ends the program", ["key alt+F4"], []),
+    ("Alt+F4 ends the program", ["key alt+F4"], [ALT_F4]),
     ("Alt with a letter types nothing", ["key alt+d", "key alt+x", "key alt+1", "key alt+e"],
      []),
     ("F10 and Alt alone enter menu mode",
@@ -115,30 +176,70 @@ SCENARIOS = [
      ["decode rm23n0a123456", "dclick line 3"], []),
     ("a click on the disabled Decode!", ["click decode", "key Return"], []),
     ("a right click on the entry shows its menu; Escape closes it",
-     ["rclick vin", "key Escape", "type a"], []),
+     ["rclick vin", "key Escape", "type a"], [MENU_ESCAPE]),
     ("the entry's menu: Select All, then typing", ["type rm23", "rclick vin", "key a", "type x"],
-     []),
+     [MENU_ESCAPE]),
     ("twenty decodes and a click on a list line",
      [f"decode {vin}" for vin in TWENTY_VINS] + ["click line 2"], []),
-    ("the entry: Delete with Ctrl and with Shift",
-     ["type abcdef", "key Home Right", "key ctrl+Delete", "type bcd", "key Left",
-      "key shift+Delete", "key ctrl+shift+Delete"], []),
-    ("the entry: undo and undo again",
-     ["type abc", "key BackSpace BackSpace", "key ctrl+z", "type xy", "key Left", "type z",
-      "key ctrl+z", "key ctrl+z"], []),
+    # Held buttons: the mouse keeps a button until it is let go, a press let go off the button
+    # gives no command, and a held Space keeps the mouse as well.
+    ("a press on Exit let go off it, then Enter decodes",
+     ["type rm23n0a123456", "press exit", "move label", "release", "key Return"],
+     [CANCELLED_CLICK]),
+    ("a press on Decode! moved off and back on, then let go, decodes",
+     ["type rm23n0a123456", "press decode", "move label", "move decode", "release"], []),
+    ("Space held on Decode!, a click on Exit, then Space let go",
+     ["type rm23n0a123456", "key Tab", "keydown space", "click exit", "keyup space"], [HELD_SPACE]),
+    # Scrolling the list; the focus stays in the entry throughout.
+    ("the wheel over the list", THREE_DECODES + ["wheel results down", "wheel results down",
+                                                 "wheel results up", "type a"], []),
+    ("the scroll bar's arrows", THREE_DECODES + ["click results.down", "click results.down",
+                                                 "click results.up", "type a"], [SCROLL_BAR_FOCUS]),
+    ("the scroll bar's track", THREE_DECODES + ["click results.track", "type a"],
+     [SCROLL_BAR_FOCUS]),
+    ("the scroll bar's thumb dragged",
+     THREE_DECODES + ["press results.thumb", "move results.track", "release", "type a"],
+     [SCROLL_BAR_FOCUS]),
+    ("a scroll arrow held repeats", THREE_DECODES + ["hold results.down", "type a"],
+     [SCROLL_BAR_FOCUS, NO_REPEAT]),
+    # The entry's editing keys with modifiers, and its single-step undo.
+    ("Ctrl+Delete and Shift+Delete",
+     ["type rm23n0a", "key Left Left Left", "key ctrl+Delete", "key shift+Delete",
+      "key shift+Delete"], [EDITING_KEYS]),
+    ("Shift+Backspace", ["type rm23n0a", "key Left", "key shift+BackSpace"], []),
+    ("Ctrl+Backspace", ["type rm23 n0a", "key ctrl+BackSpace"], [WINE_CTRL_KEYS]),
+    ("Ctrl+A, then typing", ["type rm23", "key Left", "key ctrl+a", "type x"], [WINE_CTRL_KEYS]),
+    ("undo twice", ["type rm23", "key BackSpace", "key ctrl+z", "key ctrl+z"], []),
+    ("undo after typing over a selection",
+     ["type rm23", "key shift+Left shift+Left", "type x", "key ctrl+z", "key ctrl+z"],
+     [EDITING_KEYS]),
+    # Menus by keyboard.
+    ("the Menu key shows the entry's menu; Escape closes it",
+     ["type rm23", "key Menu", "key Escape", "type a"], [MENU_KEY, MENU_ESCAPE]),
+    ("the Menu key's menu: Select All, then typing", ["type rm23", "key Menu", "key a", "type x"],
+     [MENU_KEY, MENU_ESCAPE]),
+    ("Alt+Space opens the system menu; Escape closes it",
+     ["type rm23", "key alt+space", "key Escape", "type a"], [SYSTEM_MENU]),
+    ("About: a click on the main window's list, then Enter closes About",
+     ["key alt+m", "key a", "click results", "key Return", "type a"], []),
+    # What is painted: the caret blinks while the window is active; the caret and the
+    # selection are hidden while another window is.
+    ("the caret blinks; hidden while another window is active",
+     ["type rm23", "look", "look away"], [CARET_BLINK, PAGE_INACTIVE]),
+    ("the selection hidden while another window is active", ["look", "look away"],
+     [CARET_BLINK, NO_CARET_OVER_SELECTION, PAGE_INACTIVE]),
+    # The list's keys.
+    ("the list's Left and Right", ["decode rm23n0a123456", "key Tab Tab Tab", "key Down",
+                                   "key Right", "key Right", "key Left"], [LIST_LEFT_RIGHT]),
+    ("End in the list with nothing selected", ["decode rm23n0a123456", "key Tab Tab Tab",
+                                               "key End"], [LIST_NOTHING_SELECTED]),
+    ("Page Down in the list with nothing selected",
+     ["decode rm23n0a123456", "key Tab Tab Tab", "key Page_Down"], [LIST_NOTHING_SELECTED]),
+    ("Down in the list after a second decode",
+     ["decode rm23n0a123456", "key Tab Tab Tab", "key Down", "key Down", "key Tab",
+      "decode jh23j0b100001", "key Tab Tab Tab", "key Down"], [LIST_AFTER_DECODE]),
     ("the entry: a double click selects a word and the blank after it",
      ["type abcdefgh ij", "dclick vin"], []),
-    ("the entry: Ctrl+Backspace and Ctrl+A",
-     ["type ab cd", "key ctrl+BackSpace", "key ctrl+a", "type x"],
-     [Known(WINE, ("entry", "selection"),
-            "Wine's entry does nothing with Ctrl+Backspace and Ctrl+A; current versions of the "
-            "platform select all with Ctrl+A, and people expect both")]),
-    ("the list: Left and Right act as Up and Down",
-     ["decode rm23n0a123456", "click line 2", "key Right", "key Right", "key Left"], []),
-    ("the list: End with nothing selected", ["decode rm23n0a123456", "key Tab Tab Tab", "key End"],
-     [LIST_UNSELECTED]),
-    ("the list: Page Down with nothing selected",
-     ["decode rm23n0a123456", "key Tab Tab Tab", "key Page_Down"], [LIST_UNSELECTED]),
     ("the list: Down after a decode above the selected line",
      ["decode rm23n0a123456", "click line 2", "click vin end", "key Return", "key Tab Tab Tab",
       "key Down"],

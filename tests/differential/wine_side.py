@@ -60,6 +60,17 @@ class WineSide(ProgramUnderTest):
         self.probe.stdin.flush()
         return json.loads(self.probe.stdout.readline())
 
+    @staticmethod
+    def window_name(ref):
+        """The name of a dialog or control the probe refers to; a menu's window by its class."""
+        if ref is None:
+            return None
+        if "dialog" not in ref:
+            return "menu"
+        if not ref["id"]:
+            return DIALOG_NAMES.get(ref["dialog"], ref["dialog"])
+        return CONTROL_NAMES.get(ref["dialog"], {}).get(ref["id"])
+
     def state(self):
         raw = self.raw()
         state = empty_state()
@@ -77,12 +88,16 @@ class WineSide(ProgramUnderTest):
                     state["enabled"][name] = control["enabled"]
                     if control["default"] and title == raw.get("active"):
                         state["default"] = name
+                    if control["pushed"]:
+                        state["pushed"] = name
                 elif control["class"].lower() == "edit":
                     state["entry"] = control["text"]
                     state["selection"] = sorted(control["sel"])
                 elif control["class"].lower() == "listbox":
                     state["lines"] = control["lines"]
                     state["selected"] = control["cursel"]
+                    state["top"] = control["top"]
+                    state["caret"] = control["caret"]
                     left, top, right, bottom = control["rect"]
                     height = control["itemHeight"]
                     visible = min(len(control["lines"]) - control["top"],
@@ -93,11 +108,8 @@ class WineSide(ProgramUnderTest):
                 left, top, right, _ = dialog["client"]
                 menu_height = raw.get("menuHeight", 19)
                 rects["menu"] = (left + 2, top - menu_height, 30, menu_height)
-        focus = raw.get("focus")
-        if focus is not None:
-            names = CONTROL_NAMES.get(focus["dialog"], {})
-            state["focus"] = names.get(focus["id"]) if focus["id"] else \
-                DIALOG_NAMES.get(focus["dialog"], focus["dialog"])
+        state["focus"] = self.window_name(raw.get("focus"))
+        state["capture"] = self.window_name(raw.get("capture"))
         state["active"] = raw.get("active") or None
         if raw.get("popups"):
             state["menu"] = "popup"

@@ -65,6 +65,8 @@ class ProgramUnderTest:
         self.session = session
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
+        self.held = set()       # the keys and mouse buttons the row holds down now
+        self.pressed_on = None  # the control the mouse was last pressed on
 
     def started(self, *waits):
         """Runs each wait for the program to come up; where one fails, ends the program and raises
@@ -153,24 +155,71 @@ class XSession:
         self.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(times),
                      "--delay", "80", str(button))
 
+    def key_down(self, key):
+        self.xdotool("keydown", key)
+
+    def key_up(self, key):
+        self.xdotool("keyup", key)
+
+    def move(self, x, y):
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+
+    def mouse_down(self, x, y, button=1):
+        self.xdotool("mousemove", "--sync", str(x), str(y), "mousedown", str(button))
+
+    def mouse_up(self, button=1):
+        self.xdotool("mouseup", str(button))
+
+    def image(self, rect):
+        """The pixels the X server shows in a rectangle of the screen, as bytes."""
+        x, y, width, height = rect
+        return self.x.screen().root.get_image(x, y, width, height, X.ZPixmap,
+                                              0xffffffff).data
+
+    def show_other_window(self):
+        """Maps a window of another program (a plain X window, framed by the window manager), which
+        takes the activation as a new window does; returns a function that ends it."""
+        screen = self.x.screen()
+        other = screen.root.create_window(500, 400, 200, 100, 0, screen.root_depth,
+                                          background_pixel=screen.white_pixel)
+        other.set_wm_name("Another program")
+        other.map()
+        self.x.sync()
+
+        def end():
+            other.destroy()
+            self.x.sync()
+        return end
+
     def windows_named(self, title):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                env=self.env, capture_output=True, text=True).stdout.split()
         return [int(w) for w in found]
 
     def popup_shown(self):
-        """Whether a popup (a menu) is on the screen: a mapped window that the window manager does
-        not frame, larger than the toolkit's one-pixel helper windows."""
+        """The (width, height) of a popup (a menu) on the screen, or None: a mapped window that
+        the window manager does not frame, larger than the toolkit's one-pixel helper windows."""
         for window in self.x.screen().root.query_tree().children:
             try:
                 attributes = window.get_attributes()
                 if attributes.map_state == X.IsViewable and attributes.override_redirect:
                     geometry = window.get_geometry()
                     if geometry.width > 1 and geometry.height > 1:
-                        return True
+                        return geometry.width, geometry.height
             except xerror.XError:
                 continue  # gone meanwhile
-        return False
+        return None
+
+    def pointer_grabbed(self):
+        """Whether a program holds the pointer (a held button, or a grab of its own): a grab of
+        ours is refused then. Where it is not, ours is let go at once."""
+        root = self.x.screen().root
+        status = root.grab_pointer(False, 0, X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE,
+                                   X.CurrentTime)
+        if status == X.GrabSuccess:
+            self.x.ungrab_pointer(X.CurrentTime)
+            self.x.sync()
+        return status == X.AlreadyGrabbed
 
     def round_trip(self, window, within=fitted(5.0)):
         """Sends the window the window manager's ping and waits for its answer: once it comes,

@@ -187,6 +187,7 @@ void WriteControl(Json& json, HWND control) {
   json.Key("rect").Rect(rect);
   if (lstrcmpiW(windowClass.c_str(), L"Button") == 0) {
     json.Key("default").Bool((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    json.Key("pushed").Bool((SendMessageW(control, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0);
     json.Key("text").Str(WideTextOf(control, WM_GETTEXTLENGTH, WM_GETTEXT, 0));
   } else if (lstrcmpiW(windowClass.c_str(), L"Edit") == 0) {
     DWORD start = 0;
@@ -204,6 +205,7 @@ void WriteControl(Json& json, HWND control) {
     json.Close(']');
     json.Key("cursel").Int(SendMessageW(control, LB_GETCURSEL, 0, 0));
     json.Key("top").Int(SendMessageW(control, LB_GETTOPINDEX, 0, 0));
+    json.Key("caret").Int(SendMessageW(control, LB_GETCARETINDEX, 0, 0));
     json.Key("itemHeight").Int(SendMessageW(control, LB_GETITEMHEIGHT, 0, 0));
   }
   json.Close('}');
@@ -228,6 +230,26 @@ void WriteDialog(Json& json, HWND dialog) {
   json.Close('}');
 }
 
+// A dialog or one of its controls, as {"dialog": title, "id": control identifier or 0 for the
+// dialog itself}; any other window (a menu's) as {"class": its class}.
+void WriteWindowRef(Json& json, HWND window) {
+  if (window == nullptr) {
+    json.Raw("null");
+    return;
+  }
+  const std::wstring windowClass = ClassOf(window);
+  const bool isDialog = windowClass == L"#32770";
+  HWND dialog = isDialog ? window : GetParent(window);
+  json.Open('{');
+  if (isDialog || (dialog != nullptr && ClassOf(dialog) == L"#32770")) {
+    json.Key("dialog").Str(WideTextOf(dialog, WM_GETTEXTLENGTH, WM_GETTEXT, 0));
+    json.Key("id").Int(isDialog ? 0 : GetDlgCtrlID(window));
+  } else {
+    json.Key("class").Str(windowClass);
+  }
+  json.Close('}');
+}
+
 // The state of the process that owned `main` when it was found; once it has no dialog left,
 // only that.
 std::string State(DWORD process, DWORD thread) {
@@ -241,21 +263,16 @@ std::string State(DWORD process, DWORD thread) {
   info.cbSize = sizeof info;
   if (!dialogs.empty() && GetGUIThreadInfo(thread, &info)) {
     json.Key("focus");
-    if (info.hwndFocus == nullptr) {
-      json.Raw("null");
-    } else {
-      const bool isDialog = ClassOf(info.hwndFocus) == L"#32770";
-      HWND dialog = isDialog ? info.hwndFocus : GetParent(info.hwndFocus);
-      json.Open('{');
-      json.Key("dialog").Str(WideTextOf(dialog, WM_GETTEXTLENGTH, WM_GETTEXT, 0));
-      json.Key("id").Int(isDialog ? 0 : GetDlgCtrlID(info.hwndFocus));
-      json.Close('}');
-    }
+    WriteWindowRef(json, info.hwndFocus);
     json.Key("active").Str(info.hwndActive == nullptr
                                ? std::wstring()
                                : WideTextOf(info.hwndActive, WM_GETTEXTLENGTH, WM_GETTEXT, 0));
     json.Key("inMenuMode").Bool((info.flags & GUI_INMENUMODE) != 0);
     json.Key("popupMenuMode").Bool((info.flags & GUI_POPUPMENUMODE) != 0);
+    json.Key("systemMenuMode").Bool((info.flags & GUI_SYSTEMMENUMODE) != 0);
+    // The window that holds the mouse: a held button keeps it until it is released.
+    json.Key("capture");
+    WriteWindowRef(json, info.hwndCapture);
     json.Key("popups").Open('[');
     for (HWND popup : TopLevels(process, L"#32768")) {
       RECT rect{};

@@ -1,0 +1,344 @@
+"""The web build in headless Chromium: input through the DevTools protocol's own input events
+(as the browser takes them from a keyboard and a mouse), state read from the page's DOM by the
+roles and names it gives assistive technology, and by the dialogs' resource identifiers."""
+
+import base64
+import os
+import pathlib
+import re
+import sys
+
+from controls import CONTROL_NAMES, DIALOG_NAMES, MAIN, empty_state
+from xsession import StartFailure, wait_for
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "web"))
+from browser import start_browser, stop_browser  # noqa: E402
+
+PAGE = pathlib.Path("build/web/fendral-vin-decoder.html").resolve()
+
+# DevTools modifier bits.
+ALT, CTRL, SHIFT = 1, 2, 8
+MODIFIERS = {"alt": (ALT, "Alt", "AltLeft", 18), "ctrl": (CTRL, "Control", "ControlLeft", 17),
+             "shift": (SHIFT, "Shift", "ShiftLeft", 16)}
+# xdotool's key name -> (key, code, virtual key code, text typed).
+KEYS = {
+    "Return": ("Enter", "Enter", 13, "\r"), "space": (" ", "Space", 32, " "),
+    "Tab": ("Tab", "Tab", 9, ""), "BackSpace": ("Backspace", "Backspace", 8, ""),
+    "Delete": ("Delete", "Delete", 46, ""), "Escape": ("Escape", "Escape", 27, ""),
+    "Home": ("Home", "Home", 36, ""), "End": ("End", "End", 35, ""),
+    "Page_Up": ("PageUp", "PageUp", 33, ""), "Page_Down": ("PageDown", "PageDown", 34, ""),
+    "Left": ("ArrowLeft", "ArrowLeft", 37, ""), "Up": ("ArrowUp", "ArrowUp", 38, ""),
+    "Right": ("ArrowRight", "ArrowRight", 39, ""), "Down": ("ArrowDown", "ArrowDown", 40, ""),
+    "Menu": ("ContextMenu", "ContextMenu", 93, ""),
+    **{f"F{n}": (f"F{n}", f"F{n}", 111 + n, "") for n in range(1, 13)},
+}
+# Keys the browser keeps for itself: Alt+F4 closes the browser's window.
+BROWSERS_OWN = {"alt+F4"}
+BUTTONS = {1: ("left", 1), 3: ("right", 2)}
+WHEEL_DELTA = {4: -100, 5: 100}  # X's wheel buttons -> the wheel's deltaY
+
+# The page's state as a person and a screen reader meet it. The window's controls are found by
+# the resource identifier each carries, the rest by role.
+READ_STATE = """
+const dialogs = [...document.querySelectorAll('#desktop [role=dialog]')].filter((d) => !d.hidden);
+const ended = document.getElementById('ended');
+const box = (e) => { const r = e.getBoundingClientRect();
+  return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]; };
+const out = {dialogs: [], ended: ended && !ended.hidden ? ended.textContent : null,
+             focused: null, activeDialog: null};
+// The page is the active window while it has the focus (not while another tab or window has).
+const active = document.activeElement && document.activeElement.closest('[role=dialog]');
+out.activeDialog = !document.hasFocus() ? null : active ? active.getAttribute('aria-label') :
+  (dialogs.length ? dialogs[dialogs.length - 1].getAttribute('aria-label') : null);
+if (active && document.activeElement === active) out.focused = 'dialog';
+for (const d of dialogs) {
+  const title = d.getAttribute('aria-label');
+  const dialog = {title, controls: [], captured: false};
+  const client = d.querySelector('.client');
+  dialog.captured = !!client && client.hasPointerCapture && client.hasPointerCapture(1);
+  for (const e of d.querySelectorAll('[data-id]')) {
+    const c = {id: Number(e.dataset.id), role: e.getAttribute('role'), rect: box(e),
+               focused: e.classList.contains('focused') || e === document.activeElement};
+    if (e.getAttribute('role') === 'button') {
+      c.enabled = e.getAttribute('aria-disabled') !== 'true';
+      c.isDefault = e.classList.contains('default');
+      c.pushed = e.classList.contains('pushed') || e.getAttribute('aria-pressed') === 'true';
+    } else if (e.tagName === 'INPUT') {
+      c.text = e.value; c.sel = [e.selectionStart, e.selectionEnd];
+    } else if (e.getAttribute('role') === 'listbox') {
+      const rows = [...e.querySelectorAll('[role=option]')];
+      c.count = rows.length ? Number(rows[0].getAttribute('aria-setsize')) : 0;
+      c.rows = rows.map((r) => ({index: Number(r.getAttribute('aria-posinset')) - 1,
+        text: r.textContent, selected: r.getAttribute('aria-selected') === 'true',
+        caret: r.classList.contains('caret'), rect: box(r)}));
+    }
+    dialog.controls.push(c);
+  }
+  const bar = d.querySelector('[role=menubar]');
+  if (bar && !bar.hidden) {
+    const item = bar.querySelector('[role=menuitem]');
+    if (item) { dialog.menuRect = box(item);
+                dialog.menuHighlighted = item.classList.contains('highlight') ||
+                                         item.getAttribute('aria-expanded') === 'true'; }
+  }
+  out.dialogs.push(dialog);
+}
+out.popups = [...document.querySelectorAll('[role=menu]')]
+  .filter((m) => !m.hidden && m.offsetParent !== null)
+  .map((m) => [...m.querySelectorAll('[role=menuitem]')].map((i) => ({
+     name: (i.getAttribute('aria-label') || (i.firstElementChild || i).textContent)
+       .split('\\t')[0], rect: box(i)})));
+return out;
+"""
+
+
+class WebSession:
+    """Input into the page as the browser takes it from a keyboard and a mouse."""
+
+    def __init__(self, driver):
+        self.driver = driver
+        self.modifiers = 0
+        self.mouse_at = (0, 0)
+        self.buttons = 0
+
+    def cdp(self, method, **params):
+        return self.driver.execute_cdp_cmd(method, params)
+
+    def _key_event(self, kind, key, code, vk, text=""):
+        params = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": vk,
+                  "nativeVirtualKeyCode": vk, "modifiers": self.modifiers}
+        if text and kind == "keyDown":
+            params["text"] = params["unmodifiedText"] = text
+        self.cdp("Input.dispatchKeyEvent", **params)
+
+    def _key_spec(self, name):
+        if name in KEYS:
+            return KEYS[name]
+        if len(name) == 1:
+            code = f"Key{name.upper()}" if name.isalpha() else \
+                f"Digit{name}" if name.isdigit() else ""
+            vk = ord(name.upper()) if name.isalnum() else 0
+            return name, code, vk, name
+        raise ValueError(f"web: no key named {name}")
+
+    def key_down(self, name):
+        parts = name.split("+")
+        for modifier in parts[:-1]:
+            self._modifier(modifier, True)
+        last = parts[-1]
+        if last in MODIFIERS:
+            self._modifier(last, True)
+            return
+        key, code, vk, text = self._key_spec(last)
+        if self.modifiers & SHIFT and len(key) == 1 and key.isalpha():
+            key = text = key.upper()
+        typed = text if not self.modifiers & (CTRL | ALT) else ""
+        self._key_event("keyDown" if typed else "rawKeyDown", key, code, vk, typed)
+
+    def key_up(self, name):
+        parts = name.split("+")
+        last = parts[-1]
+        if last in MODIFIERS:
+            self._modifier(last, False)
+        else:
+            key, code, vk, _ = self._key_spec(last)
+            self._key_event("keyUp", key, code, vk)
+        for modifier in reversed(parts[:-1]):
+            self._modifier(modifier, False)
+
+    def _modifier(self, name, down):
+        bit, key, code, vk = MODIFIERS[name]
+        if down:
+            self.modifiers |= bit
+            self._key_event("rawKeyDown", key, code, vk)
+        else:
+            self.modifiers &= ~bit
+            self._key_event("keyUp", key, code, vk)
+
+    def key(self, *names):
+        for name in names:
+            if name in BROWSERS_OWN:
+                continue  # sent, it would act on the browser, not the page
+            self.key_down(name)
+            self.key_up(name)
+
+    def type(self, text):
+        for character in text:
+            self.key(character if character != " " else "space")
+
+    def _mouse(self, kind, x, y, button="none", clicks=0):
+        self.cdp("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button,
+                 buttons=self.buttons, clickCount=clicks, modifiers=self.modifiers)
+
+    def move(self, x, y):
+        self.mouse_at = (x, y)
+        self._mouse("mouseMoved", x, y, "left" if self.buttons & 1 else "none")
+
+    def mouse_down(self, x, y, button=1):
+        self.move(x, y)
+        name, bit = BUTTONS[button]
+        self.buttons |= bit
+        self._mouse("mousePressed", x, y, name, 1)
+
+    def mouse_up(self, button=1):
+        name, bit = BUTTONS[button]
+        self.buttons &= ~bit
+        self._mouse("mouseReleased", *self.mouse_at, name, 1)
+
+    def click(self, x, y, button=1, times=1):
+        if button in WHEEL_DELTA:
+            self.move(x, y)
+            self.cdp("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0,
+                     deltaY=WHEEL_DELTA[button], modifiers=self.modifiers)
+            return
+        self.move(x, y)
+        name, bit = BUTTONS[button]
+        for count in range(1, times + 1):
+            self.buttons |= bit
+            self._mouse("mousePressed", x, y, name, count)
+            self.buttons &= ~bit
+            self._mouse("mouseReleased", x, y, name, count)
+
+
+class Browser:
+    """One Chromium for the run; each row opens the page afresh in it."""
+
+    def __init__(self, workdir):
+        downloads = pathlib.Path(workdir) / "downloads"
+        downloads.mkdir(exist_ok=True)
+        self.driver = start_browser(downloads)
+
+    def close(self):
+        stop_browser(self.driver)
+
+
+class WebSide:
+    label = "web"
+
+    def __init__(self, browser):
+        self.driver = browser.driver
+        self.session = WebSession(self.driver)
+        self.held = set()
+        self.pressed_on = None
+        self.status = None
+        try:
+            self.driver.get(PAGE.as_uri())
+            wait_for("the page's main window with the focus in the entry",
+                     lambda: self.state()[0]["focus"] == "vin")
+        except Exception as failure:
+            raise StartFailure(f"web: {failure}") from failure
+
+    def started(self, *waits):
+        pass  # the page is up once the constructor returns
+
+    def x_window(self):
+        return None
+
+    def round_trip(self):
+        """Waits until the page has drawn a frame: by then it has handled the input sent before."""
+        self.driver.execute_async_script(
+            "const done = arguments[0]; requestAnimationFrame(() => setTimeout(done, 0));")
+
+    def screenshot(self, rect):
+        """The page's pixels in a rectangle (CSS pixels of the view), as a PNG."""
+        x, y, width, height = rect
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {
+            "format": "png", "clip": {"x": x, "y": y, "width": width, "height": height,
+                                      "scale": 1}})
+        return base64.b64decode(shot["data"])
+
+    def raw(self):
+        return self.driver.execute_script(READ_STATE)
+
+    def state(self):
+        raw = self.raw()
+        state = empty_state()
+        rects = {}
+        if raw["ended"]:
+            found = re.search(r"exit status (\d+)", raw["ended"])
+            self.status = int(found.group(1)) if found else -1
+        for dialog in raw["dialogs"]:
+            title = dialog["title"]
+            state["dialogs"].append(title)
+            names = CONTROL_NAMES.get(title, {})
+            if title == raw["activeDialog"]:
+                state["active"] = title
+                if raw["focused"] == "dialog":
+                    state["focus"] = DIALOG_NAMES.get(title, title)
+            for control in dialog["controls"]:
+                name = names.get(control["id"])
+                if name is None:
+                    continue
+                rects[name] = tuple(control["rect"])
+                if control["focused"] and title == raw["activeDialog"]:
+                    state["focus"] = name
+                if control["role"] == "button":
+                    state["enabled"][name] = control["enabled"]
+                    if control["isDefault"] and title == raw["activeDialog"]:
+                        state["default"] = name
+                    if control["pushed"]:
+                        state["pushed"] = name
+                elif "text" in control:
+                    state["entry"] = control["text"]
+                    state["selection"] = sorted(control["sel"])
+                elif control["role"] == "listbox":
+                    self._list(control, state, rects)
+            if dialog["captured"]:
+                state["capture"] = state["pushed"] or self.pressed_on
+            if title == MAIN and "menuRect" in dialog:
+                rects["menu"] = tuple(dialog["menuRect"])
+                if dialog["menuHighlighted"]:
+                    state["menu"] = "bar"
+        if raw["popups"]:
+            state["menu"] = "popup"
+            for item in raw["popups"][0]:
+                rects["menu." + item["name"].rstrip(".").lower()] = tuple(item["rect"])
+        return state, rects
+
+    @staticmethod
+    def _list(control, state, rects):
+        """The list as the page shows it: only the lines in view are in the DOM, so the others
+        are None, and no selection in view reads as "not shown" while lines are out of view."""
+        lines = [None] * control["count"]
+        state["selected"] = -1 if len(control["rows"]) == control["count"] else "not shown"
+        state["top"] = control["rows"][0]["index"] if control["rows"] else 0
+        rects["lines"] = []
+        for row in control["rows"]:
+            lines[row["index"]] = row["text"]
+            rects["lines"].append(tuple(row["rect"]))
+            if row["selected"]:
+                state["selected"] = row["index"]
+            if row["caret"]:
+                state["caret"] = row["index"]
+        state["lines"] = lines
+
+    def exit_status(self):
+        return self.status
+
+    def wait_exit(self, bound):
+        try:
+            wait_for("the page to say the program ended",
+                     lambda: self.state() and self.status is not None, bound)
+        except TimeoutError:
+            pass
+        return self.status
+
+    def close(self):
+        pass  # the next row loads the page afresh
+
+
+def seen_in_page(web, reference):
+    """The reference state as far as the page can show it: the list's lines out of view, and a
+    selection out of view, are not in its DOM."""
+    reference = dict(reference)
+    lines = web.get("lines")
+    if isinstance(lines, list) and isinstance(reference.get("lines"), list) and \
+            len(lines) == len(reference["lines"]):
+        reference["lines"] = [line if lines[i] is not None else None
+                              for i, line in enumerate(reference["lines"])]
+        # No line selected and one out of view read alike where some lines are out of view.
+        selected = reference.get("selected")
+        if isinstance(selected, int) and None in lines and \
+                (selected < 0 or lines[selected] is None):
+            reference["selected"] = "not shown"
+    return reference
