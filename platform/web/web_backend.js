@@ -91,6 +91,7 @@ class WebDialogs {
     this.running = false;
     this.used = false;
     this.scale = 1;
+    this.timers = new Map();  // a dialog's handle: its timer
     this.listenToKeys();
     new ResizeObserver(() => this.layout()).observe(desktop);
     coarsePointer.addEventListener('change', () => this.layout());
@@ -104,6 +105,7 @@ class WebDialogs {
     this.menu = null;
     this.contextMenu = null;
     this.held = false;
+    this.stopTimers();
     this.stage.replaceChildren();
     this.exports = (await WebAssembly.instantiate(module, this.imports())).exports;
     if (this.exports._initialize) this.exports._initialize();
@@ -127,6 +129,7 @@ class WebDialogs {
       this.running = false;
       this.waiting = false;
       this.queue = [];
+      this.stopTimers();
       this.closeMenu(false);
       this.closeContextMenu();
       this.stage.replaceChildren();
@@ -142,6 +145,7 @@ class WebDialogs {
     this.running = false;
     this.waiting = false;
     this.queue = [];
+    this.stopTimers();
     this.closeMenu(false);
     this.closeContextMenu();
     this.onEnded(status);
@@ -299,6 +303,13 @@ class WebDialogs {
       },
       context_menu_show: (control, x, y) => this.showContextMenu(this.controls.get(control), x, y),
       beep: () => this.beep(),
+      timer_start: (dialog, ms) => {
+        this.stopTimer(dialog);
+        const tick = {type: this.core.event.timer, dialog};
+        // A busy core gets one tick, not a backlog.
+        this.timers.set(dialog, setInterval(() => this.queue.includes(tick) || this.deliver(tick), ms));
+      },
+      timer_stop: (dialog) => this.stopTimer(dialog),
       next_event: (pointer) => this.nextEvent(pointer),
       event_done: (used) => {
         this.used = used !== 0;
@@ -314,6 +325,15 @@ class WebDialogs {
       },
       env: {emscripten_notify_memory_growth: () => {}},
     };
+  }
+
+  stopTimer(dialog) {
+    clearInterval(this.timers.get(dialog));
+    this.timers.delete(dialog);
+  }
+
+  stopTimers() {
+    for (const dialog of [...this.timers.keys()]) this.stopTimer(dialog);
   }
 
   // The platform's warning sound, for input turned away: a short tone.
@@ -382,6 +402,7 @@ class WebDialogs {
   destroyWindow(handle) {
     const w = this.windows.get(handle);
     if (!w) return;
+    this.stopTimer(handle);
     if (this.menu && this.menu.window === w) this.closeMenu(false);
     if (this.contextMenu && this.contextMenu.window === w) this.closeContextMenu();
     w.element.remove();

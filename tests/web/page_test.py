@@ -654,6 +654,27 @@ class InputPathTest(WindowBase):
         self.wait_for(lambda: self.entry_state() == ["RM23N0", 6, 6], "each word once")
         self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "false")
 
+    def top_line(self):
+        """The list's top line, as a screen reader counts it from 1."""
+        return int(self.js("return document.querySelector('[role=listbox] [role=option]')"
+                           ".getAttribute('aria-posinset')"))
+
+    def test_a_held_scroll_arrow_repeats(self):
+        self.type("rm23n0a123456")
+        for _ in range(4):
+            self.press("Enter")
+        self.wait_for(lambda: self.list_count() == 32, "four blocks")
+        self.assertEqual(self.top_line(), 1)
+        x, y = self.centre(self.element('[role="listbox"] .arrow.down'))
+        self.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        self.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left",
+                 buttons=1, clickCount=1)
+        # One press alone scrolls one line; held, the arrow goes on.
+        self.wait_for(lambda: self.top_line() >= 4, "the held arrow to repeat")
+        self.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left",
+                 buttons=0, clickCount=1)
+        self.assertEqual(self.focused_id(), "102")
+
     def test_f6_leads_out_of_the_window_and_back(self):
         self.press("Tab")
         self.assertEqual(self.focused_id(), "105")  # Tab stays in the window
