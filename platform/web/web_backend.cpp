@@ -17,6 +17,7 @@
 #include "keys.h"
 #include "mnemonic.h"
 #include "resource_module.h"
+#include "system_metrics.h"
 #include "window_registry.h"
 #include "windows1252.h"
 
@@ -135,6 +136,7 @@ constexpr PageConstant kPageConstants[] = {
     {"style", "WS_BORDER", platform::WS_BORDER},
     {"style", "WS_SYSMENU", platform::WS_SYSMENU},
     {"style", "WS_MINIMIZEBOX", platform::WS_MINIMIZEBOX},
+    {"time", "caretBlink", platform::core::kCaretBlinkMilliseconds},
     // The entry menu's Paste, which the page answers from the system's clipboard.
     {"editCommand", "paste", static_cast<long long>(platform::core::EditCommand::kPaste)},
     // The browser's names of the keys that are neither letters nor digits (those are their

@@ -675,6 +675,25 @@ class InputPathTest(WindowBase):
                  buttons=0, clickCount=1)
         self.assertEqual(self.focused_id(), "102")
 
+    def caret_shown(self):
+        """Whether the entry's caret is painted now: None where it is not there at all."""
+        return self.js("const c = document.querySelector('.edit-caret');"
+                       "return c.offsetParent ? getComputedStyle(c).visibility === 'visible' : null")
+
+    def test_the_caret_blinks_and_hides_while_another_window_is_active(self):
+        self.assertIsNone(self.caret_shown())  # the prompt is selected: no caret
+        self.press("r")
+        seen = set()
+        self.wait_for(lambda: seen.add(self.caret_shown()) or seen >= {True, False}, "a blink")
+        self.assertNotIn(None, seen)
+        self.alt("m")
+        self.type("a")
+        self.wait_for(lambda: self.window("About"), "the About box")
+        self.assertIsNone(self.caret_shown())
+        self.press("Enter")
+        self.wait_for(lambda: self.window("About") is None, "the About box to close")
+        self.wait_for(lambda: self.caret_shown() is not None, "the caret back")
+
     def test_f6_leads_out_of_the_window_and_back(self):
         self.press("Tab")
         self.assertEqual(self.focused_id(), "105")  # Tab stays in the window
