@@ -10,7 +10,6 @@
 #include <QStyleOptionButton>
 #include <QEvent>
 #include <QTimer>
-#include <chrono>
 #include <cstring>
 
 #include "accessible_interfaces.h"
@@ -18,6 +17,7 @@
 #include "dialog_units.h"
 #include "list_box_accessible.h"
 #include "qt_text.h"
+#include "system_metrics.h"
 
 namespace platform::qt {
 namespace {
@@ -38,9 +38,6 @@ const IconResource* FindIcon(const ResourceModule& module, const char* name) {
   }
   return nullptr;
 }
-
-// The platform's caret blink time: the caret is shown, then hidden, for this long each.
-constexpr std::chrono::milliseconds kCaretBlinkTime{530};
 
 }  // namespace
 
@@ -109,7 +106,7 @@ EntryWidget::EntryWidget(core::Control& control, QWidget* parent)
     : FocusLeftToCore(parent), control_(control), blink_(new QTimer(this)) {
   setFrame(false);
   setMaxLength(32767);
-  blink_->setInterval(kCaretBlinkTime);
+  blink_->setInterval(core::kCaretBlinkMilliseconds);
   connect(blink_, &QTimer::timeout, this, [this] {
     caretShown_ = !caretShown_;
     update();

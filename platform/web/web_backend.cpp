@@ -17,6 +17,7 @@
 #include "keys.h"
 #include "mnemonic.h"
 #include "resource_module.h"
+#include "system_metrics.h"
 #include "window_registry.h"
 #include "windows1252.h"
 
@@ -65,6 +66,10 @@ void WebContextMenuItem(int control, const char* text, int length, int underline
                         int enabled);
 WEB_IMPORT(context_menu_show) void WebContextMenuShow(int control, int x, int y);
 WEB_IMPORT(beep) void WebBeep();
+/// Sends a timer event for `dialog` every `milliseconds` until timer_stop; a second start
+/// replaces the first.
+WEB_IMPORT(timer_start) void WebTimerStart(int dialog, int milliseconds);
+WEB_IMPORT(timer_stop) void WebTimerStop(int dialog);
 /// Waits for the page's next input and writes it into `event`; the wasm stack is suspended
 /// meanwhile. `WebEventDone` says whether the core used it.
 WEB_IMPORT(next_event) void WebNextEvent(void* event);
@@ -74,7 +79,7 @@ WEB_IMPORT(event_done) void WebEventDone(int used);
 struct WebEvent {
   enum Type : std::int32_t {
     kMouseDown = 1, kMouseMove, kMouseUp, kWheel, kKeyDown, kKeyUp, kClose, kMenuCommand,
-    kMenuModeEnded, kContextMenuCommand,
+    kMenuModeEnded, kContextMenuCommand, kTimer,
   };
   std::int32_t type;
   std::int32_t dialog;  // the dialog's handle; 0 for keys, which go to the active dialog
@@ -104,6 +109,7 @@ constexpr PageConstant kPageConstants[] = {
     {"event", "menuCommand", WebEvent::kMenuCommand},
     {"event", "menuModeEnded", WebEvent::kMenuModeEnded},
     {"event", "contextMenuCommand", WebEvent::kContextMenuCommand},
+    {"event", "timer", WebEvent::kTimer},
     // Where each 32-bit field of a WebEvent lies, and its text's room (less its NUL).
     {"eventField", "type", offsetof(WebEvent, type)},
     {"eventField", "dialog", offsetof(WebEvent, dialog)},
@@ -130,6 +136,7 @@ constexpr PageConstant kPageConstants[] = {
     {"style", "WS_BORDER", platform::WS_BORDER},
     {"style", "WS_SYSMENU", platform::WS_SYSMENU},
     {"style", "WS_MINIMIZEBOX", platform::WS_MINIMIZEBOX},
+    {"time", "caretBlink", platform::core::kCaretBlinkMilliseconds},
     // The entry menu's Paste, which the page answers from the system's clipboard.
     {"editCommand", "paste", static_cast<long long>(platform::core::EditCommand::kPaste)},
     // The browser's names of the keys that are neither letters nor digits (those are their
@@ -296,6 +303,11 @@ class WebBackend final : public platform::core::Backend {
     WebContextMenuShow(HandleOf(control), at.x, at.y);
   }
   void Beep() override { WebBeep(); }
+  // The timer comes as input, so that the modal loop that waits for input runs it.
+  void StartTimer(Dialog& dialog, int milliseconds) override {
+    WebTimerStart(HandleOf(dialog), milliseconds);
+  }
+  void StopTimer(Dialog& dialog) override { WebTimerStop(HandleOf(dialog)); }
 
   void RunModalLoop(Dialog& dialog) override {
     while (!dialog.Ended()) {
@@ -330,6 +342,7 @@ class WebBackend final : public platform::core::Backend {
         if (dialog->InMenuMode()) dialog->MenuModeEnded();
         break;
       case WebEvent::kContextMenuCommand: dialog->ContextMenuCommand(event.key); break;
+      case WebEvent::kTimer: dialog->Timer(); break;
       default: return false;
     }
     return true;

@@ -91,7 +91,9 @@ class WebDialogs {
     this.running = false;
     this.used = false;
     this.scale = 1;
+    this.timers = new Map();  // a dialog's handle: its timer
     this.listenToKeys();
+    for (const type of ['focus', 'blur']) addEventListener(type, () => this.paintCarets());
     new ResizeObserver(() => this.layout()).observe(desktop);
     coarsePointer.addEventListener('change', () => this.layout());
   }
@@ -104,12 +106,14 @@ class WebDialogs {
     this.menu = null;
     this.contextMenu = null;
     this.held = false;
+    this.stopTimers();
     this.stage.replaceChildren();
     this.exports = (await WebAssembly.instantiate(module, this.imports())).exports;
     if (this.exports._initialize) this.exports._initialize();
     // The numbers of the core's input, keys, controls and styles, from the headers that define
-    // them: {event, eventField, eventText, modifier, button, kind, style, key, functionKey}.
+    // them: {event, eventField, eventText, modifier, button, kind, style, time, key, functionKey}.
     this.core = JSON.parse(this.cString(this.exports.web_page_constants()));
+    this.stage.style.setProperty('--blink', `${2 * this.core.time.caretBlink}ms`);
     this.kindNames = new Map(Object.entries(this.core.kind).map(([name, value]) => [value, name]));
     this.asyncifyData = this.exports.web_asyncify_data();
     this.running = true;
@@ -127,6 +131,7 @@ class WebDialogs {
       this.running = false;
       this.waiting = false;
       this.queue = [];
+      this.stopTimers();
       this.closeMenu(false);
       this.closeContextMenu();
       this.stage.replaceChildren();
@@ -142,6 +147,7 @@ class WebDialogs {
     this.running = false;
     this.waiting = false;
     this.queue = [];
+    this.stopTimers();
     this.closeMenu(false);
     this.closeContextMenu();
     this.onEnded(status);
@@ -238,6 +244,7 @@ class WebDialogs {
             'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz').width);
         const m = this.canvas.measureText('Xg');
         const height = Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
+        this.fontHeight = height;
         new Int32Array(this.exports.memory.buffer, metrics, 2).set(
             [Math.trunc((Math.trunc(letters / 26) + 1) / 2), height]);
       },
@@ -299,6 +306,13 @@ class WebDialogs {
       },
       context_menu_show: (control, x, y) => this.showContextMenu(this.controls.get(control), x, y),
       beep: () => this.beep(),
+      timer_start: (dialog, ms) => {
+        this.stopTimer(dialog);
+        const tick = {type: this.core.event.timer, dialog};
+        // A busy core gets one tick, not a backlog.
+        this.timers.set(dialog, setInterval(() => this.queue.includes(tick) || this.deliver(tick), ms));
+      },
+      timer_stop: (dialog) => this.stopTimer(dialog),
       next_event: (pointer) => this.nextEvent(pointer),
       event_done: (used) => {
         this.used = used !== 0;
@@ -314,6 +328,15 @@ class WebDialogs {
       },
       env: {emscripten_notify_memory_growth: () => {}},
     };
+  }
+
+  stopTimer(dialog) {
+    clearInterval(this.timers.get(dialog));
+    this.timers.delete(dialog);
+  }
+
+  stopTimers() {
+    for (const dialog of [...this.timers.keys()]) this.stopTimer(dialog);
   }
 
   // The platform's warning sound, for input turned away: a short tone.
@@ -382,6 +405,7 @@ class WebDialogs {
   destroyWindow(handle) {
     const w = this.windows.get(handle);
     if (!w) return;
+    this.stopTimer(handle);
     if (this.menu && this.menu.window === w) this.closeMenu(false);
     if (this.contextMenu && this.contextMenu.window === w) this.closeContextMenu();
     w.element.remove();
@@ -497,6 +521,9 @@ class WebDialogs {
           this.paintControl(c, c.state, c.text);
           if (c.editState) this.paintEdit(c, ...c.editState);
         });
+        for (const type of ['focus', 'blur']) e.addEventListener(type, () => this.paintCaret(c));
+        // The platform's caret, which blinks at its time; the browser's own is not shown.
+        c.caret = element('div', 'edit-caret', {'aria-hidden': 'true'});
         break;
       case 'listbox':
         e = element('div', 'listbox', {role: 'listbox', tabindex: '-1', 'aria-label': name});
@@ -527,8 +554,10 @@ class WebDialogs {
     e.dataset.id = id;
     c.element = e;
     c.focusElement = e;
+    c.rect = r;
     this.controls.set(handle, c);
     w.client.append(e);
+    if (c.caret) w.client.append(c.caret);
   }
 
   paintControl(c, state, text) {
@@ -548,6 +577,7 @@ class WebDialogs {
       case 'edit':
         e.disabled = !state.enabled;
         if (e.value !== text) e.value = text;
+        this.paintCaret(c);
         break;
       case 'text':
         e.replaceChildren(...mnemonicNodes(text, state.underlined));
@@ -564,6 +594,26 @@ class WebDialogs {
       e.setSelectionRange(start, end, caret === start && start !== end ? 'backward' : 'forward');
     }
     e.scrollLeft = scrollX;
+    this.paintCaret(c);
+  }
+
+  /// Shows the entry's caret, from the start of its blink, where the core has it, while the
+  /// entry has the focus of an active page and holds no selection.
+  paintCaret(c) {
+    const e = c.element;
+    const [start, end, caret] = c.editState || [];
+    c.caret.hidden = start !== end || !c.state || !c.state.enabled ||
+      document.activeElement !== e || !document.hasFocus();
+    if (c.caret.hidden) return;
+    const x = e.clientLeft + parseFloat(getComputedStyle(e).paddingLeft) +
+      this.canvas.measureText(e.value.slice(0, caret)).width - e.scrollLeft;
+    Object.assign(c.caret.style, {left: `${c.rect.left + Math.round(x)}px`, height: `${this.fontHeight}px`,
+      top: `${c.rect.top + e.clientTop + Math.floor((e.clientHeight - this.fontHeight) / 2)}px`});
+    for (const a of c.caret.getAnimations()) a.currentTime = 0;
+  }
+
+  paintCarets() {
+    for (const c of this.controls.values()) if (c.caret) this.paintCaret(c);
   }
 
   paintList(c, s) {

@@ -654,6 +654,46 @@ class InputPathTest(WindowBase):
         self.wait_for(lambda: self.entry_state() == ["RM23N0", 6, 6], "each word once")
         self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "false")
 
+    def top_line(self):
+        """The list's top line, as a screen reader counts it from 1."""
+        return int(self.js("return document.querySelector('[role=listbox] [role=option]')"
+                           ".getAttribute('aria-posinset')"))
+
+    def test_a_held_scroll_arrow_repeats(self):
+        self.type("rm23n0a123456")
+        for _ in range(4):
+            self.press("Enter")
+        self.wait_for(lambda: self.list_count() == 32, "four blocks")
+        self.assertEqual(self.top_line(), 1)
+        x, y = self.centre(self.element('[role="listbox"] .arrow.down'))
+        self.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        self.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left",
+                 buttons=1, clickCount=1)
+        # One press alone scrolls one line; held, the arrow goes on.
+        self.wait_for(lambda: self.top_line() >= 4, "the held arrow to repeat")
+        self.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left",
+                 buttons=0, clickCount=1)
+        self.assertEqual(self.focused_id(), "102")
+
+    def caret_shown(self):
+        """Whether the entry's caret is painted now: None where it is not there at all."""
+        return self.js("const c = document.querySelector('.edit-caret');"
+                       "return c.offsetParent ? getComputedStyle(c).visibility === 'visible' : null")
+
+    def test_the_caret_blinks_and_hides_while_another_window_is_active(self):
+        self.assertIsNone(self.caret_shown())  # the prompt is selected: no caret
+        self.press("r")
+        seen = set()
+        self.wait_for(lambda: seen.add(self.caret_shown()) or seen >= {True, False}, "a blink")
+        self.assertNotIn(None, seen)
+        self.alt("m")
+        self.type("a")
+        self.wait_for(lambda: self.window("About"), "the About box")
+        self.assertIsNone(self.caret_shown())
+        self.press("Enter")
+        self.wait_for(lambda: self.window("About") is None, "the About box to close")
+        self.wait_for(lambda: self.caret_shown() is not None, "the caret back")
+
     def test_f6_leads_out_of_the_window_and_back(self):
         self.press("Tab")
         self.assertEqual(self.focused_id(), "105")  # Tab stays in the window
