@@ -71,33 +71,24 @@ WINE_CTRL_KEYS = Known(WINE, ("entry", "selection"),
                        "deletes the word before the caret, as current versions of the platform "
                        "and people expect")
 
-# Differences whose mends are under way on other branches, each named by the item of the issue
-# it mends ("Every path a person takes, as the platform's own"); they print on every run.
+# Differences whose mends are still to come, each named by what it mends; they print on every
+# run.
 LINUX, WEB, BOTH = ("linux",), ("web",), ("linux", "web")
-MENU_ESCAPE = Known(PENDING, None, "Escape with the entry's menu open ends the program, and "
-                                   "the menu takes no keys", WEB)
-CANCELLED_CLICK = Known(PENDING, None, "a cancelled click, then Enter, ends the program: a mouse "
-                                       "press must not make a button the default", BOTH)
-HELD_SPACE = Known(PENDING, None, "Space held on a button keeps the mouse until it is let go, "
-                                  "and a click elsewhere does nothing", BOTH)
-SCROLL_BAR_FOCUS = Known(PENDING, ("focus", "caret", "entry", "selection"),
-                         "a click on the list's scroll bar takes the focus from the entry", BOTH)
-NO_REPEAT = Known(PENDING, ("top",), "nothing repeats: a held scroll arrow scrolls one step",
-                  BOTH)
-EDITING_KEYS = Known(PENDING, ("entry", "selection"),
-                     "editing keys differ: Ctrl+Delete, Shift+Delete, the platform's undo", BOTH)
-MENU_KEY = Known(PENDING, ("menu", "focus", "selection", "entry"),
-                 "the Menu key shows the toolkit's own line-edit menu", LINUX)
-SYSTEM_MENU = Known(PENDING, None, "Alt+Space opens no system menu, so the Escape that leaves "
-                                   "it ends the program", BOTH)
-CARET_BLINK = Known(PENDING, ("paint",), "the caret never blinks, and the caret and the "
-                                         "selection stay drawn while another window is active",
+HELD_SPACE = Known(PENDING, ("capture",),
+                   "a button held by Space keeps the mouse on every side, but on Linux and in the "
+                   "page the harness reads the mouse's holder from the pointer, which Space does "
+                   "not hold", BOTH)
+SYSTEM_MENU = Known(PENDING, None, "the page has no system menu yet, so Alt+Space opens none and "
+                                   "the Escape that would leave it ends the program; on Linux the "
+                                   "harness does not read menu mode left on the system menu",
+                    BOTH)
+CARET_BLINK = Known(PENDING, ("paint",), "with the start's prompt selected, Wine's caret blinks at "
+                                         "the selection's end where ours is read as steady",
                     LINUX)
-LIST_LEFT_RIGHT = Known(PENDING, ("selected", "caret"), "the list's Left and Right do nothing",
-                        BOTH)
-LIST_AFTER_DECODE = Known(PENDING, ("selected", "top", "caret"),
-                          "Down after a decode lands on another line than under Wine: to be "
-                          "checked against the platform's list box rules", BOTH)
+LIST_AFTER_DECODE = Known(WINE, ("selected", "top", "caret"),
+                          "lines inserted above the selected line leave Wine's caret behind, so "
+                          "Down lands off; in the platform's single-selection list the caret is "
+                          "the selected line", BOTH)
 # Where the browser, or what the harness can do with it, differs.
 NO_CARET_OVER_SELECTION = Known(BROWSER, ("paint",), "the browser's entry draws no caret while "
                                                      "text is selected", WEB, ("look",))
@@ -176,16 +167,16 @@ SCENARIOS = [
      ["decode rm23n0a123456", "dclick line 3"], []),
     ("a click on the disabled Decode!", ["click decode", "key Return"], []),
     ("a right click on the entry shows its menu; Escape closes it",
-     ["rclick vin", "key Escape", "type a"], [MENU_ESCAPE]),
+     ["rclick vin", "key Escape", "type a"], []),
     ("the entry's menu: Select All, then typing", ["type rm23", "rclick vin", "key a", "type x"],
-     [MENU_ESCAPE]),
+     []),
     ("twenty decodes and a click on a list line",
      [f"decode {vin}" for vin in TWENTY_VINS] + ["click line 2"], []),
     # Held buttons: the mouse keeps a button until it is let go, a press let go off the button
     # gives no command, and a held Space keeps the mouse as well.
     ("a press on Exit let go off it, then Enter decodes",
      ["type rm23n0a123456", "press exit", "move label", "release", "key Return"],
-     [CANCELLED_CLICK]),
+     []),
     ("a press on Decode! moved off and back on, then let go, decodes",
      ["type rm23n0a123456", "press decode", "move label", "move decode", "release"], []),
     ("Space held on Decode!, a click on Exit, then Space let go",
@@ -194,30 +185,30 @@ SCENARIOS = [
     ("the wheel over the list", THREE_DECODES + ["wheel results down", "wheel results down",
                                                  "wheel results up", "type a"], []),
     ("the scroll bar's arrows", THREE_DECODES + ["click results.down", "click results.down",
-                                                 "click results.up", "type a"], [SCROLL_BAR_FOCUS]),
+                                                 "click results.up", "type a"], []),
     ("the scroll bar's track", THREE_DECODES + ["click results.track", "type a"],
-     [SCROLL_BAR_FOCUS]),
+     []),
     ("the scroll bar's thumb dragged",
      THREE_DECODES + ["press results.thumb", "move results.track", "release", "type a"],
-     [SCROLL_BAR_FOCUS]),
+     []),
     ("a scroll arrow held repeats", THREE_DECODES + ["hold results.down", "type a"],
-     [SCROLL_BAR_FOCUS, NO_REPEAT]),
+     []),
     # The entry's editing keys with modifiers, and its single-step undo.
     ("Ctrl+Delete and Shift+Delete",
      ["type rm23n0a", "key Left Left Left", "key ctrl+Delete", "key shift+Delete",
-      "key shift+Delete"], [EDITING_KEYS]),
+      "key shift+Delete"], []),
     ("Shift+Backspace", ["type rm23n0a", "key Left", "key shift+BackSpace"], []),
     ("Ctrl+Backspace", ["type rm23 n0a", "key ctrl+BackSpace"], [WINE_CTRL_KEYS]),
     ("Ctrl+A, then typing", ["type rm23", "key Left", "key ctrl+a", "type x"], [WINE_CTRL_KEYS]),
     ("undo twice", ["type rm23", "key BackSpace", "key ctrl+z", "key ctrl+z"], []),
     ("undo after typing over a selection",
      ["type rm23", "key shift+Left shift+Left", "type x", "key ctrl+z", "key ctrl+z"],
-     [EDITING_KEYS]),
+     []),
     # Menus by keyboard.
     ("the Menu key shows the entry's menu; Escape closes it",
-     ["type rm23", "key Menu", "key Escape", "type a"], [MENU_KEY, MENU_ESCAPE]),
+     ["type rm23", "key Menu", "key Escape", "type a"], []),
     ("the Menu key's menu: Select All, then typing", ["type rm23", "key Menu", "key a", "type x"],
-     [MENU_KEY, MENU_ESCAPE]),
+     []),
     ("Alt+Space opens the system menu; Escape closes it",
      ["type rm23", "key alt+space", "key Escape", "type a"], [SYSTEM_MENU]),
     ("About: a click on the main window's list, then Enter closes About",
@@ -225,12 +216,12 @@ SCENARIOS = [
     # What is painted: the caret blinks while the window is active; the caret and the
     # selection are hidden while another window is.
     ("the caret blinks; hidden while another window is active",
-     ["type rm23", "look", "look away"], [CARET_BLINK, PAGE_INACTIVE]),
+     ["type rm23", "look", "look away"], [PAGE_INACTIVE]),
     ("the selection hidden while another window is active", ["look", "look away"],
      [CARET_BLINK, NO_CARET_OVER_SELECTION, PAGE_INACTIVE]),
     # The list's keys.
     ("the list's Left and Right", ["decode rm23n0a123456", "key Tab Tab Tab", "key Down",
-                                   "key Right", "key Right", "key Left"], [LIST_LEFT_RIGHT]),
+                                   "key Right", "key Right", "key Left"], []),
     ("End in the list with nothing selected", ["decode rm23n0a123456", "key Tab Tab Tab",
                                                "key End"], [LIST_NOTHING_SELECTED]),
     ("Page Down in the list with nothing selected",
@@ -243,7 +234,7 @@ SCENARIOS = [
     ("the list: Down after a decode above the selected line",
      ["decode rm23n0a123456", "click line 2", "click vin end", "key Return", "key Tab Tab Tab",
       "key Down"],
-     [Known(WINE, ("selected",),
+     [Known(WINE, ("selected", "caret", "top"),
             "lines inserted above the selected line leave Wine's caret behind, so Down lands "
             "off; in the platform's single-selection list the caret is the selected line")]),
 ]
