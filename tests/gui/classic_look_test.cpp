@@ -87,7 +87,7 @@ TEST(ClassicLook, TheEditMenuIsAsNarrowAsThePlatforms) {
         const int width = QApplication::activePopupWidget()->width();
         EXPECT_GE(width, 88);
         EXPECT_LE(width, 108);
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        Press(Qt::Key_Escape);
       })
       .WaitFor("the menu closed", [] { return QApplication::activePopupWidget() == nullptr; })
       .Do([] { Press(Qt::Key_Escape); });

@@ -68,13 +68,20 @@ inline QPoint PointIn(HWND dialog, int id, QPoint offset) {
   return PlaceOf(dialog, id).topLeft() + offset;
 }
 
-/// Keys and text go to the top-level window of the innermost dialog.
+/// The top-level window that has the keyboard: an open popup menu's, which grabs it as on the
+/// platform, else the innermost dialog's.
+inline QWindow* KeyboardWindow() {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup->windowHandle();
+  return WindowOf(TopDialog());
+}
+
+/// Keys and text go to the top-level window that has the keyboard.
 inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(WindowOf(TopDialog()), key, modifiers);
+  QTest::keyClick(KeyboardWindow(), key, modifiers);
 }
 
 inline void Type(const std::string& ascii) {
-  for (const char c : ascii) QTest::keyClick(WindowOf(TopDialog()), c);
+  for (const char c : ascii) QTest::keyClick(KeyboardWindow(), c);
 }
 
 inline void ClickAt(HWND dialog, QPoint point, Qt::MouseButton button = Qt::LeftButton) {

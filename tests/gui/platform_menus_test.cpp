@@ -39,7 +39,7 @@ TEST(PlatformMenus, TheMenuKeyOpensTheEditMenuWhoseCutTakesTheText) {
         seen.replaceInStrings(QStringLiteral("&Paste (off)"), QStringLiteral("&Paste"));
         EXPECT_EQ(seen, QStringList({"&Undo (off)", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-",
                                      "Select &All (off)"}));
-        QTest::keyClick(OpenPopup(), Qt::Key_T);
+        Press(Qt::Key_T);
       })
       .WaitFor("the menu closed", [] { return OpenPopup() == nullptr; })
       .Do([] {
@@ -69,7 +69,7 @@ TEST(PlatformMenus, AltSpaceOpensTheSystemMenuAndEscapeClosesOnlyIt) {
         EXPECT_EQ(ItemsOf(OpenPopup()),
                   QStringList({"&Restore (off)", "&Move", "&Size (off)", "Mi&nimize",
                                "Ma&ximize (off)", "-", "&Close\tAlt+F4"}));
-        QTest::keyClick(OpenPopup(), Qt::Key_Escape);
+        Press(Qt::Key_Escape);
       })
       .WaitFor("the system menu closed", [] { return OpenPopup() == nullptr; })
       .Do([] {
@@ -96,7 +96,7 @@ TEST(PlatformMenus, AltSpaceOpensNothingInTheAboutBox) {
   Started(steps)
       .Do([] { Press(Qt::Key_M, Qt::AltModifier); })
       .WaitFor("the menu", [] { return MainMenu()->isVisible(); })
-      .Do([] { QTest::keyClick(MainMenu(), Qt::Key_A); })
+      .Do([] { Press(Qt::Key_A); })
       .WaitFor("the About box", [] {
         return OpenDialogCount() == 2 && QtBackend::WidgetOf(TopDialog())->isActiveWindow();
       })

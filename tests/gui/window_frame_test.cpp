@@ -46,7 +46,7 @@ TEST(WindowFrame, EachWindowAsksForTheButtonsItsStylesGiveAndStandsCentred) {
         Press(Qt::Key_M, Qt::AltModifier);
       })
       .WaitFor("the menu", [] { return MainMenu()->isVisible(); })
-      .Do([] { QTest::keyClick(MainMenu(), Qt::Key_A); })
+      .Do([] { Press(Qt::Key_A); })
       .WaitFor("the About box", [] {
         return OpenDialogCount() == 2 && QtBackend::WidgetOf(TopDialog())->isActiveWindow();
       })
