@@ -9,6 +9,9 @@
 #include <QStyleOptionMenuItem>
 #include <QWidget>
 
+#include "mnemonic.h"
+#include "qt_text.h"
+
 namespace platform::qt {
 namespace {
 
@@ -108,7 +111,10 @@ class ClassicStyle : public QProxyStyle {
   }
 
  private:
-  static QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
+  // A menu text as shown, its markers read by the dialog manager's one rule.
+  static QString Plain(const QString& text) {
+    return FromWindows1252(core::ParseMnemonic(ToWindows1252(text)).shown);
+  }
 
   void DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter) const {
     const QPalette& colours = item.palette;

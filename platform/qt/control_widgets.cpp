@@ -81,12 +81,17 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
   const bool pushed = control_.Pushed();
   DrawButtonEdges(painter, face, colours, pushed);
   // The label, sunk with the face while pushed; greyed and embossed while disabled.
+  // The toolkit's own markup: each shown "&" doubled, one "&" before the underlined letter.
   const core::MnemonicText shown = control_.Shown();
-  QString label = FromWindows1252(shown.shown).replace(QLatin1Char('&'), QStringLiteral("&&"));
-  if (shown.underlined >= 0) {
-    const auto at = FromWindows1252(std::string_view(shown.shown).substr(0, shown.underlined)).size();
-    label.insert(at + label.left(at).count(QLatin1Char('&')), QLatin1Char('&'));
-  }
+  const auto escaped = [](std::string_view part) {
+    return FromWindows1252(part).replace(QLatin1Char('&'), QStringLiteral("&&"));
+  };
+  const std::string_view all = shown.shown;
+  const QString label =
+      shown.underlined < 0
+          ? escaped(all)
+          : escaped(all.substr(0, shown.underlined)) + QLatin1Char('&') +
+                escaped(all.substr(shown.underlined));
   const QRect text = pushed ? face.translated(1, 1) : face;
   constexpr int flags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
   if (control_.Enabled()) {
