@@ -1,6 +1,7 @@
 // Makes the web build's two products from the decoder's WebAssembly and the scripts beside this
 // file: the one-file page, with everything inside it, and the npm package's folder.
 //   node assemble.mjs DECODER_WASM PROGRAM_WASM ICON VERSION OUT
+import {execFileSync} from 'node:child_process';
 import {mkdirSync, readFileSync, writeFileSync, copyFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -18,6 +19,10 @@ const backend = (name) => readFileSync(join(here, '../platform/web', name), 'utf
 // browser's own DecompressionStream: half the size or less.
 const gzipped = (bytes) => gzipSync(bytes, {level: 9}).toString('base64');
 const embedded = (path) => gzipped(readFileSync(path));
+// The page's scripts go in as Debian's esbuild minifies them (ESBUILD names it): a third less,
+// gzipped. Names at the top level stay, the scripts sharing them as the page's globals.
+const minified = (script) => execFileSync(process.env.ESBUILD || 'esbuild', ['--minify', '--log-level=warning'],
+    {input: script, encoding: 'utf8', maxBuffer: 1 << 26});
 
 function fill(template, values) {
   return template.replace(/@([A-Z]+)@/g, (whole, key) => {
@@ -33,8 +38,8 @@ const page = fill(source('page/page.html'), {
   STYLE: source('page/page.css') + backend('web_backend.css'),
   DECODER: embedded(wasmPath),
   PROGRAM: embedded(programPath),
-  WORKER: gzipped(binding + source('page/list_worker.js')),
-  SCRIPT: gzipped(backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
+  WORKER: gzipped(minified(binding + source('page/list_worker.js'))),
+  SCRIPT: gzipped(minified(backend('web_backend.js') + source('page/list_view.js') + source('page/page.js'))),
 });
 mkdirSync(out, {recursive: true});
 writeFileSync(join(out, 'fendral-vin-decoder.html'), page);
