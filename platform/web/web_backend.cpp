@@ -136,6 +136,10 @@ constexpr PageConstant kPageConstants[] = {
     {"style", "WS_BORDER", platform::WS_BORDER},
     {"style", "WS_SYSMENU", platform::WS_SYSMENU},
     {"style", "WS_MINIMIZEBOX", platform::WS_MINIMIZEBOX},
+    // What the system menu's items need.
+    {"style", "WS_CAPTION", platform::WS_CAPTION},
+    {"style", "WS_THICKFRAME", platform::WS_THICKFRAME},
+    {"style", "WS_MAXIMIZEBOX", platform::WS_MAXIMIZEBOX},
     {"time", "caretBlink", platform::core::kCaretBlinkMilliseconds},
     // The entry menu's Paste, which the page answers from the system's clipboard.
     {"editCommand", "paste", static_cast<long long>(platform::core::EditCommand::kPaste)},

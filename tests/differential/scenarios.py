@@ -78,10 +78,8 @@ HELD_SPACE = Known(PENDING, ("capture",),
                    "a button held by Space keeps the mouse on every side, but on Linux and in the "
                    "page the harness reads the mouse's holder from the pointer, which Space does "
                    "not hold", BOTH)
-SYSTEM_MENU = Known(PENDING, None, "the page has no system menu yet, so Alt+Space opens none and "
-                                   "the Escape that would leave it ends the program; on Linux the "
-                                   "harness does not read menu mode left on the system menu",
-                    BOTH)
+SYSTEM_MENU = Known(PENDING, None, "on Linux the harness does not read menu mode left on the "
+                                   "system menu", LINUX)
 CARET_BLINK = Known(PENDING, ("paint",), "with the start's prompt selected, Wine's caret blinks at "
                                          "the selection's end where ours is read as steady",
                     LINUX)
@@ -211,6 +209,12 @@ SCENARIOS = [
      []),
     ("Alt+Space opens the system menu; Escape closes it",
      ["type rm23", "key alt+space", "key Escape", "type a"], [SYSTEM_MENU]),
+    ("the system menu's Close ends the program as Escape does",
+     ["type rm23", "key alt+space", "key c"], []),
+    ("the system menu: Escape, then Escape leaves menu mode",
+     ["key alt+space", "key Down", "key Escape", "key Escape", "type a"], [SYSTEM_MENU]),
+    ("About has no system menu: Alt+Space opens none",
+     ["key alt+m", "key a", "key alt+space", "key Return", "type a"], []),
     ("About: a click on the main window's list, then Enter closes About",
      ["key alt+m", "key a", "click results", "key Return", "type a"], []),
     # What is painted: the caret blinks while the window is active; the caret and the

@@ -77,9 +77,11 @@ for (const d of dialogs) {
   const bar = d.querySelector('[role=menubar]');
   if (bar && !bar.hidden) {
     const item = bar.querySelector('[role=menuitem]');
+    // Menu mode on the bar, or left on the closed system menu.
     if (item) { dialog.menuRect = box(item);
                 dialog.menuHighlighted = item.classList.contains('highlight') ||
-                                         item.getAttribute('aria-expanded') === 'true'; }
+                                         item.getAttribute('aria-expanded') === 'true' ||
+                                         bar.classList.contains('system-menu-mode'); }
   }
   out.dialogs.push(dialog);
 }
