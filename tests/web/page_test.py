@@ -498,7 +498,7 @@ class WindowTest(WindowBase):
 KEYS = {
     "Escape": ("Escape", 27), "Enter": ("Enter", 13), "ArrowDown": ("ArrowDown", 40),
     "ArrowUp": ("ArrowUp", 38), "F6": ("F6", 117), "F10": ("F10", 121), "Tab": ("Tab", 9),
-    " ": ("Space", 32),
+    "ArrowRight": ("ArrowRight", 39), " ": ("Space", 32),
 }
 ALT, SHIFT = 1, 8  # the protocol's modifier bits
 
@@ -653,6 +653,21 @@ class InputPathTest(WindowBase):
         self.press("x")
         self.wait_for(lambda: self.entry_state() == ["RM23X", 5, 5], "the letter typed")
         self.assertIsNone(self.ended_text())
+        # Move: the arrows move the window, Escape puts it back, Enter leaves it moved.
+        window = self.window("Fendral VIN Decoder!")
+        def left():
+            return self.js("return arguments[0].getBoundingClientRect().left", window)
+        start = left()
+        for ends in ("Escape", "Enter"):
+            self.press(" ", ALT)
+            self.open_menu()
+            self.press("m")
+            self.press("ArrowRight")
+            self.wait_for(lambda: left() > start, "the window moved")
+            self.press(ends)
+            self.assertEqual(left() == start, ends == "Escape")
+        self.press("x")
+        self.wait_for(lambda: self.entry_state() == ["RM23XX", 6, 6], "the keys back in the entry")
         # Close is the dialog's close command: the program ends as by Escape.
         self.press(" ", ALT)
         self.open_menu()
