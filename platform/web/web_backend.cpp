@@ -66,6 +66,9 @@ void WebContextMenuItem(int control, const char* text, int length, int underline
                         int enabled);
 WEB_IMPORT(context_menu_show) void WebContextMenuShow(int control, int x, int y);
 WEB_IMPORT(beep) void WebBeep();
+/// The control that holds the mouse in the active dialog (a held mouse button's or Space's),
+/// 0 for none: what the page's window system shows as its capture.
+WEB_IMPORT(mouse_holder) void WebMouseHolder(int control);
 /// Sends a timer event for `dialog` every `milliseconds` until timer_stop; a second start
 /// replaces the first.
 WEB_IMPORT(timer_start) void WebTimerStart(int dialog, int milliseconds);
@@ -318,6 +321,9 @@ class WebBackend final : public platform::core::Backend {
       WebEvent event{};
       WebNextEvent(&event);
       WebEventDone(Dispatch(event));
+      const Dialog* active = platform::core::ActiveDialog();
+      Control* holder = active != nullptr ? active->MouseHolder() : nullptr;
+      WebMouseHolder(holder != nullptr ? HandleOf(*holder) : 0);
     }
   }
   void EndModalLoop(Dialog&) override {}  // the loop looks at Ended() after each input

@@ -199,6 +199,7 @@ class WebDialogs {
     this.windows = new Map();
     this.controls = new Map();
     this.order = [];  // shown windows, the active last
+    this.mouseHolder = 0;  // the control that holds the mouse, as the core says
     this.menu = null;  // the menu bar's menu mode
     this.popup = null;  // the entry's menu or the system menu, while open
     this.systemMenuOf = null;  // the window whose closed system menu menu mode stays on
@@ -402,6 +403,12 @@ class WebDialogs {
       },
       context_menu_show: (control, x, y) => this.showContextMenu(this.controls.get(control), x, y),
       beep: () => this.beep(),
+      mouse_holder: (control) => {
+        if (control === this.mouseHolder) return;
+        this.controls.get(this.mouseHolder)?.element.removeAttribute('data-holds-mouse');
+        this.mouseHolder = control;
+        this.controls.get(control)?.element.setAttribute('data-holds-mouse', '');
+      },
       timer_start: (dialog, ms) => {
         this.stopTimer(dialog);
         const tick = {type: this.core.event.timer, dialog};

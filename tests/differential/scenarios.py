@@ -28,9 +28,15 @@ A step is one of:
                     drawn ("look away": the same while another program's window is active)
   "hold WHERE"      the left button held at a place until the list has scrolled to its end (or
                     for a bound), then let go
+  "drag WHERE"      the held left button moved to a place and held there until the list has
+                    scrolled to its end (or for a bound)
+  "tap WHERE"       a finger's tap in the page, which is a touch screen from then on (its targets
+                    must be 24 pixels at least); a click on the desktop
+  "compose WORD..." a keyboard that composes: it shows each WORD in turn, then commits the last;
+                    on the desktop the last is typed
 WHERE is a control's name as above, "line N", or a part of the list's scroll bar: results.up,
 results.down (its arrows), results.track (the track above the lower arrow), results.thumb (the
-thumb while at the top).
+thumb while at the top); results.below is 8 pixels below the list.
 """
 
 from typing import NamedTuple, Optional
@@ -75,9 +81,9 @@ WINE_CTRL_KEYS = Known(WINE, ("entry", "selection"),
 # run.
 LINUX, WEB, BOTH = ("linux",), ("web",), ("linux", "web")
 HELD_SPACE = Known(PENDING, ("capture",),
-                   "a button held by Space keeps the mouse on every side, but on Linux and in the "
-                   "page the harness reads the mouse's holder from the pointer, which Space does "
-                   "not hold", BOTH)
+                   "a button held by Space keeps the mouse on every side, but on Linux the "
+                   "harness reads the mouse's holder from the pointer, which Space does not hold",
+                   LINUX)
 SYSTEM_MENU = Known(PENDING, None, "on Linux the harness does not read menu mode left on the "
                                    "system menu", LINUX)
 CARET_BLINK = Known(PENDING, ("paint",), "with the start's prompt selected, Wine's caret blinks at "
@@ -235,6 +241,13 @@ SCENARIOS = [
       "decode jh23j0b100001", "key Tab Tab Tab", "key Down"], [LIST_AFTER_DECODE]),
     ("the entry: a double click selects a word and the blank after it",
      ["type abcdefgh ij", "dclick vin"], []),
+    # The page's other input: a finger, a composing keyboard.
+    ("a tap on Decode! on a touch screen",
+     ["type rm23n0a123456", "tap decode", "tap results", "tap vin end", "type x"], []),
+    ("a composing keyboard's words are taken once, when committed",
+     ["compose r rm rm2 rm23", "compose n n0 n0a", "key Return"], []),
+    ("a drag-selection held below the list scrolls it",
+     THREE_DECODES + ["press line 0", "drag results.below", "release", "type a"], []),
     ("the list: Down after a decode above the selected line",
      ["decode rm23n0a123456", "click line 2", "click vin end", "key Return", "key Tab Tab Tab",
       "key Down"],
