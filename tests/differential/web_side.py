@@ -76,7 +76,7 @@ for (const d of dialogs) {
     } else if (e.getAttribute('role') === 'listbox') {
       const rows = [...e.querySelectorAll('[role=option]')];
       c.count = rows.length ? Number(rows[0].getAttribute('aria-setsize')) : 0;
-      c.rows = rows.map((r) => ({index: Number(r.getAttribute('aria-posinset')) - 1, id: r.id,
+      c.rows = rows.map((r) => ({index: Number(r.getAttribute('aria-posinset')) - 1,
         text: r.textContent, selected: r.getAttribute('aria-selected') === 'true',
         caret: r.classList.contains('caret'), rect: box(r)}));
     }
@@ -215,7 +215,6 @@ class WebSession:
             self._mouse("mousePressed", x, y, name, count)
             self.buttons &= ~bit
             self._mouse("mouseReleased", x, y, name, count)
-
 
     def touch_screen(self):
         """Makes the page's screen a touch screen (its pointer coarse), as a tablet's is;
