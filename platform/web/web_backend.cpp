@@ -66,6 +66,9 @@ void WebContextMenuItem(int control, const char* text, int length, int underline
                         int enabled);
 WEB_IMPORT(context_menu_show) void WebContextMenuShow(int control, int x, int y);
 WEB_IMPORT(beep) void WebBeep();
+/// The control that holds the mouse in the active dialog (a held mouse button's or Space's),
+/// 0 for none: what the page's window system shows as its capture.
+WEB_IMPORT(mouse_holder) void WebMouseHolder(int control);
 /// Sends a timer event for `dialog` every `milliseconds` until timer_stop; a second start
 /// replaces the first.
 WEB_IMPORT(timer_start) void WebTimerStart(int dialog, int milliseconds);
@@ -136,6 +139,10 @@ constexpr PageConstant kPageConstants[] = {
     {"style", "WS_BORDER", platform::WS_BORDER},
     {"style", "WS_SYSMENU", platform::WS_SYSMENU},
     {"style", "WS_MINIMIZEBOX", platform::WS_MINIMIZEBOX},
+    // What the system menu's items need.
+    {"style", "WS_CAPTION", platform::WS_CAPTION},
+    {"style", "WS_THICKFRAME", platform::WS_THICKFRAME},
+    {"style", "WS_MAXIMIZEBOX", platform::WS_MAXIMIZEBOX},
     {"time", "caretBlink", platform::core::kCaretBlinkMilliseconds},
     // The entry menu's Paste, which the page answers from the system's clipboard.
     {"editCommand", "paste", static_cast<long long>(platform::core::EditCommand::kPaste)},
@@ -314,6 +321,9 @@ class WebBackend final : public platform::core::Backend {
       WebEvent event{};
       WebNextEvent(&event);
       WebEventDone(Dispatch(event));
+      const Dialog* active = platform::core::ActiveDialog();
+      Control* holder = active != nullptr ? active->MouseHolder() : nullptr;
+      WebMouseHolder(holder != nullptr ? HandleOf(*holder) : 0);
     }
   }
   void EndModalLoop(Dialog&) override {}  // the loop looks at Ended() after each input

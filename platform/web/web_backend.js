@@ -58,6 +58,102 @@ function element(tag, className, attributes = {}) {
   return e;
 }
 
+// The system menu's items, each with the window style it needs to be enabled (Restore: while
+// the window is minimized).
+const SYSTEM_MENU = [
+  {text: 'Restore', underlined: 0, command: 'restore'},
+  {text: 'Move', underlined: 0, command: 'move', needs: 'WS_CAPTION'},
+  {text: 'Size', underlined: 0, command: 'size', needs: 'WS_THICKFRAME'},
+  {text: 'Minimize', underlined: 2, command: 'minimize', needs: 'WS_MINIMIZEBOX'},
+  {text: 'Maximize', underlined: 2, command: 'maximize', needs: 'WS_MAXIMIZEBOX'},
+  {text: null},
+  {text: 'Close\bAlt+F4', underlined: 0, command: 'close', needs: 'WS_SYSMENU'},
+];
+// How far an arrow key moves a window in the system menu's Move.
+const MOVE_STEP = 8;
+
+/// A popup menu as the platform's menu loop shows it, the one home of every popup here (the
+/// menu bar's, the entry's, the system menu): a row for each of `items` ({text, underlined,
+/// enabled}; text null for a separator, `\b` in it puts the rest flush right), the highlighted
+/// item named to assistive technology, and the keys of an open popup. `choose(item)` when an
+/// enabled item is chosen.
+class PopupMenu {
+  constructor(items, label, idPrefix, choose) {
+    this.items = items;
+    this.choose = choose;
+    this.item = -1;
+    this.element = element('div', 'menu', {role: 'menu', 'aria-label': label, tabindex: '-1'});
+    this.rows = items.map((item, i) => {
+      if (item.text === null) {
+        const line = element('div', 'separator', {role: 'separator'});
+        this.element.append(line);
+        return line;
+      }
+      const [name, hint] = item.text.split('\b');
+      const row = element('div', 'menu-item', {role: 'menuitem', id: `${idPrefix}-${i}`,
+        'aria-disabled': String(!item.enabled)});
+      row.classList.toggle('disabled', !item.enabled);
+      const label = element('span', 'menu-text');
+      label.append(...mnemonicNodes(name, item.underlined));
+      row.append(label);
+      if (hint !== undefined) {
+        const right = element('span', 'menu-hint');
+        right.textContent = hint;
+        row.append(right);
+      }
+      row.addEventListener('pointerdown', (event) => {
+        event.preventDefault();
+        event.stopPropagation();
+      });
+      row.addEventListener('pointerup', () => this.chooseItem(i));
+      row.addEventListener('pointerenter', () => this.highlight(i));
+      this.element.append(row);
+      return row;
+    });
+  }
+
+  highlight(i) {
+    this.item = i;
+    this.rows.forEach((row, j) => row.classList.toggle('highlight', j === i));
+    highlightIn(this.element, this.rows[i]);
+  }
+
+  chooseItem(i) {
+    const item = this.items[i];
+    if (item && item.text !== null && item.enabled) this.choose(item);
+  }
+
+  /// Highlights the next item (`direction` 1) or the one before (-1), a greyed one too, round
+  /// the ends; from none, the first or the last.
+  step(direction) {
+    const count = this.items.length;
+    const from = this.item < 0 ? (direction > 0 ? -1 : count) : this.item;
+    for (let n = 1; n <= count; n++) {
+      const i = ((from + direction * n) % count + count) % count;
+      if (this.items[i].text !== null) return this.highlight(i);
+    }
+  }
+
+  /// A key in the open popup: the arrows, Home and End move the highlight, Enter or an item's
+  /// letter chooses it (a greyed item's letter only highlights it). Returns whether the key
+  /// was the popup's; Enter with nothing highlighted is not.
+  key(key) {
+    if (key === 'ArrowDown') this.step(1);
+    else if (key === 'ArrowUp') this.step(-1);
+    else if (key === 'Home') { this.item = -1; this.step(1); }
+    else if (key === 'End') { this.item = -1; this.step(-1); }
+    else if (key === 'Enter') {
+      if (this.item < 0) return false;
+      this.chooseItem(this.item);
+    } else if ([...key].length === 1) {
+      const i = this.items.findIndex((item) => mnemonicKey(item) === key.toUpperCase());
+      if (i >= 0 && this.items[i].enabled) this.chooseItem(i);
+      else if (i >= 0) this.highlight(i);
+    }
+    return true;
+  }
+}
+
 class WebDialogs {
   /// Runs the program's WebAssembly in `desktop`, its windows showing `iconUrl` for the
   /// program's icon; `onEnded(status)` when WinMain has returned, `onEnded(null, error)` where
@@ -103,8 +199,11 @@ class WebDialogs {
     this.windows = new Map();
     this.controls = new Map();
     this.order = [];  // shown windows, the active last
-    this.menu = null;
-    this.contextMenu = null;
+    this.mouseHolder = 0;  // the control that holds the mouse, as the core says
+    this.menu = null;  // the menu bar's menu mode
+    this.popup = null;  // the entry's menu or the system menu, while open
+    this.systemMenuOf = null;  // the window whose closed system menu menu mode stays on
+    this.moving = null;  // the system menu's Move, while the keys move a window
     this.held = false;
     this.stopTimers();
     this.stage.replaceChildren();
@@ -132,8 +231,7 @@ class WebDialogs {
       this.waiting = false;
       this.queue = [];
       this.stopTimers();
-      this.closeMenu(false);
-      this.closeContextMenu();
+      this.closeMenus();
       this.stage.replaceChildren();
       this.onEnded(null, error);
       return;
@@ -148,8 +246,7 @@ class WebDialogs {
     this.waiting = false;
     this.queue = [];
     this.stopTimers();
-    this.closeMenu(false);
-    this.closeContextMenu();
+    this.closeMenus();
     this.onEnded(status);
   }
 
@@ -306,6 +403,12 @@ class WebDialogs {
       },
       context_menu_show: (control, x, y) => this.showContextMenu(this.controls.get(control), x, y),
       beep: () => this.beep(),
+      mouse_holder: (control) => {
+        if (control === this.mouseHolder) return;
+        this.controls.get(this.mouseHolder)?.element.removeAttribute('data-holds-mouse');
+        this.mouseHolder = control;
+        this.controls.get(control)?.element.setAttribute('data-holds-mouse', '');
+      },
       timer_start: (dialog, ms) => {
         this.stopTimer(dialog);
         const tick = {type: this.core.event.timer, dialog};
@@ -387,7 +490,8 @@ class WebDialogs {
     // A press on the frame, the caption or its boxes leaves the page's focus where it is, as
     // the platform's caret stays in the entry while its window is dragged or minimized.
     win.addEventListener('pointerdown', (event) => event.preventDefault());
-    const w = {handle, owner, element: win, caption, menuBar, client, popups: [], width, height};
+    const w = {handle, owner, style, element: win, caption, menuBar, client, popups: [], width, height,
+      offset: {x: 0, y: 0}};
     this.windows.set(handle, w);
     this.listenToMouse(w);
     if (owner) {
@@ -407,7 +511,9 @@ class WebDialogs {
     if (!w) return;
     this.stopTimer(handle);
     if (this.menu && this.menu.window === w) this.closeMenu(false);
-    if (this.contextMenu && this.contextMenu.window === w) this.closeContextMenu();
+    if (this.popup && this.popup.window === w) this.closePopup();
+    if (this.systemMenuOf === w) this.leaveSystemMenu();
+    if (this.moving && this.moving.window === w) this.moving = null;
     w.element.remove();
     if (w.layer) w.layer.remove();
     for (const [key, control] of this.controls) {
@@ -469,8 +575,8 @@ class WebDialogs {
       // A phone's window stands at the top, above its keyboard.
       const top = narrow ? 8 + (main.element.offsetHeight - w.element.offsetHeight) / 2 :
         Math.max(8, (height - w.element.offsetHeight) / 2);
-      w.element.style.left = `${left}px`;
-      w.element.style.top = `${Math.max(0, top)}px`;
+      w.element.style.left = `${left + w.offset.x}px`;
+      w.element.style.top = `${Math.max(0, top) + w.offset.y}px`;
     }
   }
 
@@ -605,8 +711,10 @@ class WebDialogs {
     c.caret.hidden = start !== end || !c.state || !c.state.enabled ||
       document.activeElement !== e || !document.hasFocus();
     if (c.caret.hidden) return;
-    const x = e.clientLeft + parseFloat(getComputedStyle(e).paddingLeft) +
-      this.canvas.measureText(e.value.slice(0, caret)).width - e.scrollLeft;
+    // Where the text starts, inside the border and the padding: the style sheet's, fixed once
+    // the entry is shown (it is, while it has the focus).
+    c.textLeft ??= e.clientLeft + parseFloat(getComputedStyle(e).paddingLeft);
+    const x = c.textLeft + this.canvas.measureText(e.value.slice(0, caret)).width - e.scrollLeft;
     Object.assign(c.caret.style, {left: `${c.rect.left + Math.round(x)}px`, height: `${this.fontHeight}px`,
       top: `${c.rect.top + e.clientTop + Math.floor((e.clientHeight - this.fontHeight) / 2)}px`});
     for (const a of c.caret.getAnimations()) a.currentTime = 0;
@@ -645,6 +753,13 @@ class WebDialogs {
 
   // ---- Menus ----
 
+  closeMenus() {
+    this.closeMenu(false);
+    this.closePopup();
+    this.leaveSystemMenu();
+    this.moving = null;
+  }
+
   addPopup(w, text, underlined) {
     const item = element('div', 'menubar-item', {role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': 'false',
       id: `menubar-${w.handle}-${w.popups.length}`});
@@ -666,11 +781,12 @@ class WebDialogs {
 
   /// Menu mode: `index` is the popup to open, or -1 to highlight the bar's first item only.
   openMenu(w, index, byKeyboard) {
+    this.leaveSystemMenu();
     if (this.menu && this.menu.window !== w) this.closeMenu(false);
-    if (!this.menu) this.menu = {window: w, open: null, highlight: 0, item: -1};
+    if (!this.menu) this.menu = {window: w, open: null, highlight: 0};
     const m = this.menu;
-    m.popupElement?.remove();
-    m.popupElement = null;
+    m.popup?.element.remove();
+    m.popup = null;
     m.open = null;
     for (const p of w.popups) {
       p.element.classList.remove('highlight');
@@ -689,54 +805,17 @@ class WebDialogs {
     }
     m.open = bar;
     bar.element.setAttribute('aria-expanded', 'true');
-    const popup = element('div', 'menu', {role: 'menu', 'aria-label': bar.text, tabindex: '-1'});
-    m.itemElements = bar.items.map((item, i) => {
-      if (item.text === null) {
-        const line = element('div', 'separator', {role: 'separator'});
-        popup.append(line);
-        return line;
-      }
-      // `\b` puts the rest of the item's text flush right.
-      const [name, hint] = item.text.split('\b');
-      const row = element('div', 'menu-item', {role: 'menuitem', id: `menu-${w.handle}-${i}`});
-      const label = element('span', 'menu-text');
-      label.append(...mnemonicNodes(name, item.underlined));
-      row.append(label);
-      if (hint !== undefined) {
-        const right = element('span', 'menu-hint');
-        right.textContent = hint;
-        row.append(right);
-      }
-      row.addEventListener('pointerdown', (event) => {
-        event.preventDefault();
-        event.stopPropagation();
-      });
-      row.addEventListener('pointerup', () => this.chooseMenuItem(i));
-      row.addEventListener('pointerenter', () => this.highlightMenuItem(i));
-      popup.append(row);
-      return row;
-    });
-    m.item = -1;
-    popup.style.left = `${bar.element.offsetLeft}px`;
-    popup.style.top = `${bar.element.offsetTop + bar.element.offsetHeight}px`;
-    m.popupElement = popup;
-    w.element.append(popup);
-    if (byKeyboard) this.highlightMenuItem(bar.items.findIndex((item) => item.text !== null));
-    popup.focus({preventScroll: true});
+    m.popup = new PopupMenu(bar.items.map((item) => ({...item, enabled: true})), bar.text, `menu-${w.handle}`,
+        (item) => this.chooseMenuItem(item));
+    m.popup.element.style.left = `${bar.element.offsetLeft}px`;
+    m.popup.element.style.top = `${bar.element.offsetTop + bar.element.offsetHeight}px`;
+    w.element.append(m.popup.element);
+    if (byKeyboard) m.popup.step(1);
+    m.popup.element.focus({preventScroll: true});
   }
 
-  highlightMenuItem(i) {
-    const m = this.menu;
-    m.item = i;
-    m.itemElements.forEach((row, j) => row.classList.toggle('highlight', j === i));
-    highlightIn(m.popupElement, m.itemElements[i]);
-  }
-
-  chooseMenuItem(i) {
-    const m = this.menu;
-    const item = m && m.open && m.open.items[i];
-    if (!item || item.text === null) return;
-    const dialog = m.window.handle;
+  chooseMenuItem(item) {
+    const dialog = this.menu.window.handle;
     this.closeMenu(false);
     // The menu closes before its command arrives, as the platform's menu loop ends first.
     this.deliver({type: this.core.event.menuModeEnded, dialog});
@@ -747,7 +826,7 @@ class WebDialogs {
     const m = this.menu;
     if (!m) return;
     this.menu = null;
-    m.popupElement?.remove();
+    m.popup?.element.remove();
     m.window.menuBar.removeAttribute('aria-activedescendant');
     m.window.menuBar.removeAttribute('tabindex');
     for (const p of m.window.popups) {
@@ -788,94 +867,73 @@ class WebDialogs {
       if (popup) this.openMenu(w, popup.index, true);
       return;
     }
-    const items = m.open.items;
-    const step = (direction) => {
-      for (let n = 1; n <= items.length; n++) {
-        const i = (m.item + direction * n + items.length * n) % items.length;
-        if (items[i].text !== null) return this.highlightMenuItem(i);
-      }
+    m.popup.key(key);
+  }
+
+  /// Shows a popup of the window's own, outside the core's menu mode (the entry's menu, the
+  /// system menu) at (x, y) in the window's element; it holds the page's focus and takes the
+  /// keys while it is open, and a press elsewhere closes it.
+  showPopup(w, popup, x, y, kind) {
+    this.closeMenu(false);
+    this.closePopup();
+    this.leaveSystemMenu();
+    const p = {window: w, popup, kind};
+    p.outside = (event) => {
+      if (!popup.element.contains(event.target)) this.closePopup();
     };
-    if (key === 'ArrowDown') step(1);
-    else if (key === 'ArrowUp') step(-1);
-    else if (key === 'Enter') this.chooseMenuItem(m.item);
-    else if (key.length === 1) {
-      const letter = key.toUpperCase();
-      const i = items.findIndex((item) => mnemonicKey(item) === letter);
-      if (i >= 0) this.chooseMenuItem(i);
+    popup.element.style.left = `${x}px`;
+    popup.element.style.top = `${y}px`;
+    w.element.append(popup.element);
+    this.popup = p;
+    popup.element.focus({preventScroll: true});
+    setTimeout(() => {
+      if (this.popup === p) document.addEventListener('pointerdown', p.outside, true);
+    });
+  }
+
+  /// Closes the entry's menu or the system menu, if open, and gives the page's focus back to
+  /// the program's.
+  closePopup() {
+    const p = this.popup;
+    if (!p) return;
+    this.popup = null;
+    p.popup.element.remove();
+    document.removeEventListener('pointerdown', p.outside, true);
+    this.restoreFocus();
+  }
+
+  // The keys of the entry's menu and the system menu: Escape closes the menu and nothing
+  // else (from the system menu, menu mode stays on it, as on the platform).
+  popupKey(event) {
+    const p = this.popup;
+    const key = event.key;
+    if (key === 'F4' && event.altKey) {
+      this.closePopup();
+      this.deliver({type: this.core.event.close, dialog: p.window.handle});
+    } else if (key === 'Escape' && p.kind === 'system') {
+      this.closePopup();
+      this.onSystemMenu(p.window);
+    } else if (key === 'Escape' || key === 'Alt' || key === 'F10') {
+      this.closePopup();
+    } else if (!p.popup.key(key) && key === 'Enter') {
+      this.closePopup();
     }
   }
 
   showContextMenu(c, x, y) {
-    const items = c.contextItems || [];
-    c.contextItems = [];
-    const w = c.window;
-    this.closeMenu(false);
-    this.closeContextMenu();
-    // Like the menu bar's popups, it holds the page's focus and takes the keys while it is open.
-    const popup = element('div', 'menu context', {role: 'menu', 'aria-label': 'Edit', tabindex: '-1'});
-    const m = {window: w, popup, items: [], rows: [], item: -1};
-    m.outside = (event) => {
-      if (!popup.contains(event.target)) this.closeContextMenu();
-    };
-    for (const item of items) {
-      if (item.text === null) {
-        popup.append(element('div', 'separator', {role: 'separator'}));
-        continue;
-      }
+    const items = (c.contextItems || []).map((item) => ({...item, enabled: !!item.enabled ||
       // Paste takes the system's clipboard when chosen, where the page may read it; the
       // program's own clipboard decides only where it may not.
-      const enabled = !!item.enabled ||
-        (item.id === this.core.editCommand.paste && this.clipboardRead !== 'denied');
-      const i = m.items.length;
-      const row = element('div', 'menu-item', {role: 'menuitem', id: `context-${c.handle}-${i}`,
-        'aria-disabled': String(!enabled)});
-      const label = element('span', 'menu-text');
-      label.append(...mnemonicNodes(item.text, item.underlined));
-      row.append(label);
-      if (!enabled) row.classList.add('disabled');
-      row.addEventListener('pointerdown', (event) => {
-        event.preventDefault();
-        event.stopPropagation();
-      });
-      row.addEventListener('pointerup', () => this.chooseContextItem(i));
-      row.addEventListener('pointerenter', () => this.highlightContextItem(i));
-      m.items.push({...item, enabled});
-      m.rows.push(row);
-      popup.append(row);
-    }
-    popup.style.left = `${x + w.client.offsetLeft}px`;
-    popup.style.top = `${y + w.client.offsetTop}px`;
-    w.element.append(popup);
-    this.contextMenu = m;
-    popup.focus({preventScroll: true});
-    setTimeout(() => {
-      if (this.contextMenu === m) document.addEventListener('pointerdown', m.outside, true);
-    });
+      (item.id === this.core.editCommand.paste && this.clipboardRead !== 'denied')}));
+    c.contextItems = [];
+    const w = c.window;
+    const popup = new PopupMenu(items, 'Edit', `context-${c.handle}`, (item) => this.chooseContextItem(w, item));
+    this.showPopup(w, popup, x + w.client.offsetLeft, y + w.client.offsetTop, 'context');
   }
 
-  highlightContextItem(i) {
-    const m = this.contextMenu;
-    m.item = i;
-    m.rows.forEach((row, j) => row.classList.toggle('highlight', j === i));
-    highlightIn(m.popup, m.rows[i]);
-  }
-
-  /// Closes the entry's menu, if open, and gives the page's focus back to the program's.
-  closeContextMenu() {
-    const m = this.contextMenu;
-    if (!m) return;
-    this.contextMenu = null;
-    m.popup.remove();
-    document.removeEventListener('pointerdown', m.outside, true);
-    this.restoreFocus();
-  }
-
-  chooseContextItem(i) {
-    const m = this.contextMenu;
-    const item = m && m.items[i];
-    if (!item || !item.enabled) return;
-    this.closeContextMenu();
-    const command = {type: this.core.event.contextMenuCommand, dialog: m.window.handle, key: item.id};
+  chooseContextItem(w, item) {
+    this.closePopup();
+    const command = {type: this.core.event.contextMenuCommand, dialog: w.handle, key: item.id};
     if (item.id !== this.core.editCommand.paste || this.clipboardRead === 'denied') {
       this.deliver(command);
       return;
@@ -887,35 +945,85 @@ class WebDialogs {
     }, () => {}).then(() => (this.clipboard ? command : null)));
   }
 
-  // The keys of the entry's menu, as the platform's menu loop takes them: the arrows move
-  // the highlight over every item (a greyed one too), Enter or an item's letter chooses it,
-  // Escape closes the menu and nothing else.
-  contextMenuKey(event) {
-    const m = this.contextMenu;
+  /// The window's system menu (Alt+Space) at its top-left corner below the caption, each item
+  /// enabled as the window's styles allow; Restore while the window is minimized.
+  showSystemMenu(w) {
+    const style = this.core.style;
+    const items = SYSTEM_MENU.map((item) => ({...item, enabled: item.text === null ||
+      (item.command === 'restore' ? w.element.classList.contains('minimized') :
+        (w.style & style[item.needs]) === style[item.needs])}));
+    const popup = new PopupMenu(items, 'System', `system-${w.handle}`, (item) => this.systemCommand(w, item.command));
+    this.showPopup(w, popup, w.caption.offsetLeft, w.caption.offsetTop + w.caption.offsetHeight, 'system');
+    popup.step(1);
+  }
+
+  systemCommand(w, command) {
+    this.closePopup();
+    if (command === 'restore') this.minimize(w, false);
+    else if (command === 'minimize') this.minimize(w, true);
+    else if (command === 'move') this.startMove(w);
+    // The dialog's close path, as the platform's SC_CLOSE sends WM_CLOSE.
+    else if (command === 'close') this.deliver({type: this.core.event.close, dialog: w.handle});
+    // Size and Maximize are never enabled: no dialog here can be sized or maximized.
+  }
+
+  /// Menu mode left on the closed system menu (Escape from it): the keys are the menu's until
+  /// Escape or Alt leaves it, and the window's menu bar holds the page's focus meanwhile.
+  onSystemMenu(w) {
+    this.systemMenuOf = w;
+    w.menuBar.tabIndex = -1;
+    w.menuBar.classList.add('system-menu-mode');
+    (w.menuBar.hidden ? w.element : w.menuBar).focus({preventScroll: true});
+  }
+
+  leaveSystemMenu() {
+    const w = this.systemMenuOf;
+    if (!w) return;
+    this.systemMenuOf = null;
+    w.menuBar.classList.remove('system-menu-mode');
+    w.menuBar.removeAttribute('tabindex');
+    this.restoreFocus();
+  }
+
+  systemMenuKey(event) {
+    const w = this.systemMenuOf;
     const key = event.key;
-    const count = m.items.length;
-    if (key === 'F4' && event.altKey) {
-      this.closeContextMenu();
-      this.deliver({type: this.core.event.close, dialog: m.window.handle});
-    } else if (key === 'Escape' || key === 'Alt' || key === 'F10') {
-      this.closeContextMenu();
-    } else if (count === 0) {
+    if (key === 'Escape' || key === 'Alt' || key === 'F10') {
+      this.leaveSystemMenu();
+    } else if (['ArrowDown', 'ArrowUp', 'Enter', ' '].includes(key)) {
+      this.showSystemMenu(w);
+    } else if (key === 'ArrowLeft' || key === 'ArrowRight') {
+      // On along the bar: menu mode on the menu bar, as Alt alone enters it.
+      this.leaveSystemMenu();
+      this.deliver({type: this.core.event.keyDown, key: this.core.key.Alt});
+      this.deliver({type: this.core.event.keyUp, key: this.core.key.Alt});
+    } else if (key === 'F4' && event.altKey) {
+      this.leaveSystemMenu();
+      this.deliver({type: this.core.event.close, dialog: w.handle});
+    } else {
+      this.beep();  // in menu mode a key that no item answers types nothing
+    }
+  }
+
+  /// The system menu's Move: the arrow keys move the window, Enter leaves it there, Escape
+  /// puts it back; a click leaves it where it is.
+  startMove(w) {
+    this.moving = {window: w, from: {...w.offset}};
+  }
+
+  moveKey(event) {
+    const {window: w, from} = this.moving;
+    const step = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]}[event.key];
+    if (step) {
+      w.offset.x += step[0] * MOVE_STEP;
+      w.offset.y += step[1] * MOVE_STEP;
+      this.layout();
       return;
-    } else if (key === 'ArrowDown') {
-      this.highlightContextItem((m.item + 1) % count);
-    } else if (key === 'ArrowUp') {
-      this.highlightContextItem(m.item < 0 ? count - 1 : (m.item - 1 + count) % count);
-    } else if (key === 'Home') {
-      this.highlightContextItem(0);
-    } else if (key === 'End') {
-      this.highlightContextItem(count - 1);
-    } else if (key === 'Enter') {
-      if (m.item < 0) this.closeContextMenu();
-      else this.chooseContextItem(m.item);
-    } else if ([...key].length === 1) {
-      const i = m.items.findIndex((item) => mnemonicKey(item) === key.toUpperCase());
-      if (i >= 0 && m.items[i].enabled) this.chooseContextItem(i);
-      else if (i >= 0) this.highlightContextItem(i);
+    }
+    if (event.key === 'Escape') w.offset = from;
+    if (event.key === 'Escape' || event.key === 'Enter') {
+      this.moving = null;
+      this.layout();
     }
   }
 
@@ -933,6 +1041,8 @@ class WebDialogs {
     w.client.addEventListener('pointerdown', (event) => {
       event.preventDefault();
       if (this.menu) this.closeMenu(true);
+      this.leaveSystemMenu();
+      this.moving = null;
       const p = this.clientPoint(w, event);
       const now = performance.now();
       const doubleClick = last && now - last.time < DOUBLE_CLICK_MS &&
@@ -1012,14 +1122,13 @@ class WebDialogs {
   listenToKeys() {
     document.addEventListener('keydown', (event) => {
       if (!this.takesKeys() || event.isComposing || event.keyCode === 229) return;
-      if (this.contextMenu) {
+      // An open menu, or the system menu's Move, takes the keys, as the platform's menu and
+      // move loops do.
+      const owner = this.popup ? 'popupKey' : this.menu ? 'menuKey' : this.systemMenuOf ? 'systemMenuKey' :
+        this.moving ? 'moveKey' : null;
+      if (owner) {
         event.preventDefault();
-        this.contextMenuKey(event);
-        return;
-      }
-      if (this.menu) {
-        event.preventDefault();
-        this.menuKey(event);
+        this[owner](event);
         return;
       }
       const key = this.virtualKey(event);
@@ -1028,12 +1137,18 @@ class WebDialogs {
       if (key === VK_V && modifiers === this.core.modifier.control) return;
       const text = [...event.key].length === 1 && !event.ctrlKey && !event.metaKey ? event.key : '';
       if (key === 0 && !text) return;
+      const active = this.order.at(-1);
+      // Alt+Space is the window's, not the dialog's: the core takes it (it types nothing), then
+      // the window opens its system menu, where it has one and takes input.
+      const systemMenu = key === this.core.key[' '] && modifiers === this.core.modifier.alt && active &&
+        (active.style & this.core.style.WS_SYSMENU) && !active.element.classList.contains('disabled');
       const used = this.deliver({type: this.core.event.keyDown, key, modifiers, text});
+      if (systemMenu && this.running && !this.menu) this.showSystemMenu(active);
       // Keys the program leaves alone stay the browser's: reload, zoom and the like.
       if (used || !(event.ctrlKey || event.metaKey || /^F[0-9]+$/.test(event.key))) event.preventDefault();
     });
     document.addEventListener('keyup', (event) => {
-      if (!this.takesKeys() || this.menu) return;
+      if (!this.takesKeys() || this.menu || this.popup || this.systemMenuOf || this.moving) return;
       const key = this.virtualKey(event);
       if (key !== 0) this.deliver({type: this.core.event.keyUp, key, modifiers: this.modifiersOf(event)});
     });

@@ -76,6 +76,9 @@ def point(side, rects, where):
     if part and control == "results":
         if control not in rects:
             raise RuntimeError(f"{side.label}: no list to scroll")
+        if part == "below":
+            left, top, width, height = rects[control]
+            return left + (width - SCROLL_BAR) // 2, top + height + 8
         return scroll_bar_point(rects[control], part)
     if name not in rects:
         raise RuntimeError(f"{side.label}: nothing named {name} to click")
@@ -95,6 +98,15 @@ def scrolled_to_end(side, rects):
     _, _, _, height = rects["results"]
     page = max(1, (height - 2 * BORDER) // lines[0][3])
     return state["top"] >= len(state["lines"]) - page
+
+
+def until_scrolled_to_end(side, rects):
+    """Waits while a held button scrolls the list, until it has scrolled to its end or for the
+    bound where it does not: the state read next shows how far it got."""
+    try:
+        wait_for("the list scrolled to its end", lambda: scrolled_to_end(side, rects), HOLD_BOUND)
+    except TimeoutError:
+        pass
 
 
 def look_away(side, rect):
@@ -126,6 +138,20 @@ def perform(step, side, rects):
     elif verb == "keyup":
         session.key_up(rest)
         side.held.discard(rest)
+    elif verb == "compose":
+        # A desktop's keyboard types the word the page's composing keyboard commits.
+        if hasattr(session, "compose"):
+            session.compose(rest.split())
+        else:
+            session.type(rest.split()[-1])
+    elif verb == "tap":
+        # A desktop has no touch screen: a tap is a click there.
+        if hasattr(session, "tap"):
+            if session.touch_screen():
+                _, rects = settle(side)  # laid out anew for a finger
+            session.tap(*point(side, rects, rest))
+        else:
+            session.click(*point(side, rects, rest), 1, 1)
     elif verb == "decode":
         session.key("End", "shift+Home")
         session.type(rest)
@@ -144,14 +170,13 @@ def perform(step, side, rects):
     elif verb == "release":
         session.mouse_up()
         side.held.discard("mouse")
+    elif verb == "drag":
+        session.move(*point(side, rects, rest))
+        until_scrolled_to_end(side, rects)
     elif verb == "hold":
-        # Held until the list has scrolled to its end, or for the bound where it does not.
         session.mouse_down(*point(side, rects, rest))
         try:
-            wait_for("the list scrolled to its end", lambda: scrolled_to_end(side, rects),
-                     HOLD_BOUND)
-        except TimeoutError:
-            pass  # the state read next shows how far it got
+            until_scrolled_to_end(side, rects)
         finally:
             session.mouse_up()
     elif step == "look":

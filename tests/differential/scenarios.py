@@ -28,9 +28,15 @@ A step is one of:
                     drawn ("look away": the same while another program's window is active)
   "hold WHERE"      the left button held at a place until the list has scrolled to its end (or
                     for a bound), then let go
+  "drag WHERE"      the held left button moved to a place and held there until the list has
+                    scrolled to its end (or for a bound)
+  "tap WHERE"       a finger's tap in the page, which is a touch screen from then on (its targets
+                    must be 24 pixels at least); a click on the desktop
+  "compose WORD..." a keyboard that composes: it shows each WORD in turn, then commits the last;
+                    on the desktop the last is typed
 WHERE is a control's name as above, "line N", or a part of the list's scroll bar: results.up,
 results.down (its arrows), results.track (the track above the lower arrow), results.thumb (the
-thumb while at the top).
+thumb while at the top); results.below is 8 pixels below the list.
 """
 
 from typing import NamedTuple, Optional
@@ -75,13 +81,11 @@ WINE_CTRL_KEYS = Known(WINE, ("entry", "selection"),
 # run.
 LINUX, WEB, BOTH = ("linux",), ("web",), ("linux", "web")
 HELD_SPACE = Known(PENDING, ("capture",),
-                   "a button held by Space keeps the mouse on every side, but on Linux and in the "
-                   "page the harness reads the mouse's holder from the pointer, which Space does "
-                   "not hold", BOTH)
-SYSTEM_MENU = Known(PENDING, None, "the page has no system menu yet, so Alt+Space opens none and "
-                                   "the Escape that would leave it ends the program; on Linux the "
-                                   "harness does not read menu mode left on the system menu",
-                    BOTH)
+                   "a button held by Space keeps the mouse on every side, but on Linux the "
+                   "harness reads the mouse's holder from the pointer, which Space does not hold",
+                   LINUX)
+SYSTEM_MENU = Known(PENDING, None, "on Linux the harness does not read menu mode left on the "
+                                   "system menu", LINUX)
 CARET_BLINK = Known(PENDING, ("paint",), "with the start's prompt selected, Wine's caret blinks at "
                                          "the selection's end where ours is read as steady",
                     LINUX)
@@ -211,6 +215,12 @@ SCENARIOS = [
      []),
     ("Alt+Space opens the system menu; Escape closes it",
      ["type rm23", "key alt+space", "key Escape", "type a"], [SYSTEM_MENU]),
+    ("the system menu's Close ends the program as Escape does",
+     ["type rm23", "key alt+space", "key c"], []),
+    ("the system menu: Escape, then Escape leaves menu mode",
+     ["key alt+space", "key Down", "key Escape", "key Escape", "type a"], [SYSTEM_MENU]),
+    ("About has no system menu: Alt+Space opens none",
+     ["key alt+m", "key a", "key alt+space", "key Return", "type a"], []),
     ("About: a click on the main window's list, then Enter closes About",
      ["key alt+m", "key a", "click results", "key Return", "type a"], []),
     # What is painted: the caret blinks while the window is active; the caret and the
@@ -231,6 +241,13 @@ SCENARIOS = [
       "decode jh23j0b100001", "key Tab Tab Tab", "key Down"], [LIST_AFTER_DECODE]),
     ("the entry: a double click selects a word and the blank after it",
      ["type abcdefgh ij", "dclick vin"], []),
+    # The page's other input: a finger, a composing keyboard.
+    ("a tap on Decode! on a touch screen",
+     ["type rm23n0a123456", "tap decode", "tap results", "tap vin end", "type x"], []),
+    ("a composing keyboard's words are taken once, when committed",
+     ["compose r rm rm2 rm23", "compose n n0 n0a", "key Return"], []),
+    ("a drag-selection held below the list scrolls it",
+     THREE_DECODES + ["press line 0", "drag results.below", "release", "type a"], []),
     ("the list: Down after a decode above the selected line",
      ["decode rm23n0a123456", "click line 2", "click vin end", "key Return", "key Tab Tab Tab",
       "key Down"],

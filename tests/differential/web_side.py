@@ -1,6 +1,8 @@
 """The web build in headless Chromium: input through the DevTools protocol's own input events
-(as the browser takes them from a keyboard and a mouse), state read from the page's DOM by the
-roles and names it gives assistive technology, and by the dialogs' resource identifiers."""
+(as the browser takes them from a keyboard, a mouse, a finger and an input method), state read
+from the page's DOM by the dialogs' resource identifiers, and from the browser's accessibility
+tree where a screen reader's view matters: which control has the focus by its role and name,
+the open menus, the list's lines and its selected line."""
 
 import base64
 import os
@@ -35,6 +37,13 @@ KEYS = {
 # Keys the browser keeps for itself: Alt+F4 closes the browser's window.
 BROWSERS_OWN = {"alt+F4"}
 BUTTONS = {1: ("left", 1), 3: ("right", 2)}
+# What a screen reader hears of the controls that take the focus: (role, name) -> the harness's
+# name; a dialog holding the focus itself by its title.
+HEARD = {("textbox", "Enter VIN"): "vin", ("button", "Decode!"): "decode",
+         ("button", "Exit"): "exit", ("listbox", "Results"): "results", ("button", "OK"): "ok",
+         **{("dialog", title): name for title, name in DIALOG_NAMES.items()}}
+MENU_ROLES = {"menu", "menubar"}
+TOUCH_TARGET = 24  # CSS pixels: the least size of a target a finger is to hit
 WHEEL_DELTA = {4: -100, 5: 100}  # X's wheel buttons -> the wheel's deltaY
 
 # The page's state as a person and a screen reader meet it. The window's controls are found by
@@ -53,12 +62,11 @@ out.activeDialog = !document.hasFocus() ? null : active ? active.getAttribute('a
 if (active && document.activeElement === active) out.focused = 'dialog';
 for (const d of dialogs) {
   const title = d.getAttribute('aria-label');
-  const dialog = {title, controls: [], captured: false};
-  const client = d.querySelector('.client');
-  dialog.captured = !!client && client.hasPointerCapture && client.hasPointerCapture(1);
+  const dialog = {title, controls: []};
   for (const e of d.querySelectorAll('[data-id]')) {
     const c = {id: Number(e.dataset.id), role: e.getAttribute('role'), rect: box(e),
-               focused: e.classList.contains('focused') || e === document.activeElement};
+               focused: e.classList.contains('focused') || e === document.activeElement,
+               holdsMouse: e.hasAttribute('data-holds-mouse')};
     if (e.getAttribute('role') === 'button') {
       c.enabled = e.getAttribute('aria-disabled') !== 'true';
       c.isDefault = e.classList.contains('default');
@@ -77,9 +85,11 @@ for (const d of dialogs) {
   const bar = d.querySelector('[role=menubar]');
   if (bar && !bar.hidden) {
     const item = bar.querySelector('[role=menuitem]');
+    // Menu mode on the bar, or left on the closed system menu.
     if (item) { dialog.menuRect = box(item);
                 dialog.menuHighlighted = item.classList.contains('highlight') ||
-                                         item.getAttribute('aria-expanded') === 'true'; }
+                                         item.getAttribute('aria-expanded') === 'true' ||
+                                         bar.classList.contains('system-menu-mode'); }
   }
   out.dialogs.push(dialog);
 }
@@ -88,6 +98,12 @@ out.popups = [...document.querySelectorAll('[role=menu]')]
   .map((m) => [...m.querySelectorAll('[role=menuitem]')].map((i) => ({
      name: (i.getAttribute('aria-label') || (i.firstElementChild || i).textContent)
        .split('\\t')[0], rect: box(i)})));
+// The least width or height of what a finger presses in the shown windows, on the page.
+out.smallestTarget = Math.min(...[...document.querySelectorAll(
+  '#desktop [role=dialog]:not([hidden]) :is(.caption-button, .menubar-item, .button, .edit, ' +
+  '.scrollbar:not([hidden]) .arrow, .line, .menu-item)')]
+  .map((e) => e.getBoundingClientRect()).filter((r) => r.width > 0)
+  .map((r) => Math.min(r.width, r.height)));
 return out;
 """
 
@@ -100,6 +116,7 @@ class WebSession:
         self.modifiers = 0
         self.mouse_at = (0, 0)
         self.buttons = 0
+        self.touch = False  # the screen is a touch screen, from the first tap on
 
     def cdp(self, method, **params):
         return self.driver.execute_cdp_cmd(method, params)
@@ -199,6 +216,32 @@ class WebSession:
             self.buttons &= ~bit
             self._mouse("mouseReleased", x, y, name, count)
 
+    def touch_screen(self):
+        """Makes the page's screen a touch screen (its pointer coarse), as a tablet's is;
+        returns whether it was not one before, so that the window is laid out anew."""
+        if self.touch:
+            return False
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        self.touch = True
+        return True
+
+    def tap(self, x, y):
+        """A finger's tap."""
+        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def compose(self, shown):
+        """A keyboard that composes a word: it shows each of `shown` in turn, growing, then
+        commits the last."""
+        for text in shown:
+            self.cdp("Input.imeSetComposition", text=text, selectionStart=len(text),
+                     selectionEnd=len(text))
+        self.cdp("Input.insertText", text=shown[-1])
+
+    def close(self):
+        if self.touch:
+            self.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+
 
 class Browser:
     """One Chromium for the run; each row opens the page afresh in it."""
@@ -250,10 +293,32 @@ class WebSide:
     def raw(self):
         return self.driver.execute_script(READ_STATE)
 
+    def heard(self):
+        """The accessibility tree as a screen reader has it: the role and name of the node that
+        has the focus (None where none has), whether a menu is open, and the list's options
+        (each its name and whether it is selected), in order."""
+        nodes = [node for node in self.driver.execute_cdp_cmd("Accessibility.getFullAXTree",
+                                                              {})["nodes"]
+                 if not node.get("ignored")]
+        focused, menu_open, options = None, False, []
+        for node in nodes:
+            role = node.get("role", {}).get("value")
+            name = node.get("name", {}).get("value", "")
+            properties = {p["name"]: p["value"].get("value")
+                          for p in node.get("properties", [])}
+            if properties.get("focused") and role != "RootWebArea":
+                focused = (role, name)
+            if role == "menu":
+                menu_open = True
+            elif role == "option":
+                options.append((name, bool(properties.get("selected"))))
+        return focused, menu_open, options
+
     def state(self):
         raw = self.raw()
         state = empty_state()
         rects = {}
+        list_rows = []
         if raw["ended"]:
             found = re.search(r"exit status (\d+)", raw["ended"])
             self.status = int(found.group(1)) if found else -1
@@ -270,6 +335,8 @@ class WebSide:
                 if name is None:
                     continue
                 rects[name] = tuple(control["rect"])
+                if control["holdsMouse"]:
+                    state["capture"] = name
                 if control["focused"] and title == raw["activeDialog"]:
                     state["focus"] = name
                 if control["role"] == "button":
@@ -282,18 +349,45 @@ class WebSide:
                     state["entry"] = control["text"]
                     state["selection"] = sorted(control["sel"])
                 elif control["role"] == "listbox":
-                    self._list(control, state, rects)
-            if dialog["captured"]:
-                state["capture"] = state["pushed"] or self.pressed_on
+                    list_rows = self._list(control, state, rects)
             if title == MAIN and "menuRect" in dialog:
                 rects["menu"] = tuple(dialog["menuRect"])
                 if dialog["menuHighlighted"]:
                     state["menu"] = "bar"
         if raw["popups"]:
-            state["menu"] = "popup"
             for item in raw["popups"][0]:
                 rects["menu." + item["name"].rstrip(".").lower()] = tuple(item["rect"])
+        self._heard(state, raw, list_rows)
+        if self.session.touch and raw["dialogs"] and raw["smallestTarget"] < TOUCH_TARGET - 0.01:
+            raise RuntimeError(f"web: on a touch screen a target is {raw['smallestTarget']:.1f} "
+                               f"pixels, less than {TOUCH_TARGET}")
         return state, rects
+
+    def _heard(self, state, raw, rows):
+        """The fields a screen reader tells, as the accessibility tree has them: the focus by
+        its role and name, an open menu, the list's lines in view and the selected one."""
+        if not raw["dialogs"]:
+            return
+        focused, menu_open, options = self.heard()
+        if menu_open:
+            state["menu"] = "popup"
+        elif state["menu"] == "popup":
+            state["menu"] = "not heard"  # drawn, but out of a screen reader's reach
+        if focused is not None and focused[0] in MENU_ROLES:
+            state["focus"] = "menu"
+        elif raw["activeDialog"] is not None:
+            state["focus"] = HEARD.get(focused, focused and " ".join(focused))
+        if state["lines"] is None or not rows:
+            return
+        if len(options) != len(rows):
+            state["lines"] = f"{len(options)} options heard for {len(rows)} lines shown"
+            return
+        if isinstance(state["selected"], int) and state["selected"] >= 0:
+            state["selected"] = -1 if len(rows) == len(state["lines"]) else "not shown"
+        for index, (name, selected) in zip(rows, options):
+            state["lines"][index] = name
+            if selected:
+                state["selected"] = index
 
     @staticmethod
     def _list(control, state, rects):
@@ -311,6 +405,7 @@ class WebSide:
             if row["caret"]:
                 state["caret"] = row["index"]
         state["lines"] = lines
+        return [row["index"] for row in control["rows"]]
 
     def exit_status(self):
         return self.status
@@ -324,7 +419,7 @@ class WebSide:
         return self.status
 
     def close(self):
-        pass  # the next row loads the page afresh
+        self.session.close()  # the next row loads the page afresh
 
 
 def seen_in_page(web, reference):

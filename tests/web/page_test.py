@@ -498,8 +498,9 @@ class WindowTest(WindowBase):
 KEYS = {
     "Escape": ("Escape", 27), "Enter": ("Enter", 13), "ArrowDown": ("ArrowDown", 40),
     "ArrowUp": ("ArrowUp", 38), "F6": ("F6", 117), "F10": ("F10", 121), "Tab": ("Tab", 9),
+    "ArrowRight": ("ArrowRight", 39), " ": ("Space", 32),
 }
-SHIFT = 8  # the protocol's modifier bit
+ALT, SHIFT = 1, 8  # the protocol's modifier bits
 
 
 class InputPathTest(WindowBase):
@@ -619,6 +620,59 @@ class InputPathTest(WindowBase):
         self.press("Escape")
         self.wait_for(lambda: self.focused_id() == "102", "the focus back in the entry")
         self.assertIsNone(self.ended_text())
+
+    def test_alt_space_opens_the_system_menu_as_the_window_styles_allow(self):
+        def menu_items():
+            return [(i.text.split("\n")[0], i.get_attribute("aria-disabled"))
+                    for i in self.open_menu().find_elements(By.CSS_SELECTOR, '[role="menuitem"]')]
+        self.type("rm23")
+        self.press(" ", ALT)
+        # The main window can be moved, minimized and closed; not sized nor maximized.
+        self.assertEqual(menu_items(), [("Restore", "true"), ("Move", "false"), ("Size", "true"),
+                                        ("Minimize", "false"), ("Maximize", "true"),
+                                        ("Close", "false")])
+        self.assertEqual(self.highlighted(), "Restore")
+        self.assertEqual(self.ax_focused()[0], "menu")
+        self.press("n")  # Minimize, then Restore from the same menu
+        self.wait_for(lambda: self.menu_or_none() is None, "Minimize to close the menu")
+        self.assertIn("minimized", self.window("Fendral VIN Decoder!").get_attribute("class"))
+        self.press(" ", ALT)
+        self.assertEqual(menu_items()[0], ("Restore", "false"))
+        self.press("r")
+        self.wait_for(lambda: "minimized" not in self.window("Fendral VIN Decoder!")
+                      .get_attribute("class"), "Restore")
+        # Escape closes the menu and leaves menu mode on it: a letter types nothing, a second
+        # Escape gives the keys back to the entry.
+        self.press(" ", ALT)
+        self.open_menu()
+        self.press("Escape")
+        self.wait_for(lambda: self.menu_or_none() is None, "Escape to close the menu")
+        self.press("x")
+        self.press("Escape")
+        self.wait_for(lambda: self.focused_id() == "102", "the focus back in the entry")
+        self.press("x")
+        self.wait_for(lambda: self.entry_state() == ["RM23X", 5, 5], "the letter typed")
+        self.assertIsNone(self.ended_text())
+        # Move: the arrows move the window, Escape puts it back, Enter leaves it moved.
+        window = self.window("Fendral VIN Decoder!")
+        def left():
+            return self.js("return arguments[0].getBoundingClientRect().left", window)
+        start = left()
+        for ends in ("Escape", "Enter"):
+            self.press(" ", ALT)
+            self.open_menu()
+            self.press("m")
+            self.press("ArrowRight")
+            self.wait_for(lambda: left() > start, "the window moved")
+            self.press(ends)
+            self.assertEqual(left() == start, ends == "Escape")
+        self.press("x")
+        self.wait_for(lambda: self.entry_state() == ["RM23XX", 6, 6], "the keys back in the entry")
+        # Close is the dialog's close command: the program ends as by Escape.
+        self.press(" ", ALT)
+        self.open_menu()
+        self.press("c")
+        self.wait_for(lambda: self.ended_text(), "the program to end")
 
     def test_paste_takes_the_system_clipboard(self):
         self.cdp("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
