@@ -1,10 +1,13 @@
-// Makes the web build's two products from the decoder's WebAssembly and the scripts beside this
-// file: the one-file page, with everything inside it, and the npm package's folder.
+// Makes the web build's products from the decoder's WebAssembly and the scripts beside this
+// file: the one-file page, with everything inside it, the same page as a site that installs as
+// an app (site/), and the npm package's folder.
 //   node assemble.mjs DECODER_WASM PROGRAM_WASM ICON VERSION OUT
 import {mkdirSync, readFileSync, rmSync, writeFileSync, copyFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {gzipSync} from 'node:zlib';
+
+import {writeSite} from './site/site.mjs';
 
 const [wasmPath, programPath, iconPath, version, out] = process.argv.slice(2);
 if (!out) {
@@ -12,6 +15,7 @@ if (!out) {
   process.exit(2);
 }
 const here = dirname(fileURLToPath(import.meta.url));
+const DESCRIPTION = 'Decodes 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars';
 const source = (name) => readFileSync(join(here, name), 'utf8');
 const backend = (name) => readFileSync(join(here, '../platform/web', name), 'utf8');
 // The WebAssembly and the scripts go into the page gzipped, which the page undoes with the
@@ -38,6 +42,8 @@ const page = fill(source('page/page.html'), {
 });
 mkdirSync(out, {recursive: true});
 writeFileSync(join(out, 'fendral-vin-decoder.html'), page);
+// The same page as a site that installs as an app, where it is served.
+writeSite(join(out, 'site'), page, readFileSync(iconPath), DESCRIPTION);
 
 // The npm package: the program's version as semantic versioning (2.01 is 2.1.0).
 const [major, minor = '0'] = version.split('.');
@@ -96,7 +102,7 @@ const [, author, email] = debian.match(/^Maintainer: (.+?) <(.+)>$/m);
 writeFileSync(join(moduleDir, 'package.json'), JSON.stringify({
   name: 'fendral-vin-decoder',
   version: packageVersion,
-  description: 'Decodes 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars (WebAssembly)',
+  description: `${DESCRIPTION} (WebAssembly)`,
   type: 'module',
   main: './fendral-vin-decoder.cjs',
   module: './fendral-vin-decoder.mjs',
