@@ -299,9 +299,14 @@ test('decodeMany refuses what is neither a batch nor a stream', async () => {
 });
 
 test('decodeMany reads a stream of whole lines, as readline gives them', async () => {
-  const lines = ['rm23n0a123456', '', 'RM23N0A12345\uD83D', ' QM23N0A723456 '];
+  // Only what is read of a line is taken: after the blanks and byte-order marks at its start,
+  // 24 characters, and blanks at their end where text follows.
+  const lines = ['rm23n0a123456', '', 'RM23N0A12345\uD83D', ' QM23N0A723456 ',
+    ' \uFEFF\t' + 'RM23N0A123456' + ' '.repeat(LONG), 'RM23N0A123456' + ' '.repeat(11) + 'x'.repeat(LONG),
+    'RM23N0A12345ABCDEFGHIJK\u{1F697}'];
   assert.deepEqual((await collect(decodeMany(chunksOf(...lines), {lines: true}))).map((r) => r.vin),
-      ['RM23N0A123456', 'RM23N0A12345?', 'QM23N0A723456']);
+      ['RM23N0A123456', 'RM23N0A12345?', 'QM23N0A723456', 'RM23N0A123456',
+        'RM23N0A123456' + ' '.repeat(11), 'RM23N0A12345ABCDEFGHIJK?']);
 });
 
 test('decodeMany reads Node\'s streams: a file, its text, its lines', async () => {

@@ -139,6 +139,9 @@ async function* chunksOf(input) {
 }
 
 const LINE_END = new Uint8Array([0x0a]);
+const LINE_BREAK = /[\r\n]/;
+// What vindecode's reader drops at the start of a line: blanks, tabs and byte-order marks.
+const LINE_START = /^[ \t\uFEFF]+/;
 
 async function* decodeStream(input, parts, eachChunkALine) {
   const list = await VinWasm.instantiate(compiled);
@@ -155,7 +158,11 @@ async function* decodeStream(input, parts, eachChunkALine) {
           '(such as through a TextDecoderStream) or UTF-8 bytes');
     }
   };
-  for await (const chunk of chunksOf(input)) {
+  for await (let chunk of chunksOf(input)) {
+    // A whole line as text: only what the reader takes of it, after what it drops at its start.
+    if (eachChunkALine && typeof chunk === 'string' && !LINE_BREAK.test(chunk)) {
+      chunk = entryPart(chunk.replace(LINE_START, ''));
+    }
     if (typeof chunk === 'string') {
       let text = highSurrogate + chunk;
       highSurrogate = '';
