@@ -62,6 +62,8 @@ const NOT_BLANK = /[^ \t]/g;
 // such character (which keeps blanks at their end in the entry). Nothing further can change
 // the entry, so the rest is neither converted nor copied, however long it is.
 function entryPart(text) {
+  const most = loaded().exports.fv_entry_max_length();
+  if (text.length <= most) return text;
   const isText = typeof text === 'string';
   const unit = isText ? (i) => text.charCodeAt(i) : (i) => text[i];
   const isPairStart = (i) => isText && (unit(i) & 0xfc00) === 0xd800 && (unit(i + 1) & 0xfc00) === 0xdc00;
@@ -75,7 +77,6 @@ function entryPart(text) {
   };
   const start = notBlankFrom(0);
   let end = start;
-  const most = loaded().exports.fv_entry_max_length();
   for (let kept = 0; kept < most && end < text.length; kept++) end += isPairStart(end) ? 2 : 1;
   const after = notBlankFrom(end);
   if (start === 0 && after + 1 >= text.length) return text;  // nothing to cut
