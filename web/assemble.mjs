@@ -1,11 +1,14 @@
-// Makes the web build's two products from the decoder's WebAssembly and the scripts beside this
-// file: the one-file page, with everything inside it, and the npm package's folder.
+// Makes the web build's products from the decoder's WebAssembly and the scripts beside this
+// file: the one-file page, with everything inside it, the same page as a site that installs as
+// an app (site/), and the npm package's folder.
 //   node assemble.mjs DECODER_WASM PROGRAM_WASM ICON VERSION OUT
 import {execFileSync} from 'node:child_process';
-import {mkdirSync, readFileSync, writeFileSync, copyFileSync} from 'node:fs';
+import {mkdirSync, readFileSync, rmSync, writeFileSync, copyFileSync} from 'node:fs';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {gzipSync} from 'node:zlib';
+
+import {writeSite} from './site/site.mjs';
 
 const [wasmPath, programPath, iconPath, version, out] = process.argv.slice(2);
 if (!out) {
@@ -13,6 +16,7 @@ if (!out) {
   process.exit(2);
 }
 const here = dirname(fileURLToPath(import.meta.url));
+const DESCRIPTION = 'Decodes 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars';
 const source = (name) => readFileSync(join(here, name), 'utf8');
 const backend = (name) => readFileSync(join(here, '../platform/web', name), 'utf8');
 // The WebAssembly and the scripts go into the page gzipped, which the page undoes with the
@@ -43,17 +47,41 @@ const page = fill(source('page/page.html'), {
 });
 mkdirSync(out, {recursive: true});
 writeFileSync(join(out, 'fendral-vin-decoder.html'), page);
+// The same page as a site that installs as an app, where it is served.
+writeSite(join(out, 'site'), page, readFileSync(iconPath), DESCRIPTION);
 
 // The npm package: the program's version as semantic versioning (2.01 is 2.1.0).
 const [major, minor = '0'] = version.split('.');
 const packageVersion = `${Number(major)}.${Number(minor)}.0`;
 const moduleDir = join(out, 'module');
+rmSync(moduleDir, {recursive: true, force: true});  // nothing left of an earlier build
 mkdirSync(moduleDir, {recursive: true});
-writeFileSync(join(moduleDir, 'fendral-vin-decoder.mjs'),
-    binding.replace(/^'use strict';\n/m, '') + source('module/loader.mjs'));
-copyFileSync(wasmPath, join(moduleDir, 'fendral-vin-decoder.wasm'));
+// Three forms of one module, the shared calls with the way each gets its .wasm: Node's ES module
+// and its CommonJS read the file beside them as they load, so that their calls work at once;
+// the browser's fetches it when load() is called, from a URL that bundlers see and emit the
+// .wasm for (or from one given to load()), and names nothing of Node's.
+const WASM = 'fendral-vin-decoder.wasm';
+const CALLS = ['load', 'decodeVin', 'suggestVin', 'checkVin', 'explainVin', 'decodeMany'];
+const calls = binding.replace(/^'use strict';\n/m, '') + source('module/calls.js') +
+    `const CALLS = {${CALLS.join(', ')}};\n`;
+const nodeLoad = 'loadNow(defaultWasm());\n';
+const esmExports = `export {${CALLS.join(', ')}};\n`;
+const forms = {
+  'fendral-vin-decoder.mjs': `import {readFileSync} from 'node:fs';\n${calls}` +
+      `function defaultWasm() {\n  return readFileSync(new URL('./${WASM}', import.meta.url));\n}\n` +
+      nodeLoad + esmExports,
+  'fendral-vin-decoder.cjs': `'use strict';\nconst {readFileSync} = require('node:fs');\n` +
+      `const {join} = require('node:path');\n${calls}` +
+      `function defaultWasm() {\n  return readFileSync(join(__dirname, '${WASM}'));\n}\n` +
+      nodeLoad + 'module.exports = CALLS;\n',
+  'fendral-vin-decoder.browser.mjs': calls +
+      `function defaultWasm() {\n  return new URL('./${WASM}', import.meta.url);\n}\n` + esmExports,
+};
+for (const [name, text] of Object.entries(forms)) writeFileSync(join(moduleDir, name), text);
+copyFileSync(wasmPath, join(moduleDir, WASM));
 // The declarations write the record's property names out, as types must: they are to be the
-// names that the decoder's WebAssembly gives its records, in its order.
+// names that the decoder's WebAssembly gives its records, in its order; and they declare each
+// of the calls, and no others.
 const declarations = source('module/fendral-vin-decoder.d.ts');
 const record = declarations.match(/^export interface DecodedVin \{\n([^]*?)^\}/m)[1];
 const declared = [...record.matchAll(/^ {2}(\w+): string;$/gm)].map((match) => match[1]);
@@ -63,21 +91,48 @@ if (declared.join() !== rowFields.join()) {
   throw new Error(`fendral-vin-decoder.d.ts declares ${declared}; ` +
       `the decoder's records have ${rowFields}`);
 }
-writeFileSync(join(moduleDir, 'fendral-vin-decoder.d.ts'), declarations);
+const declaredCalls = [...new Set([...declarations.matchAll(/^export function (\w+)/gm)].map((match) => match[1]))];
+if (declaredCalls.sort().join() !== [...CALLS].sort().join()) {
+  throw new Error(`fendral-vin-decoder.d.ts declares the calls ${declaredCalls}; the module has ${CALLS}`);
+}
+// The same declarations for each form: TypeScript takes a .d.mts as an ES module's and a .d.cts
+// as CommonJS's, so that a CommonJS project's import of the package is a require() of CommonJS.
+writeFileSync(join(moduleDir, 'fendral-vin-decoder.d.mts'), declarations);
+writeFileSync(join(moduleDir, 'fendral-vin-decoder.d.cts'), declarations);
 copyFileSync(join(here, 'module/README.md'), join(moduleDir, 'README.md'));
+// Who makes it and where to find them, from the Debian package's records of the same program.
+const debian = readFileSync(join(here, '../debian/control'), 'utf8');
+const homepage = debian.match(/^Homepage: (\S+)$/m)[1];
+const [, author, email] = debian.match(/^Maintainer: (.+?) <(.+)>$/m);
 writeFileSync(join(moduleDir, 'package.json'), JSON.stringify({
   name: 'fendral-vin-decoder',
   version: packageVersion,
-  description: 'Decodes 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars (WebAssembly)',
+  description: `${DESCRIPTION} (WebAssembly)`,
   type: 'module',
-  main: './fendral-vin-decoder.mjs',
-  types: './fendral-vin-decoder.d.ts',
+  main: './fendral-vin-decoder.cjs',
+  module: './fendral-vin-decoder.mjs',
+  browser: './fendral-vin-decoder.browser.mjs',
+  types: './fendral-vin-decoder.d.cts',
   exports: {
-    '.': {types: './fendral-vin-decoder.d.ts', default: './fendral-vin-decoder.mjs'},
+    '.': {
+      browser: {
+        types: './fendral-vin-decoder.d.mts',
+        default: './fendral-vin-decoder.browser.mjs',
+      },
+      import: {types: './fendral-vin-decoder.d.mts', default: './fendral-vin-decoder.mjs'},
+      require: {types: './fendral-vin-decoder.d.cts', default: './fendral-vin-decoder.cjs'},
+      default: './fendral-vin-decoder.mjs',
+    },
     './fendral-vin-decoder.wasm': './fendral-vin-decoder.wasm',
+    './package.json': './package.json',
   },
-  files: ['fendral-vin-decoder.mjs', 'fendral-vin-decoder.wasm', 'fendral-vin-decoder.d.ts'],
+  files: [...Object.keys(forms), WASM, 'fendral-vin-decoder.d.mts', 'fendral-vin-decoder.d.cts'],
   engines: {node: '>=18'},
+  sideEffects: false,
+  homepage,
+  bugs: {url: homepage, email},
+  author: {name: author, email, url: homepage},
   keywords: ['vin', 'decoder', 'webassembly'],
+  // All rights reserved (debian/copyright): npm's word for a licence that grants no use.
   license: 'UNLICENSED',
 }, null, 2) + '\n');

@@ -27,8 +27,8 @@ const BATCH_HEAD = 5;
 const TEXT_PIECE = 256 * 1024;
 
 class VinWasm {
-  /// Instantiates the module from its bytes or a compiled WebAssembly.Module.
-  static async instantiate(source) {
+  /// Instantiates the module from its bytes or a compiled WebAssembly.Module (`now`: at once).
+  static instantiate(source, now = false) {
     const self = new VinWasm();
     const imports = {
       wasi_snapshot_preview1: {
@@ -39,8 +39,13 @@ class VinWasm {
       },
       env: {emscripten_notify_memory_growth: () => {}},
     };
-    const result = await WebAssembly.instantiate(source, imports);
-    self.exports = (result.instance || result).exports;
+    return now ? self.setUp(new WebAssembly.Instance(source, imports)) :
+      WebAssembly.instantiate(source, imports).then((result) => self.setUp(result.instance || result));
+  }
+
+  setUp(instance) {
+    const self = this;
+    self.exports = instance.exports;
     self.exports._initialize();
     self.input = self.exports.fv_input();
     self.inputSize = self.exports.fv_input_size();

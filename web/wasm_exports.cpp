@@ -352,6 +352,9 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t fv_take_unmapped() {
 EMSCRIPTEN_KEEPALIVE const char16_t* fv_answer() { return g_answer.data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t fv_answer_size() { return static_cast<std::uint32_t>(g_answer.size()); }
 
+/// The most characters an entry keeps.
+EMSCRIPTEN_KEEPALIVE std::uint32_t fv_entry_max_length() { return fendral::cli::EntryBuilder::kMaxLength; }
+
 /// Starts an entry taken as vindecode takes a VIN given as an argument.
 EMSCRIPTEN_KEEPALIVE void fv_entry_begin() { g_entry = fendral::cli::EntryBuilder(EntryMode::kNormalised); }
 

@@ -1,9 +1,16 @@
 // The npm package as a user gets it: scripts/web-test packs it, installs the tarball into an
 // empty folder and runs this file there, so the import below goes through the package's exports.
 import assert from 'node:assert/strict';
+import {createReadStream, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {createInterface} from 'node:readline';
+import {Readable} from 'node:stream';
 import test from 'node:test';
 
-import {checkVin, decodeMany, decodeVin, explainVin, suggestVin} from 'fendral-vin-decoder';
+import * as esm from 'fendral-vin-decoder';
+import {checkVin, decodeMany, decodeVin, explainVin, load, suggestVin} from 'fendral-vin-decoder';
 
 // The full entry's record, worked out from the rule tables; the rows below state what differs.
 const FULL = {
@@ -83,6 +90,31 @@ test('each decode starts afresh', () => {
 test('a text longer than the decoder\'s input area', () => {
   assert.deepEqual(decodeVin(' '.repeat(3 << 20) + 'RM23N0A123456' + 'x'.repeat(3 << 20)),
       {...FULL, vin: 'RM23N0A123456XXXXXXXXXXX'});
+});
+
+// Only what the decoder reads is converted; what it does not read must still not change the
+// entry. Columns: name, the text, the entry decoded (24 characters at most, blanks at both ends
+// dropped).
+const LONG = 100 * 1024 * 1024;
+const CUT_CASES = [
+  ['100 MB after the VIN', 'RM23N0A123456' + 'x'.repeat(LONG), 'RM23N0A123456XXXXXXXXXXX'],
+  ['100 MB of blanks before it', ' \t'.repeat(LONG / 2) + 'RM23N0A123456', 'RM23N0A123456'],
+  ['blanks at the end of the 24 stay where text follows far on',
+    'RM23N0A123456' + ' '.repeat(20) + 'X', 'RM23N0A123456' + ' '.repeat(11)],
+  ['and go where only blanks follow', 'RM23N0A123456' + ' '.repeat(LONG), 'RM23N0A123456'],
+  ['a pair of surrogates is one of the 24', '\u{1F697}'.repeat(30), '?'.repeat(24)],
+  ['a pair cut at the 24th character', 'RM23N0A12345ABCDEFGHIJK\u{1F697}xyz',
+    'RM23N0A12345ABCDEFGHIJK?'],
+  ['bytes too', new Uint8Array([0x20, 0x09, 0x52, ...new Array(23).fill(0x20), 0x41, 0x20]),
+    'R' + ' '.repeat(23)],
+  ['bytes with only blanks after', new Uint8Array([0x52, ...new Array(40).fill(0x20)]), 'R'],
+];
+
+test('only what the decoder reads of a text is taken, and the entry is the same', () => {
+  for (const [name, text, vin] of CUT_CASES) {
+    assert.equal(decodeVin(text).vin, vin, name);
+    assert.equal(decodeMany([text])[0].vin, vin, `${name}, in a batch`);
+  }
 });
 
 test('anything but a string or bytes is refused plainly', () => {
@@ -264,4 +296,48 @@ test('decodeMany refuses what is neither a batch nor a stream', async () => {
   for (const value of [undefined, 'RM23N0A123456', 42]) assert.throws(() => decodeMany(value), TypeError);
   assert.throws(() => decodeMany([42]), TypeError);
   await assert.rejects(collect(decodeMany(chunksOf(42))), TypeError);
+});
+
+test('decodeMany reads a stream of whole lines, as readline gives them', async () => {
+  // Only what is read of a line is taken: after the blanks and byte-order marks at its start,
+  // 24 characters, and blanks at their end where text follows.
+  const lines = ['rm23n0a123456', '', 'RM23N0A12345\uD83D', ' QM23N0A723456 ',
+    ' \uFEFF\t' + 'RM23N0A123456' + ' '.repeat(LONG), 'RM23N0A123456' + ' '.repeat(11) + 'x'.repeat(LONG),
+    'RM23N0A12345ABCDEFGHIJK\u{1F697}'];
+  assert.deepEqual((await collect(decodeMany(chunksOf(...lines), {lines: true}))).map((r) => r.vin),
+      ['RM23N0A123456', 'RM23N0A12345?', 'QM23N0A723456', 'RM23N0A123456',
+        'RM23N0A123456' + ' '.repeat(11), 'RM23N0A12345ABCDEFGHIJK?']);
+});
+
+test('decodeMany reads Node\'s streams: a file, its text, its lines', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'decoder-module-'));
+  try {
+    const file = join(folder, 'vins.txt');
+    writeFileSync(file, 'rm23n0a123456\r\n\nRM23N0A12\n\u20ac\n');
+    const expected = ['RM23N0A123456', 'RM23N0A12', '\u20ac'];
+    const vins = async (records) => (await collect(records)).map((record) => record.vin);
+    assert.deepEqual(await vins(decodeMany(createReadStream(file, {highWaterMark: 5}))), expected);
+    assert.deepEqual(await vins(decodeMany(createReadStream(file, {encoding: 'utf8', highWaterMark: 3}))),
+        expected);
+    assert.deepEqual(await vins(decodeMany(createInterface({input: createReadStream(file)}), {lines: true})),
+        expected);
+    const failing = new Readable({read() {
+      this.destroy(new Error('the disk went away'));
+    }});
+    await assert.rejects(collect(decodeMany(failing)), /the disk went away/);
+  } finally {
+    rmSync(folder, {recursive: true});
+  }
+});
+
+test('require() gives the same calls, ready at once, and load() resolves to them', async () => {
+  const cjs = createRequire(import.meta.url)('fendral-vin-decoder');
+  assert.deepEqual(Object.keys(cjs).sort(), Object.keys(esm).sort());
+  assert.deepEqual(cjs.decodeVin('rm23n0a123456'), FULL);
+  assert.deepEqual(cjs.decodeMany(['RM23N0A123456', '']), [FULL, null]);
+  assert.equal(cjs.suggestVin('RM23UOA174597'), 'RM23U0A174597');
+  assert.deepEqual(await collect(cjs.decodeMany(chunksOf('RM23N0A123456\n'))), [FULL]);
+  assert.equal((await cjs.load()).decodeVin, cjs.decodeVin);
+  assert.equal((await load()).decodeVin, decodeVin);
+  assert.equal(load(), load(), 'one promise');
 });

@@ -44,3 +44,9 @@ console.log(readStream);
 decodeMany(new ReadableStream<string>()).length;
 // @ts-expect-error the options are suggest and check
 decodeMany([], {explain: true});
+
+// load() resolves to the calls; what it takes is where the .wasm is.
+import {load} from 'fendral-vin-decoder';
+
+const calls = await load(new URL('https://example.com/fendral-vin-decoder.wasm'));
+console.log(calls.checkVin('RM23N0A123456')?.ok);

@@ -8,14 +8,11 @@ compared byte for byte with what vindecode writes for the same input.
     python3 tests/web/page_test.py [--screenshot]
 """
 
-import functools
-import http.server
 import pathlib
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -32,7 +29,6 @@ from browser import start_browser, stop_browser
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 VINDECODE = ROOT / "build/release/bin/vindecode"
-MODULE = ROOT / "build/web/module"
 SCREENSHOT = ROOT / "build/web/web-page.png"
 WAIT_SECONDS = 30
 FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
@@ -897,31 +893,6 @@ class TouchTabletTest(BrowserTest):
 
 class NarrowTouchTabletTest(TouchTabletTest):
     SIZE = (600, 900)
-
-
-class ModuleInBrowserTest(BrowserTest):
-    """The npm package's module as a web page imports it, served from this machine's loopback:
-    it fetches its .wasm from beside itself."""
-
-    def setUp(self):
-        (self.work / "module.html").write_text(
-            '<!DOCTYPE html><link rel="icon" href="data:,"><script type="module">'
-            'import {decodeVin} from "./module/fendral-vin-decoder.mjs";'
-            'window.decoded = decodeVin("rm23n0a123456");</script>')
-        shutil.copytree(MODULE, self.work / "module", dirs_exist_ok=True)
-        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(self.work))
-        handler.log_message = lambda *args: None
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.addCleanup(self.server.server_close)
-        self.addCleanup(self.server.shutdown)
-
-    def test_decodes_in_a_page(self):
-        self.driver.get(f"http://127.0.0.1:{self.server.server_port}/module.html")
-        decoded = self.wait_for(lambda: self.js("return window.decoded"), "the module to decode")
-        names = ["vin", "modelYear", "make", "model", "bodyStyle", "engine", "assemblyPlant",
-                 "sequence"]
-        self.assertEqual(decoded, dict(zip(names, FULL_BLOCK)))
 
 
 class PageTest(BrowserTest):

@@ -1,3 +1,26 @@
+/** The calls, as load() gives them. */
+export interface VinDecoder {
+  decodeVin: typeof decodeVin;
+  suggestVin: typeof suggestVin;
+  checkVin: typeof checkVin;
+  explainVin: typeof explainVin;
+  decodeMany: typeof decodeMany;
+  load: typeof load;
+}
+
+/**
+ * Loads the decoder's WebAssembly and resolves to the calls, which work from then on; before
+ * that, each throws an Error. Under Node (import or require) the package's .wasm is loaded as
+ * the module loads, so the calls work at once and this resolves at once. In a browser the
+ * .wasm is fetched from beside the module (`new URL('./fendral-vin-decoder.wasm',
+ * import.meta.url)`, which bundlers follow), or taken from `wasm`: its URL, a Response or a
+ * promise of one, its bytes, or the compiled module. Every call gives the same promise, the
+ * first call's `wasm` deciding; where that load fails (the promise rejects with its Error or
+ * TypeError), the next call tries again.
+ */
+export function load(wasm?: string | URL | Response | PromiseLike<Response> | BufferSource |
+  WebAssembly.Module): Promise<VinDecoder>;
+
 /** One decoded VIN: the entry and its seven texts, named as in `vindecode --format=json`. */
 export interface DecodedVin {
   /** The entry as decoded: trimmed, a to z in upper case, at most 24 characters. */
@@ -27,8 +50,10 @@ export interface DecodedVin {
  * becomes "?"); a Uint8Array is taken as its bytes. The texts of the result are Windows-1252
  * read back as a string.
  *
- * Never throws for any text; returns null where nothing is left of it (empty, or blanks only),
- * for which `vindecode` writes no record either.
+ * Only what the decoder reads of the text is converted: a long text costs no more than a short
+ * one. Throws a TypeError for anything but a string or a Uint8Array (and, in a browser, an
+ * Error before load() has resolved); returns null where nothing is left of the text (empty, or
+ * blanks only), for which `vindecode` writes no record either.
  */
 export function decodeVin(text: string | Uint8Array): DecodedVin | null;
 
@@ -91,8 +116,13 @@ export function checkVin(text: string | Uint8Array): VinCheck | null;
  */
 export function explainVin(text: string | Uint8Array): LineExplanation[] | null;
 
-/** What decodeMany adds to each record. */
+/** What decodeMany adds to each record, and how it reads a stream. */
 export interface DecodeManyOptions {
+  /**
+   * For a stream: each chunk is one whole line without its ending (as Node's readline gives
+   * them), rather than a piece of the text that may end anywhere.
+   */
+  lines?: boolean;
   /** Adds `suggestion`: suggestVin's answer for the entry. */
   suggest?: boolean;
   /** Adds `check`: checkVin's answer for the entry. */
@@ -108,7 +138,8 @@ export interface DecodedVinWithAdvice extends DecodedVin {
 /**
  * Decodes a batch: each text as decodeVin takes it, in one pass through the decoder's
  * WebAssembly rather than a call for each. The result has one place for each text, null where
- * nothing is left of it.
+ * nothing is left of it. Throws a TypeError where `texts` is not iterable (a string is not
+ * taken as a batch) or holds anything but strings and Uint8Arrays.
  */
 export function decodeMany(texts: Iterable<string | Uint8Array>, options?: DecodeManyOptions):
   (DecodedVinWithAdvice | null)[];
@@ -119,7 +150,10 @@ export function decodeMany(texts: Iterable<string | Uint8Array>, options?: Decod
  * CR, each taken as vindecode takes a line, empty lines skipped. Chunks are strings (text) or
  * Uint8Arrays (UTF-8 bytes) and may end anywhere, within a character too. Records come as
  * their lines end; streams may be read at the same time. A stream that begins with UTF-16's
- * byte-order mark is refused with an Error, as vindecode refuses it.
+ * byte-order mark is refused with an Error, as vindecode refuses it; a chunk that is neither a
+ * string nor a Uint8Array, with a TypeError; the iteration rejects with either, or with the
+ * stream's own error. A Node Readable is an async iterable; set its encoding, or leave its
+ * Buffers (which are Uint8Arrays).
  */
 export function decodeMany(
   lines: AsyncIterable<string | Uint8Array> | ReadableStream<string | Uint8Array>,

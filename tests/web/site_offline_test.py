@@ -1,0 +1,104 @@
+"""The page as a site (build/web/site/), served from this machine's loopback to Debian's headless
+Chromium: it offers its manifest with the program's icons, its service worker takes charge of
+it, and with the server stopped the page opens again and decodes a VIN typed into the window.
+
+    python3 tests/web/site_offline_test.py
+"""
+
+import pathlib
+import runpy
+import shutil
+import struct
+import tempfile
+import unittest
+import zlib
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+from browser import start_browser, stop_browser
+from served import LocalServer, wait_seconds
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+SITE = ROOT / "build/web/site"
+FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
+              "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", "023456"]
+
+
+class SiteOfflineTest(unittest.TestCase):
+    def setUp(self):
+        self.work = pathlib.Path(tempfile.mkdtemp(prefix="site-test-"))
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
+        self.driver = start_browser(self.work / "downloads")
+        self.addCleanup(stop_browser, self.driver)
+        shutil.copytree(SITE, self.work / "site")
+        self.server = LocalServer(self.work / "site")
+        self.addCleanup(self.server.stop)
+
+    def wait_for(self, condition, what):
+        try:
+            return WebDriverWait(self.driver, wait_seconds(30), poll_frequency=0.05).until(
+                lambda _: condition())
+        except Exception:
+            self.fail(f"timed out waiting for {what}")
+
+    def js(self, script):
+        return self.driver.execute_script(script)
+
+    def decodes_a_typed_vin(self):
+        entry = '[role="dialog"] input[aria-label="Enter VIN"]'
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, entry), "the window")
+        ActionChains(self.driver).send_keys("rm23n0a123456", Keys.ENTER).perform()
+        lines = lambda: [line.text for line in self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="listbox"] [role="option"]')]
+        self.wait_for(lambda: lines() == FULL_BLOCK, "the eight lines")
+
+    def test_installs_and_opens_with_the_server_stopped(self):
+        self.driver.get(self.server.url())
+        self.wait_for(lambda: self.js(
+            "return navigator.serviceWorker.controller !== null &&"
+            " navigator.serviceWorker.controller.state === 'activated'"),
+            "the service worker to take charge of the page")
+        # Installable: the manifest parses and names the app, and the browser finds nothing
+        # missing for an install (its icons among them).
+        manifest = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(manifest["errors"], [])
+        self.assertIn('"Fendral VIN Decoder"', manifest["data"])
+        self.assertEqual(self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}),
+                         {"installabilityErrors": []})
+        self.server.stop()
+        self.driver.refresh()
+        self.decodes_a_typed_vin()
+        # A link to a VIN, with the server still stopped, opens the same page.
+        self.driver.get(self.server.url("?RM23N0A123456"))
+        self.decodes_a_typed_vin()
+
+
+class IconTest(unittest.TestCase):
+    def test_the_app_icons_are_the_programs_picture_enlarged(self):
+        drawing = runpy.run_path(str(ROOT / "scripts/draw-icon"), run_name="draw_icon")
+        picture = drawing["draw"]()
+        for size in (192, 512):
+            png = (SITE / f"icon-{size}.png").read_bytes()
+            width, height, depth, kind = struct.unpack(">IIBB", png[16:26])
+            self.assertEqual((width, height, depth, kind), (size, size, 8, 6), "8-bit RGBA")
+            data, at = b"", 8
+            while at < len(png):
+                length, chunk = struct.unpack(">I4s", png[at:at + 8])
+                if chunk == b"IDAT":
+                    data += png[at + 8:at + 8 + length]
+                at += 12 + length
+            rows = zlib.decompress(data)
+            scale = size // len(picture)
+            for y in range(size):
+                row = rows[y * (4 * size + 1):(y + 1) * (4 * size + 1)]
+                self.assertEqual(row[0], 0, "no filter")
+                want = b"".join(bytes(drawing["PALETTE"][p]) + b"\xff" if p is not None else bytes(4)
+                                for p in picture[y // scale] for _ in range(scale))
+                self.assertEqual(row[1:], want, f"row {y} of the {size} x {size} icon")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
