@@ -9,7 +9,7 @@ async function embeddedModule(id) {
 
 const decoderModule = embeddedModule('decoder-wasm');
 const programModule = embeddedModule('program-wasm');
-const iconUrl = document.querySelector('meta[name="fendral-icon"]').content;
+const iconUrl = document.querySelector('link[rel="icon"]').href;
 
 const workerUrl = unpackEmbedded('list-worker-source').blob().then(
     (script) => URL.createObjectURL(new Blob([script], {type: 'text/javascript'})));
