@@ -845,6 +845,59 @@ class NarrowTouchTabletTest(TouchTabletTest):
     SIZE = (600, 900)
 
 
+class MissingCapabilityTest(BrowserTest):
+    """A browser without one of what the page runs on: the page says what is missing and what
+    still works, and that much works."""
+
+    def cdp(self, command, **parameters):
+        return self.driver.execute_cdp_cmd(command, parameters)
+
+    def open_without(self, name):
+        """Opens the page in a browser without `name`; returns what the page says is missing."""
+        script = self.cdp("Page.addScriptToEvaluateOnNewDocument", source=f"delete window.{name};")
+        try:
+            self.driver.get("about:blank")
+            self.driver.get(PAGE.as_uri())
+            return self.wait_for(lambda: self.element("#missing").text, "the page to say what is missing")
+        finally:
+            self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+
+    def list_decodes(self):
+        return self.js("return !document.getElementById('list-decode').disabled &&"
+                       " document.getElementById('show-list').offsetParent !== null")
+
+    def window_decodes(self):
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] input'), "the window")
+        ActionChains(self.driver).send_keys("rm23n0a123456", Keys.ENTER).perform()
+        self.wait_for(lambda: [line.text for line in self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="listbox"] [role="option"]')] == FULL_BLOCK, "the window to decode")
+
+    def test_each_missing_capability_is_named(self):
+        cases = [  # what the browser lacks, what the page names, whether the window and the list run
+            ("WebAssembly", "runs no WebAssembly", False, False),
+            ("DecompressionStream", "has no DecompressionStream", False, False),
+            ("ResizeObserver", "has no ResizeObserver", True, True),
+            ("Worker", "runs no Web Workers", True, False),
+        ]
+        for name, said, window_runs, list_runs in cases:
+            with self.subTest(missing=name):
+                self.assertIn(said, self.open_without(name))
+                self.assertEqual(self.list_decodes(), list_runs)
+                if window_runs:
+                    self.window_decodes()
+                else:
+                    self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"]'), [])
+
+    def test_with_javascript_off_the_page_says_so(self):
+        self.cdp("Emulation.setScriptExecutionDisabled", value=True)
+        self.addCleanup(self.cdp, "Emulation.setScriptExecutionDisabled", value=False)
+        self.driver.get("about:blank")
+        self.driver.get(PAGE.as_uri())
+        text = self.element("body").text
+        self.assertIn("runs on JavaScript, which is off in this browser", text)
+        self.assertFalse(self.element("nav.views").is_displayed())
+
+
 class ModuleInBrowserTest(BrowserTest):
     """The npm package's module as a web page imports it, served from this machine's loopback:
     it fetches its .wasm from beside itself."""

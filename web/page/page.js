@@ -1,19 +1,48 @@
 // The page's start: the two WebAssembly modules from the page itself, the program's window,
-// the list view, and the switch between the two views.
-/* global ListView, WebDialogs, unpackEmbedded */
+// the list view, the switch between the two views, and what the browser lacks.
+/* global ListView, WebDialogs, unpackEmbedded, sayMissing */
 'use strict';
+
+// What this browser lacks, said with what works without it.
+const hasWasm = typeof WebAssembly === 'object';
+const hasWorker = typeof Worker === 'function';
+if (!hasWasm) {
+  sayMissing('This browser runs no WebAssembly (it is turned off, or JavaScript runs without its ' +
+    'compiler, as in a jitless mode): neither the window nor the list view can decode here.');
+} else if (!hasWorker) {
+  sayMissing('This browser runs no Web Workers, in which the list view decodes: lists cannot be ' +
+    'decoded here. The window decodes as ever.');
+}
+if (typeof ResizeObserver !== 'function') {
+  sayMissing('This browser has no ResizeObserver: the window is fitted to the page again only ' +
+    "when the browser's window changes size. Everything else works.");
+  window.ResizeObserver = class {
+    constructor(callback) {
+      this.callback = callback;
+    }
+    observe() {
+      addEventListener('resize', this.callback);
+    }
+  };
+}
 
 async function embeddedModule(id) {
   return WebAssembly.compile(await unpackEmbedded(id).arrayBuffer());
 }
 
-const decoderModule = embeddedModule('decoder-wasm');
-const programModule = embeddedModule('program-wasm');
+const decoderModule = hasWasm && embeddedModule('decoder-wasm');
+const programModule = hasWasm && embeddedModule('program-wasm');
 const iconUrl = document.querySelector('link[rel="icon"]').href;
-
 const workerUrl = unpackEmbedded('list-worker-source').blob().then(
     (script) => URL.createObjectURL(new Blob([script], {type: 'text/javascript'})));
-const listView = new ListView(decoderModule, workerUrl);
+// Without WebAssembly or Workers the list view cannot decode: the page says why, and its
+// controls are off.
+const listView = hasWasm && hasWorker ? new ListView(decoderModule, workerUrl) : null;
+if (!listView) {
+  for (const control of document.querySelectorAll('#list-view :is(button, input, select, textarea)')) {
+    control.disabled = true;
+  }
+}
 
 // The program: a page cannot close its tab, so when WinMain returns the page says so.
 const ended = document.getElementById('ended');
@@ -68,4 +97,4 @@ window.addEventListener('keydown', (event) => {
   }
 }, true);
 
-startProgram();
+if (hasWasm) startProgram();
