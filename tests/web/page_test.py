@@ -926,7 +926,7 @@ class KeptResultsTest(WindowBase):
         self.addCleanup(self.cdp, "Emulation.setEmulatedMedia", media="")
         shown = {selector: self.element(selector).is_displayed() for selector in
                  ("#last table", "#last-link", '[role="dialog"]', "nav.views", "#kept-text", "#copy-results")}
-        self.assertEqual(shown, {"#last table": True, "#last-link": True, '[role="dialog"]': False,
+        self.assertEqual(shown, {"#last table": True, "#last-link": False, '[role="dialog"]': False,
                                  "nav.views": False, "#kept-text": False, "#copy-results": False})
         self.cdp("Emulation.setEmulatedMedia", media="")
         # A link opened decodes its VIN in the window, and the address drops it.
