@@ -2,11 +2,12 @@
 // file: the one-file page, with everything inside it, the same page as a site that installs as
 // an app (site/), and the npm package's folder.
 //   node assemble.mjs DECODER_WASM PROGRAM_WASM ICON VERSION OUT
-import {execFileSync} from 'node:child_process';
-import {mkdirSync, readFileSync, rmSync, writeFileSync, copyFileSync} from 'node:fs';
+import {execFile, execFileSync} from 'node:child_process';
+import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, copyFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {gzipSync} from 'node:zlib';
+import {promisify} from 'node:util';
 
 import {writeSite} from './site/site.mjs';
 
@@ -20,13 +21,22 @@ const DESCRIPTION = 'Decodes 13-character VINs of 1966-1974 Plymouth, Dodge, Chr
 const source = (name) => readFileSync(join(here, name), 'utf8');
 const backend = (name) => readFileSync(join(here, '../platform/web', name), 'utf8');
 // The WebAssembly and the scripts go into the page gzipped, which the page undoes with the
-// browser's own DecompressionStream: half the size or less.
-const gzipped = (bytes) => gzipSync(bytes, {level: 9}).toString('base64');
-const embedded = (path) => gzipped(readFileSync(path));
-// The page's scripts go in as Debian's esbuild minifies them (ESBUILD names it): a third less,
-// gzipped. Names at the top level stay, the scripts sharing them as the page's globals.
-const minified = (script) => execFileSync(process.env.ESBUILD || 'esbuild', ['--minify', '--log-level=warning'],
-    {input: script, encoding: 'utf8', maxBuffer: 1 << 26});
+// browser's own DecompressionStream: half the size or less. Debian's zopfli (ZOPFLI names it)
+// writes the smallest gzip, a sixteenth smaller than zlib's best; it reads a file.
+const scratch = mkdtempSync(join(tmpdir(), 'fendral-page-'));
+let pieces = 0;
+async function gzipped(bytes) {
+  const path = join(scratch, `piece-${pieces++}`);
+  writeFileSync(path, bytes);
+  const {stdout} = await promisify(execFile)(process.env.ZOPFLI || 'zopfli', ['-c', path],
+      {encoding: 'buffer', maxBuffer: 1 << 26});
+  return stdout.toString('base64');
+}
+// The page's scripts and style go in as Debian's esbuild minifies them (ESBUILD names it): a
+// third less, gzipped. Names at the top level stay, the scripts sharing them as the page's
+// globals.
+const minified = (text, loader = 'js') => execFileSync(process.env.ESBUILD || 'esbuild',
+    ['--minify', `--loader=${loader}`, '--log-level=warning'], {input: text, encoding: 'utf8', maxBuffer: 1 << 26});
 
 function fill(template, values) {
   return template.replace(/@([A-Z]+)@/g, (whole, key) => {
@@ -37,13 +47,16 @@ function fill(template, values) {
 
 // The page.
 const binding = source('vin_wasm.js');
+const [DECODER, PROGRAM, WORKER, SCRIPT] = await Promise.all([
+  readFileSync(wasmPath),
+  readFileSync(programPath),
+  minified(binding + source('page/list_worker.js')),
+  minified(backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
+].map(gzipped)).finally(() => rmSync(scratch, {recursive: true}));
 const page = fill(source('page/page.html'), {
   ICON: `data:image/x-icon;base64,${readFileSync(iconPath).toString('base64')}`,
-  STYLE: source('page/page.css') + backend('web_backend.css'),
-  DECODER: embedded(wasmPath),
-  PROGRAM: embedded(programPath),
-  WORKER: gzipped(minified(binding + source('page/list_worker.js'))),
-  SCRIPT: gzipped(minified(backend('web_backend.js') + source('page/list_view.js') + source('page/page.js'))),
+  STYLE: minified(source('page/page.css') + backend('web_backend.css'), 'css'),
+  DECODER, PROGRAM, WORKER, SCRIPT,
 });
 mkdirSync(out, {recursive: true});
 writeFileSync(join(out, 'fendral-vin-decoder.html'), page);

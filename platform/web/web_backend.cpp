@@ -59,6 +59,8 @@ WEB_IMPORT(list_state)
 void WebListState(int control, int count, int top, int visible, int selected, int caretIndex,
                   int itemHeight, int scrollBar, int thumbTop, int thumbHeight);
 WEB_IMPORT(list_line) void WebListLine(int control, int index, const char* text, int length);
+/// Tells the page of a line inserted into a list (the page keeps the window's results beside it).
+WEB_IMPORT(list_inserted) void WebListInserted(int control, int index, const char* text, int length);
 WEB_IMPORT(focus) void WebFocus(int dialog, int control);
 WEB_IMPORT(menu_mode) void WebMenuMode(int dialog, int popup);
 WEB_IMPORT(context_menu_item)
@@ -290,7 +292,15 @@ class WebBackend final : public platform::core::Backend {
       }
     }
   }
-  void LinesInserted(Control&, int, int) override {}  // the visible lines come with ControlChanged
+  // The visible lines come with ControlChanged; the page hears of every line inserted.
+  void LinesInserted(Control& control, int index, int count) override {
+    const platform::core::ListBoxModel* list = control.List();
+    if (list == nullptr) return;
+    const int handle = HandleOf(control);
+    for (int i = index; i < index + count; ++i) {
+      SendText(list->Line(i), [&](const char* text, int length) { WebListInserted(handle, i, text, length); });
+    }
+  }
   void FocusChanged(Dialog& dialog, Control* from, Control* to) override {
     if (from != nullptr) ControlChanged(*from);
     if (to != nullptr) ControlChanged(*to);

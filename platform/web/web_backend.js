@@ -157,7 +157,8 @@ class PopupMenu {
 class WebDialogs {
   /// Runs the program's WebAssembly in `desktop`, its windows showing `iconUrl` for the
   /// program's icon; `onEnded(status)` when WinMain has returned, `onEnded(null, error)` where
-  /// the program failed.
+  /// the program failed. `onLineInserted(id, index, text)`, where set, hears of each line
+  /// inserted into a list box (its control identifier, the line's index, its text).
   constructor(desktop, iconUrl, onEnded) {
     this.desktop = desktop;
     this.iconUrl = iconUrl;
@@ -390,6 +391,8 @@ class WebDialogs {
         const line = c.lines[index - c.top];
         if (line) line.textContent = this.string(text, length);
       },
+      list_inserted: (control, index, text, length) =>
+        this.onLineInserted?.(this.controls.get(control).id, index, this.string(text, length)),
       focus: (dialog, control) => {
         const target = control ? this.controls.get(control) : null;
         (target ? target.focusElement : this.windows.get(dialog).element).focus({preventScroll: true});

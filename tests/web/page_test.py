@@ -895,6 +895,177 @@ class NarrowTouchTabletTest(TouchTabletTest):
     SIZE = (600, 900)
 
 
+class KeptResultsTest(WindowBase):
+    """The window's results kept beside it by the page, through a reload and a new start, and
+    what the page shows of the last decode. Wide enough that they stand beside the window."""
+    SIZE = (1100, 800)
+
+    def setUp(self):
+        super().setUp()
+        self.js("localStorage.clear()")
+        self.reload()
+
+    def reload(self):
+        self.driver.get("about:blank")
+        self.driver.get(PAGE.as_uri())
+        self.wait_for(lambda: self.entry_or_none() is not None, "the window to open")
+
+    def decode(self, vin):
+        self.clear_entry()
+        self.type(vin, Keys.ENTER)
+        self.wait_for(lambda: self.list_lines()[:1] == [vin.upper()], f"{vin} decoded")
+
+    def kept(self):
+        return self.js("return document.getElementById('kept-text').textContent")
+
+    def as_vindecode_writes(self, *vins):
+        return vindecode(b"", *vins).decode()
+
+    def cdp(self, command, **parameters):
+        return self.driver.execute_cdp_cmd(command, parameters)
+
+    def test_kept_through_a_reload_and_a_new_start_until_cleared(self):
+        self.decode("rm23n0a123456")
+        self.decode("rm23n0")
+        both = self.as_vindecode_writes("RM23N0", "RM23N0A123456")  # newest first
+        self.wait_for(lambda: self.kept() == both, "both results kept")
+        window = self.window("Fendral VIN Decoder!").rect
+        self.assertLessEqual(window["x"] + window["width"], self.element("#kept").rect["x"], "beside the window")
+        self.reload()
+        self.assertEqual(self.kept(), both)
+        self.assertEqual(self.list_lines(), [], "the window starts with an empty list")
+        self.type(Keys.ESCAPE)
+        self.wait_for(lambda: self.ended_text(), "the program to end")
+        self.click(self.element("#start-again"))
+        self.wait_for(lambda: self.window("Fendral VIN Decoder!"), "the program to start again")
+        self.assertEqual(self.list_lines(), [])
+        self.decode("qm23n0a723456")
+        self.wait_for(lambda: self.kept() == self.as_vindecode_writes("QM23N0A723456") + "\n" + both,
+                      "the new result on top of the kept ones")
+        self.click(self.element("#clear-results"))
+        self.wait_for(lambda: self.kept() == "", "the results cleared")
+        self.assertFalse(self.element("#last").is_displayed())
+        self.reload()
+        self.assertEqual(self.kept(), "")
+
+    def test_copy_results_puts_them_on_the_clipboard(self):
+        self.cdp("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        self.decode("rm23n0a123456")
+        self.click(self.element("#copy-results"))
+        self.wait_for(lambda: self.element("#kept-status").text == "Copied one result.", "the copy")
+        copied = self.cdp("Runtime.evaluate", expression="navigator.clipboard.readText()",
+                          awaitPromise=True, userGesture=True)["result"]["value"]
+        self.assertEqual(copied, self.as_vindecode_writes("RM23N0A123456"))
+
+    def test_the_last_decode_named_line_by_line_with_a_link_and_a_printed_sheet(self):
+        self.decode("rm23n0a1234567890")  # 17 characters: decoded as its first 13
+        names = ["VIN", "Model year", "Make", "Model", "Body style", "Engine", "Assembly plant",
+                 "Sequence"]
+        rows = lambda: self.js("return [...document.querySelectorAll('#last tr')]"
+                               ".map((row) => [row.cells[0].textContent, row.cells[1].textContent])")
+        self.wait_for(lambda: rows() == [[name, line] for name, line in
+                                         zip(names, ["RM23N0A1234567890"] + FULL_BLOCK[1:])], "the named lines")
+        self.assertIn("has 17 characters: this decoder reads the 13-character VINs of 1966 to 1974",
+                      self.element("#vin-note").text)
+        self.decode("rm23n0a123456")
+        self.assertEqual(self.element("#vin-note").text, "", "no note for 13 characters")
+        link = self.element("#last-link").get_attribute("href")
+        self.assertEqual(link, PAGE.as_uri() + "#RM23N0A123456")
+        # Printed, the sheet stands alone.
+        self.cdp("Emulation.setEmulatedMedia", media="print")
+        self.addCleanup(self.cdp, "Emulation.setEmulatedMedia", media="")
+        shown = {selector: self.element(selector).is_displayed() for selector in
+                 ("#last table", "#last-link", '[role="dialog"]', "nav.views", "#kept-text", "#copy-results")}
+        self.assertEqual(shown, {"#last table": True, "#last-link": False, '[role="dialog"]': False,
+                                 "nav.views": False, "#kept-text": False, "#copy-results": False})
+        self.cdp("Emulation.setEmulatedMedia", media="")
+        # A link opened decodes its VIN in the window, and the address drops it.
+        for address in ("#RM23N0A123456", "?vin=rm23n0a123456"):
+            with self.subTest(address=address):
+                self.click(self.element("#clear-results"))
+                self.driver.get("about:blank")
+                self.driver.get(PAGE.as_uri() + address)
+                self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the linked VIN decoded")
+                self.assertEqual(self.driver.current_url, PAGE.as_uri())
+                self.assertEqual(self.kept(), self.as_vindecode_writes("RM23N0A123456"))
+
+
+    def test_leaving_warns_of_a_decoded_list_not_saved(self):
+        # Chromium under chromedriver answers the prompt itself: what the page asks for is read
+        # from the event, as the browser would take it before leaving.
+        leaving_is_held = lambda: self.js("const e = new Event('beforeunload', {cancelable: true});"
+                                          "dispatchEvent(e); return e.defaultPrevented")
+        self.decode("rm23n0a123456")
+        self.assertFalse(leaving_is_held(), "the window's results are kept")
+        self.open_list_view()
+        self.click(self.element("#list-text"))
+        self.type("RM23N0A123456")
+        self.click(self.element("#list-decode"))
+        self.wait_for_save()
+        self.assertTrue(leaving_is_held(), "a list decoded and not saved")
+        self.save()
+        self.assertFalse(leaving_is_held(), "the list saved")
+
+
+class MissingCapabilityTest(BrowserTest):
+    """A browser without one of what the page runs on: the page says what is missing and what
+    still works, and that much works."""
+
+    def cdp(self, command, **parameters):
+        return self.driver.execute_cdp_cmd(command, parameters)
+
+    def open_without(self, name):
+        """Opens the page in a browser without `name`; returns what the page says is missing."""
+        script = self.cdp("Page.addScriptToEvaluateOnNewDocument", source=f"delete window.{name};")
+        try:
+            self.driver.get("about:blank")
+            self.driver.get(PAGE.as_uri())
+            return self.wait_for(lambda: self.element("#missing").text, "the page to say what is missing")
+        finally:
+            self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+
+    def list_decodes(self):
+        return self.js("return !document.getElementById('list-decode').disabled &&"
+                       " document.getElementById('show-list').offsetParent !== null")
+
+    def window_decodes(self):
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] input'), "the window")
+        ActionChains(self.driver).send_keys("rm23n0a123456", Keys.ENTER).perform()
+        self.wait_for(lambda: [line.text for line in self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="listbox"] [role="option"]')] == FULL_BLOCK, "the window to decode")
+
+    def test_each_missing_capability_is_named(self):
+        cases = [  # what the browser lacks, what the page names, whether the window and the list run
+            ("WebAssembly", "runs no WebAssembly", False, False),
+            ("DecompressionStream", "has no DecompressionStream", False, False),
+            ("ResizeObserver", "has no ResizeObserver", True, True),
+            ("Worker", "runs no Web Workers", True, False),
+        ]
+        for name, said, window_runs, list_runs in cases:
+            with self.subTest(missing=name):
+                self.assertIn(said, self.open_without(name))
+                self.assertEqual(self.list_decodes(), list_runs)
+                if window_runs:
+                    self.window_decodes()
+                else:
+                    self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"]'), [])
+
+    def test_results_kept_show_without_webassembly(self):
+        self.window_decodes()
+        self.open_without("WebAssembly")
+        self.assertIn("VIN:            RM23N0A123456",
+                      self.js("return document.getElementById('kept-text').textContent"))
+
+    def test_with_javascript_off_the_page_says_so(self):
+        self.cdp("Emulation.setScriptExecutionDisabled", value=True)
+        self.addCleanup(self.cdp, "Emulation.setScriptExecutionDisabled", value=False)
+        self.driver.get("about:blank")
+        self.driver.get(PAGE.as_uri())
+        text = self.element("body").text
+        self.assertIn("runs on JavaScript, which is off in this browser", text)
+        self.assertFalse(self.element("nav.views").is_displayed())
+
+
 class PageTest(BrowserTest):
     def test_the_page_loads_nothing_from_a_network(self):
         resources = self.driver.execute_script(

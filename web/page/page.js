@@ -1,19 +1,164 @@
 // The page's start: the two WebAssembly modules from the page itself, the program's window,
-// the list view, and the switch between the two views.
-/* global ListView, WebDialogs, unpackEmbedded */
+// the list view, the switch between the two views, what the browser lacks, and the window's
+// results kept beside it.
+/* global ListView, WebDialogs, unpackEmbedded, sayMissing */
 'use strict';
+
+const byId = (id) => document.getElementById(id);
+
+// What this browser lacks, said with what works without it.
+const hasWasm = typeof WebAssembly === 'object';
+const hasWorker = typeof Worker === 'function';
+if (!hasWasm) {
+  sayMissing('This browser runs no WebAssembly (it is turned off, or JavaScript runs without its ' +
+    'compiler, as in a jitless mode): neither the window nor the list view can decode here. ' +
+    'The results kept from earlier decodes are still shown, and copy.');
+} else if (!hasWorker) {
+  sayMissing('This browser runs no Web Workers, in which the list view decodes: lists cannot be ' +
+    'decoded here. The window decodes as ever.');
+}
+if (typeof ResizeObserver !== 'function') {
+  sayMissing('This browser has no ResizeObserver: the window is fitted to the page again only ' +
+    "when the browser's window changes size. Everything else works.");
+  window.ResizeObserver = class {
+    constructor(callback) {
+      this.callback = callback;
+    }
+    observe() {
+      addEventListener('resize', this.callback);
+    }
+  };
+}
 
 async function embeddedModule(id) {
   return WebAssembly.compile(await unpackEmbedded(id).arrayBuffer());
 }
 
-const decoderModule = embeddedModule('decoder-wasm');
-const programModule = embeddedModule('program-wasm');
-const iconUrl = document.querySelector('meta[name="fendral-icon"]').content;
+const decoderModule = hasWasm && embeddedModule('decoder-wasm');
+const programModule = hasWasm && embeddedModule('program-wasm');
+const iconUrl = document.querySelector('link[rel="icon"]').href;
+// The names of a decode's eight lines, as the list view's table heads its columns (read before
+// the list view adds columns of its own).
+const LINE_NAMES = [...byId('list-head').cells].slice(0, 8).map((cell) => cell.textContent);
 
 const workerUrl = unpackEmbedded('list-worker-source').blob().then(
     (script) => URL.createObjectURL(new Blob([script], {type: 'text/javascript'})));
-const listView = new ListView(decoderModule, workerUrl);
+// Without WebAssembly or Workers the list view cannot decode: the page says why, and its
+// controls are off.
+const listView = hasWasm && hasWorker ? new ListView(decoderModule, workerUrl) : null;
+if (!listView) {
+  for (const control of document.querySelectorAll('#list-view :is(button, input, select, textarea)')) {
+    control.disabled = true;
+  }
+}
+
+// ---- The results kept beside the window ----
+// The window's list starts empty and ends with the program, as on the desktop; the page keeps
+// each decode (its eight lines, VIN first) in this browser's storage, newest first, and shows
+// them beside the window, the last one with its lines named.
+const KEPT_KEY = 'fendral-vin-decoder.results';
+const keptText = byId('kept-text');
+const keptStatus = byId('kept-status');
+let kept = readKept();
+let unkept = false;  // the storage refused the newest results: leaving the page loses them
+
+function readKept() {
+  try {
+    const stored = JSON.parse(localStorage.getItem(KEPT_KEY));
+    if (Array.isArray(stored)) {
+      return stored.filter((lines) => Array.isArray(lines) && lines.length === LINE_NAMES.length &&
+          lines.every((line) => typeof line === 'string'));
+    }
+  } catch {
+    // no storage here, or not ours: nothing kept
+  }
+  return [];
+}
+
+function store(next) {
+  kept = next;
+  try {
+    localStorage.setItem(KEPT_KEY, JSON.stringify(kept));
+    unkept = false;
+    keptStatus.textContent = '';
+  } catch {
+    unkept = kept.length > 0;
+    keptStatus.textContent = 'This browser keeps nothing for this page (its storage is off or ' +
+      'full): the results last until the page is left.';
+  }
+  showKept();
+}
+
+// A decode as vindecode writes it as text: each line after its name, the values aligned.
+function asText(lines) {
+  const width = Math.max(...LINE_NAMES.map((name) => name.length)) + 2;
+  return lines.map((line, i) => `${LINE_NAMES[i]}:`.padEnd(width) + line).map((row) => row.trimEnd()).join('\n');
+}
+const allText = () => kept.map((lines) => `${asText(lines)}\n`).join('\n');
+
+function showKept() {
+  keptText.textContent = allText();
+  byId('copy-results').disabled = byId('clear-results').disabled = kept.length === 0;
+  const last = kept[0];
+  byId('last').hidden = !last;
+  const length = last ? [...last[0]].length : 13;
+  byId('vin-note').textContent = length === 13 ? '' : `"${last[0]}" has ${length} characters: this ` +
+    'decoder reads the 13-character VINs of 1966 to 1974 Plymouth, Dodge, Chrysler and Imperial cars' +
+    (length === 17 ? ', not the 17-character VINs of 1981 and later.' : '.');
+  if (!last) return;
+  byId('last-lines').replaceChildren(...last.map((line, i) => {
+    const row = document.createElement('tr');
+    row.append(Object.assign(document.createElement('th'), {scope: 'row', textContent: LINE_NAMES[i]}),
+        Object.assign(document.createElement('td'), {textContent: line}));
+    return row;
+  }));
+  byId('last-link').href = `#${encodeURIComponent(last[0])}`;
+}
+
+// The window inserts each decode's lines at the top of its list, the VIN last.
+let inserted = [];
+function lineInserted(id, index, text) {
+  inserted.unshift(text);
+  if (inserted.length < LINE_NAMES.length) return;
+  const lines = inserted;
+  inserted = [];
+  store([lines, ...(unkept ? kept : readKept())]);
+}
+
+byId('copy-results').addEventListener('click', async () => {
+  const text = allText();
+  let copied = navigator.clipboard ? await navigator.clipboard.writeText(text).then(() => true, () => false) : false;
+  if (!copied) {
+    getSelection().selectAllChildren(keptText);
+    copied = document.execCommand('copy');
+  }
+  keptStatus.textContent = copied ? `Copied ${kept.length === 1 ? 'one result' : `${kept.length} results`}.` :
+    'The browser would not copy: the results are selected, to copy with its own command.';
+});
+byId('clear-results').addEventListener('click', () => {
+  store([]);
+  keptStatus.textContent = 'Cleared.';
+});
+byId('print-last').addEventListener('click', () => print());
+addEventListener('storage', (event) => {
+  if (event.key === KEPT_KEY && !unkept) {
+    kept = readKept();
+    showKept();
+  }
+});
+
+// A list decoded and not saved, or results the storage refused, are lost by leaving the page.
+const listSave = byId('list-save');
+let savedList = null;
+listSave.addEventListener('click', () => {
+  savedList = listSave.href;
+});
+addEventListener('beforeunload', (event) => {
+  if (unkept || (listSave.getAttribute('aria-disabled') === 'false' && listSave.href !== savedList)) {
+    event.preventDefault();
+  }
+});
+showKept();
 
 // The program: a page cannot close its tab, so when WinMain returns the page says so.
 const ended = document.getElementById('ended');
@@ -24,11 +169,41 @@ const program = new WebDialogs(document.getElementById('desktop'), iconUrl, (sta
   ended.hidden = false;
   document.getElementById('start-again').focus();
 });
+program.onLineInserted = lineInserted;
 async function startProgram() {
   ended.hidden = true;
+  inserted = [];
   await program.start(await programModule);
 }
 document.getElementById('start-again').addEventListener('click', startProgram);
+
+// A link to the page with a VIN (#RM23N0A123456 or ?vin=RM23N0A123456) has the window decode
+// it, as if the entry's text were selected (End, Shift+Home), the VIN typed over it and Enter
+// pressed; the page's address then drops it, so that a reload decodes nothing again.
+function linkedVin() {
+  try {
+    return location.hash ? decodeURIComponent(location.hash.slice(1)) : new URLSearchParams(location.search).get('vin');
+  } catch {
+    return null;  // not a VIN that a link could have given
+  }
+}
+async function decodeLinked() {
+  const vin = linkedVin();
+  if (!vin || !hasWasm) return;
+  history.replaceState(null, '', location.pathname);
+  if (!ended.hidden) await startProgram();
+  show('window');
+  const {event, key, modifier} = program.core;
+  const press = (pressed, modifiers = 0) => {
+    program.deliver({type: event.keyDown, key: pressed, modifiers});
+    program.deliver({type: event.keyUp, key: pressed, modifiers});
+  };
+  press(key.End);
+  press(key.Home, modifier.shift);
+  for (const text of vin) program.deliver({type: event.keyDown, text});
+  press(key.Enter);
+}
+addEventListener('hashchange', decodeLinked);
 
 const views = {
   window: {button: document.getElementById('show-window'), view: document.getElementById('window-view')},
@@ -68,4 +243,4 @@ window.addEventListener('keydown', (event) => {
   }
 }, true);
 
-startProgram();
+if (hasWasm) startProgram().then(decodeLinked);
