@@ -94,9 +94,13 @@ class LinuxSide(ProgramUnderTest):
             if popup:
                 state["menu"] = "other" if popup[0] > OUR_WIDEST_POPUP else "popup"
         # The X server says only whether the pointer is held, not by which control: that is the
-        # button drawn pushed, else the control the mouse was last pressed on.
+        # button drawn pushed, else the control the mouse was last pressed on. A button held by
+        # a key (Space) keeps the mouse without holding the pointer: it is the button that a
+        # screen reader hears as pressed while the key is down.
         if self.held and self.session.pointer_grabbed():
             state["capture"] = state["pushed"] or self.pressed_on
+        elif self.held - {"mouse"}:
+            state["capture"] = state["pushed"]
         return state, rects
 
     def _walk(self, accessible, dialog, state, rects):

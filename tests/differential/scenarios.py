@@ -75,16 +75,13 @@ WINE_CTRL_KEYS = Known(WINE, ("entry", "selection"),
 # run.
 LINUX, WEB, BOTH = ("linux",), ("web",), ("linux", "web")
 HELD_SPACE = Known(PENDING, ("capture",),
-                   "a button held by Space keeps the mouse on every side, but on Linux and in the "
-                   "page the harness reads the mouse's holder from the pointer, which Space does "
-                   "not hold", BOTH)
+                   "a button held by Space keeps the mouse on every side, but in the page the "
+                   "harness reads the mouse's holder from the pointer, which Space does not hold",
+                   WEB)
 SYSTEM_MENU = Known(PENDING, None, "the page has no system menu yet, so Alt+Space opens none and "
                                    "the Escape that would leave it ends the program; on Linux the "
                                    "harness does not read menu mode left on the system menu",
                     BOTH)
-CARET_BLINK = Known(PENDING, ("paint",), "with the start's prompt selected, Wine's caret blinks at "
-                                         "the selection's end where ours is read as steady",
-                    LINUX)
 LIST_AFTER_DECODE = Known(WINE, ("selected", "top", "caret"),
                           "lines inserted above the selected line leave Wine's caret behind, so "
                           "Down lands off; in the platform's single-selection list the caret is "
@@ -218,7 +215,7 @@ SCENARIOS = [
     ("the caret blinks; hidden while another window is active",
      ["type rm23", "look", "look away"], [PAGE_INACTIVE]),
     ("the selection hidden while another window is active", ["look", "look away"],
-     [CARET_BLINK, NO_CARET_OVER_SELECTION, PAGE_INACTIVE]),
+     [NO_CARET_OVER_SELECTION, PAGE_INACTIVE]),
     # The list's keys.
     ("the list's Left and Right", ["decode rm23n0a123456", "key Tab Tab Tab", "key Down",
                                    "key Right", "key Right", "key Left"], []),
