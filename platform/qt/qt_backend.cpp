@@ -129,7 +129,7 @@ void QtBackend::ActivateDialogWindow(core::Dialog& dialog) {
 }
 
 void QtBackend::DialogEnabledChanged(core::Dialog&) {
-  // Qt's window modality keeps input from the owner already; the owner looks the same.
+  // The core turns away a disabled owner's input itself; the owner looks the same.
 }
 
 void QtBackend::ControlChanged(core::Control& control) {
