@@ -63,11 +63,8 @@ QMenuBar* QtBackend::MenuBarOf(HWND dialog) {
 
 core::FontMetrics QtBackend::DialogFont(const char* fontName, int pointSize) {
   font_ = FontFor(fontName, pointSize);
-  // The average width as the platform takes it: over the 52 letters, rounded.
   const QFontMetrics metrics(font_);
-  const int letters = metrics.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(letters / 26 + 1) / 2, metrics.height()};
+  return {AverageCharWidth(metrics), metrics.height()};
 }
 
 int QtBackend::ScrollBarWidth() {

@@ -8,7 +8,7 @@ from xsession import ProgramUnderTest, wait_for
 PROGRAM = "build/release/bin/fendral-vin-decoder"
 
 # Width in pixels beyond which a popup is not one of ours: the dialog manager's menus hold short
-# names and no toolkit shortcuts (the entry's, the widest, is 120 px here; the platform's 98),
+# names and no toolkit shortcuts (the main menu's, the widest, is about 100 px, as under Wine),
 # where the toolkit's own line-edit menu, with its shortcuts, is over 250.
 OUR_WIDEST_POPUP = 200
 
