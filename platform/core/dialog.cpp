@@ -97,7 +97,7 @@ Control::Control(Dialog& dialog, const ControlTemplate& control, Rect rectangle)
   const Rect inside = ClientRect();
   if (kind_ == ControlKind::kEdit) {
     edit_ = std::make_unique<EditModel>(text_, control.style, backend,
-                                        inside.Width() - 2 * kEditMargin);
+                                        inside.Width() - 2 * EditMargin(dialog.Font()));
   } else if (kind_ == ControlKind::kListBox) {
     list_ =
         std::make_unique<ListBoxModel>(dialog.Font().height, Size{inside.Width(), inside.Height()},
@@ -378,9 +378,9 @@ void Dialog::MouseDown(Point p, MouseButton button, Modifiers modifiers, bool do
     case ControlKind::kEdit:
       if (focus_ != target) MoveFocus(target, FocusCause::kMouse);
       if (doubleClick) {
-        target->Edit()->DoubleClick(local.x - kEditMargin);
+        target->Edit()->DoubleClick(local.x - EditMargin(font_));
       } else {
-        target->Edit()->Press(local.x - kEditMargin, (modifiers & kShiftHeld) != 0);
+        target->Edit()->Press(local.x - EditMargin(font_), (modifiers & kShiftHeld) != 0);
       }
       capture_ = target;
       Changed(*target);
@@ -420,7 +420,7 @@ void Dialog::MouseMove(Point p) {
   const Point local = {p.x - inside.left, p.y - inside.top};
   switch (target.Kind()) {
     case ControlKind::kEdit:
-      target.Edit()->Drag(local.x - kEditMargin);
+      target.Edit()->Drag(local.x - EditMargin(font_));
       Changed(target);
       break;
     case ControlKind::kPushButton: {

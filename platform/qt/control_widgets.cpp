@@ -169,8 +169,8 @@ void EntryWidget::paintEvent(QPaintEvent*) {
     qDrawWinPanel(&painter, whole, colours, true);
     edge = core::kClientEdge;
   }
-  const QRect area =
-      whole.adjusted(edge + core::kEditMargin, edge, -edge - core::kEditMargin, -edge);
+  const int margin = core::EditMargin(control_.dialog().Font());
+  const QRect area = whole.adjusted(edge + margin, edge, -edge - margin, -edge);
   painter.setClipRect(area);
   const QFontMetrics metrics(font());
   const int textTop = area.top() + (area.height() - metrics.height()) / 2;
