@@ -15,6 +15,7 @@
 #include "dialog.h"
 #include "dialog_window.h"
 #include "qt_text.h"
+#include "window_manager_hints.h"
 
 namespace platform::core {
 
@@ -108,6 +109,8 @@ void QtBackend::ShowDialogWindow(core::Dialog& dialog) {
   DialogWindow* window = WindowOf(dialog);
   window->adjustSize();
   window->CentreOnScreen();
+  window->winId();  // the window made, so that its hints can be written before it is mapped
+  AskForCaptionButtons(*window->windowHandle(), dialog.Template().style);
   window->show();
   window->activateWindow();
   window->raise();
