@@ -21,7 +21,9 @@ constexpr std::uint32_t kBorder = 1 << 1, kResizeHandles = 1 << 2, kTitle = 1 <<
 
 struct MotifHints {
   std::uint32_t flags = kFunctionsGiven | kDecorationsGiven;
-  std::uint32_t functions = kMove;
+  // A window without a system menu has no close box, but the close command (Alt+F4) still
+  // reaches it.
+  std::uint32_t functions = kMove | kClose;
   std::uint32_t decorations = kBorder;
   std::uint32_t inputMode = 0;
   std::uint32_t status = 0;
@@ -36,7 +38,6 @@ MotifHints HintsFor(DWORD style) {
   }
   // The minimize and maximize boxes stand beside the close box, which the system menu brings.
   if (style & WS_SYSMENU) {
-    hints.functions |= kClose;
     hints.decorations |= kMenu;
     if (style & WS_MINIMIZEBOX) {
       hints.functions |= kMinimize;
