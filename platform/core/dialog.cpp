@@ -97,7 +97,7 @@ Control::Control(Dialog& dialog, const ControlTemplate& control, Rect rectangle)
   const Rect inside = ClientRect();
   if (kind_ == ControlKind::kEdit) {
     edit_ = std::make_unique<EditModel>(text_, control.style, backend,
-                                        inside.Width() - 2 * EditMargin(dialog.Font()));
+                                        inside.Width() - 2 * dialog.EditMargin());
   } else if (kind_ == ControlKind::kListBox) {
     list_ =
         std::make_unique<ListBoxModel>(dialog.Font().height, Size{inside.Width(), inside.Height()},
@@ -144,7 +144,8 @@ Dialog::Dialog(Backend& backend, const ResourceModule& module, const DialogTempl
       menu_(FindMenu(module, dialogTemplate.menuId)),
       procedure_(procedure),
       owner_(owner),
-      font_(backend.DialogFont(dialogTemplate.fontName, dialogTemplate.pointSize)) {
+      font_(backend.DialogFont(dialogTemplate.fontName, dialogTemplate.pointSize)),
+      editMargin_(backend.EditMargin(font_)) {
   handle_.dialog = this;
   const DialogUnits units(font_);
   clientSize_ = {units.X(template_.rect.cx), units.Y(template_.rect.cy)};
@@ -378,9 +379,9 @@ void Dialog::MouseDown(Point p, MouseButton button, Modifiers modifiers, bool do
     case ControlKind::kEdit:
       if (focus_ != target) MoveFocus(target, FocusCause::kMouse);
       if (doubleClick) {
-        target->Edit()->DoubleClick(local.x - EditMargin(font_));
+        target->Edit()->DoubleClick(local.x - editMargin_);
       } else {
-        target->Edit()->Press(local.x - EditMargin(font_), (modifiers & kShiftHeld) != 0);
+        target->Edit()->Press(local.x - editMargin_, (modifiers & kShiftHeld) != 0);
       }
       capture_ = target;
       Changed(*target);
@@ -420,7 +421,7 @@ void Dialog::MouseMove(Point p) {
   const Point local = {p.x - inside.left, p.y - inside.top};
   switch (target.Kind()) {
     case ControlKind::kEdit:
-      target.Edit()->Drag(local.x - EditMargin(font_));
+      target.Edit()->Drag(local.x - editMargin_);
       Changed(target);
       break;
     case ControlKind::kPushButton: {

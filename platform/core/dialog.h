@@ -102,6 +102,8 @@ class Dialog {
   const MenuTemplate* Menu() const { return menu_; }
   Dialog* Owner() { return owner_; }
   FontMetrics Font() const { return font_; }
+  /// The gap between an entry's sunken edge and its text, each side (Backend::EditMargin).
+  int EditMargin() const { return editMargin_; }
   Size ClientSize() const { return clientSize_; }
   /// The controls in template order, which is also their stacking order, the first on top.
   const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
@@ -194,6 +196,7 @@ class Dialog {
   DLGPROC procedure_;
   Dialog* owner_;
   FontMetrics font_;
+  int editMargin_;
   Size clientSize_;
   std::vector<std::unique_ptr<Control>> controls_;
   HWND__ handle_;

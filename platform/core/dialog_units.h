@@ -9,10 +9,6 @@ namespace platform::core {
 
 /// The width of the sunken edge that a control with WS_BORDER gets in a dialog.
 inline constexpr int kClientEdge = 2;
-/// The gap between an entry's sunken edge and its text, each side: a pixel, and the margin the
-/// platform gives an entry whose font is an outline font (as every backend here paints),
-/// half the font's average character width.
-constexpr int EditMargin(FontMetrics font) { return 1 + font.averageWidth / 2; }
 
 /// A horizontal dialog unit is a quarter of the font's average character width, a vertical
 /// one an eighth of its height, rounded to the nearest pixel.

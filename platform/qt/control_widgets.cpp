@@ -169,7 +169,7 @@ void EntryWidget::paintEvent(QPaintEvent*) {
     qDrawWinPanel(&painter, whole, colours, true);
     edge = core::kClientEdge;
   }
-  const int margin = core::EditMargin(control_.dialog().Font());
+  const int margin = control_.dialog().EditMargin();
   const QRect area = whole.adjusted(edge + margin, edge, -edge - margin, -edge);
   painter.setClipRect(area);
   const QFontMetrics metrics(font());

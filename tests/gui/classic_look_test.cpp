@@ -123,4 +123,22 @@ TEST(ClassicLook, TheMainMenuIsAsWideAsItsWidestItemByThePlatformsRule) {
   RunWinMain(steps);
 }
 
+// The entry's text, and so its selection, starts a pixel and half the font's average character
+// width inside the 2-pixel sunken edge, as the platform's entry in an outline font.
+TEST(ClassicLook, TheEntrysTextStartsAPixelAndHalfACharacterIn) {
+  Scenario steps;
+  Started(steps)
+      .WaitFor("the prompt shown selected",
+               [] { return PaintedSelectionWidth(MainWindow(), IDC_VIN) > 0; })
+      .Do([] {
+        const QFontMetrics metrics(WidgetOf(MainWindow(), IDC_VIN)->font());
+        const int letters = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const int average = (letters / 26 + 1) / 2;
+        EXPECT_EQ(PaintedSelectionColumns(MainWindow(), IDC_VIN).first, 2 + 1 + average / 2);
+        Press(Qt::Key_Escape);
+      });
+  RunWinMain(steps);
+}
+
 }  // namespace
