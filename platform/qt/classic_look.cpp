@@ -149,7 +149,9 @@ class ClassicStyle : public QProxyStyle {
     }
     const bool enabled = (item.state & State_Enabled) != 0;
     const bool lit = (item.state & State_Selected) != 0;
-    painter.fillRect(r, colours.color(lit ? QPalette::Highlight : QPalette::Window));
+    // The highlight stands a pixel clear of the frame on either side.
+    painter.fillRect(r, colours.color(QPalette::Window));
+    if (lit) painter.fillRect(r.adjusted(1, 0, -1, 0), colours.color(QPalette::Highlight));
     QFont font = item.font;
     if (item.menuItemType == QStyleOptionMenuItem::DefaultItem) font.setBold(true);
     painter.save();
