@@ -70,12 +70,25 @@ constexpr const char* kEditMenuTexts[] = {"&Undo",  "Cu&t",    "&Copy",
 
 // ---- Control ----
 
+namespace {
+
+// A text as a control of `kind` shows it: only push buttons and labels underline a mnemonic.
+MnemonicText LabelOf(ControlKind kind, std::string_view text) {
+  MnemonicText label = ParseMnemonic(text);
+  if (kind != ControlKind::kPushButton && kind != ControlKind::kText) label.underlined = -1;
+  return label;
+}
+
+}  // namespace
+
 Control::Control(Dialog& dialog, const ControlTemplate& control, Rect rectangle)
     : dialog_(dialog),
       template_(control),
       kind_(KindOf(control)),
       rectangle_(rectangle),
       text_(control.text == nullptr ? "" : control.text),
+      label_(LabelOf(kind_, text_)),
+      mnemonic_(kind_ == ControlKind::kEdit ? 0 : label_.Letter()),
       enabled_((control.style & WS_DISABLED) == 0),
       defaultLook_(IsDefaultPushStyle(control)) {
   handle_.dialog = &dialog;
@@ -84,7 +97,7 @@ Control::Control(Dialog& dialog, const ControlTemplate& control, Rect rectangle)
   const Rect inside = ClientRect();
   if (kind_ == ControlKind::kEdit) {
     edit_ = std::make_unique<EditModel>(text_, control.style, backend,
-                                        inside.Width() - 2 * kEditMargin);
+                                        inside.Width() - 2 * dialog.EditMargin());
   } else if (kind_ == ControlKind::kListBox) {
     list_ =
         std::make_unique<ListBoxModel>(dialog.Font().height, Size{inside.Width(), inside.Height()},
@@ -107,9 +120,7 @@ const std::string& Control::Text() const { return edit_ ? edit_->Text() : text_;
 
 MnemonicText Control::Shown() const {
   if (kind_ == ControlKind::kEdit) return {Text()};
-  MnemonicText shown = ParseMnemonic(text_);
-  if (kind_ != ControlKind::kPushButton && kind_ != ControlKind::kText) shown.underlined = -1;
-  return shown;
+  return label_;
 }
 
 bool Control::TakesMouse() const {
@@ -133,7 +144,8 @@ Dialog::Dialog(Backend& backend, const ResourceModule& module, const DialogTempl
       menu_(FindMenu(module, dialogTemplate.menuId)),
       procedure_(procedure),
       owner_(owner),
-      font_(backend.DialogFont(dialogTemplate.fontName, dialogTemplate.pointSize)) {
+      font_(backend.DialogFont(dialogTemplate.fontName, dialogTemplate.pointSize)),
+      editMargin_(backend.EditMargin(font_)) {
   handle_.dialog = this;
   const DialogUnits units(font_);
   clientSize_ = {units.X(template_.rect.cx), units.Y(template_.rect.cy)};
@@ -217,10 +229,7 @@ void Dialog::End(INT_PTR code) {
 void Dialog::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!enabled) {
-    capture_ = nullptr;
-    spacePress_ = nullptr;
-  }
+  if (!enabled) ReleaseMouse();
   backend_.DialogEnabledChanged(*this);
 }
 
@@ -245,11 +254,10 @@ void Dialog::MoveFocus(Control* to, FocusCause cause) {
   if (to != nullptr && to->Edit() != nullptr && cause == FocusCause::kDialogKey) {
     to->Edit()->SelectAll();
   }
-  if (capture_ != nullptr && capture_ != to) capture_ = nullptr;
+  if (capture_ != nullptr && capture_ != to) ReleaseMouse();
   focus_ = to;
   if (from != nullptr && from != to) {
     from->pushed_ = false;
-    if (spacePress_ == from) spacePress_ = nullptr;
     Changed(*from);
   }
   FixDefaultButton(to, cause);
@@ -282,8 +290,7 @@ bool Dialog::EnableControl(Control& control, bool enable) {
   control.enabled_ = enable;
   if (!enable) {
     control.pushed_ = false;
-    if (capture_ == &control) capture_ = nullptr;
-    if (spacePress_ == &control) spacePress_ = nullptr;
+    if (capture_ == &control) ReleaseMouse();
     // A disabled control cannot keep the focus: the dialog holds it.
     if (focus_ == &control) MoveFocus(nullptr, FocusCause::kProgram);
   }
@@ -346,8 +353,7 @@ Control* Dialog::ControlAt(Point p) const {
 
 void Dialog::MouseDown(Point p, MouseButton button, Modifiers modifiers, bool doubleClick) {
   if (!enabled_) {
-    // A click on the owner of a modal box leaves the keyboard with the modal box.
-    if (Dialog* active = ActiveDialog()) backend_.ActivateDialogWindow(*active);
+    Activated();  // a click on the owner of a modal box leaves the keyboard with the modal box
     return;
   }
   if (menuMode_ || ended_) return;
@@ -373,9 +379,9 @@ void Dialog::MouseDown(Point p, MouseButton button, Modifiers modifiers, bool do
     case ControlKind::kEdit:
       if (focus_ != target) MoveFocus(target, FocusCause::kMouse);
       if (doubleClick) {
-        target->Edit()->DoubleClick(local.x - kEditMargin);
+        target->Edit()->DoubleClick(local.x - editMargin_);
       } else {
-        target->Edit()->Press(local.x - kEditMargin, (modifiers & kShiftHeld) != 0);
+        target->Edit()->Press(local.x - editMargin_, (modifiers & kShiftHeld) != 0);
       }
       capture_ = target;
       Changed(*target);
@@ -415,7 +421,7 @@ void Dialog::MouseMove(Point p) {
   const Point local = {p.x - inside.left, p.y - inside.top};
   switch (target.Kind()) {
     case ControlKind::kEdit:
-      target.Edit()->Drag(local.x - kEditMargin);
+      target.Edit()->Drag(local.x - editMargin_);
       Changed(target);
       break;
     case ControlKind::kPushButton: {
@@ -447,14 +453,20 @@ void Dialog::MouseUp(Point p, MouseButton button) {
   }
   if (button != MouseButton::kLeft || capture_ == nullptr || spacePress_ != nullptr) return;
   Control& target = *capture_;
-  capture_ = nullptr;
-  if (target.Kind() == ControlKind::kListBox) target.List()->Release();
-  FollowRepeat(0);
+  ReleaseMouse();
   if (target.Kind() == ControlKind::kPushButton && target.pushed_) {
     target.pushed_ = false;
     Changed(target);
     if (target.Rectangle().Contains(p)) Command(target.Id(), BN_CLICKED, target.handle());
   }
+}
+
+void Dialog::ReleaseMouse() {
+  Control* holder = capture_;
+  capture_ = nullptr;
+  spacePress_ = nullptr;  // Space holds the mouse for the button it pressed: both let go
+  if (holder != nullptr && holder->List() != nullptr) holder->List()->Release();
+  FollowRepeat(0);
 }
 
 void Dialog::Wheel(Point p, int notches) {
@@ -538,8 +550,13 @@ bool Dialog::Mnemonic(char c, bool withAlt) {
 }
 
 Dialog* Dialog::ModalBoxOver() {
+  if (enabled_) return nullptr;
   Dialog* innermost = ActiveDialog();
   return innermost != nullptr && innermost != this ? innermost : nullptr;
+}
+
+void Dialog::Activated() {
+  if (Dialog* modal = ModalBoxOver()) backend_.ActivateDialogWindow(*modal);
 }
 
 bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
@@ -547,7 +564,7 @@ bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
     // Whatever window the window manager has made active, the keyboard is the modal box's.
     Dialog* modal = ModalBoxOver();
     if (modal == nullptr) return false;
-    backend_.ActivateDialogWindow(*modal);
+    Activated();
     return modal->KeyDown(key, modifiers, text);
   }
   if (menuMode_ || ended_) return false;
@@ -673,8 +690,7 @@ void Dialog::KeyUp(int key, Modifiers modifiers) {
   (void)modifiers;
   if (key == vk::kSpace && spacePress_ != nullptr && spacePress_ == focus_) {
     Control& button = *spacePress_;
-    spacePress_ = nullptr;
-    if (capture_ == &button) capture_ = nullptr;
+    ReleaseMouse();
     if (!button.pushed_) return;
     button.pushed_ = false;
     Changed(button);

@@ -55,7 +55,7 @@ class Control {
   MnemonicText Shown() const;
   std::string DisplayText() const { return Shown().shown; }
   /// The mnemonic letter, upper case (0: none).
-  char Mnemonic() const { return Shown().Letter(); }
+  char Mnemonic() const { return mnemonic_; }
   EditModel* Edit() { return edit_.get(); }
   const EditModel* Edit() const { return edit_.get(); }
   ListBoxModel* List() { return list_.get(); }
@@ -75,6 +75,8 @@ class Control {
   ControlKind kind_;
   Rect rectangle_;
   std::string text_;
+  MnemonicText label_;  // a control's other than an entry's: its text read once, at creation
+  char mnemonic_;
   bool enabled_;
   bool defaultLook_;
   bool pushed_ = false;
@@ -100,6 +102,8 @@ class Dialog {
   const MenuTemplate* Menu() const { return menu_; }
   Dialog* Owner() { return owner_; }
   FontMetrics Font() const { return font_; }
+  /// The gap between an entry's sunken edge and its text, each side (Backend::EditMargin).
+  int EditMargin() const { return editMargin_; }
   Size ClientSize() const { return clientSize_; }
   /// The controls in template order, which is also their stacking order, the first on top.
   const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
@@ -143,6 +147,10 @@ class Dialog {
   void MouseMove(Point p);
   void MouseUp(Point p, MouseButton button);
   void Wheel(Point p, int notches);
+  /// The window manager made this dialog's window the active one, or the user clicked on it
+  /// where no control is (its menu bar). While a modal box keeps this dialog disabled, the
+  /// modal box is made the active window again: the keyboard stays with it.
+  void Activated();
   /// A key pressed, with the text it types (UTF-8, empty for none). Returns whether the
   /// dialog manager or a control used it.
   bool KeyDown(int key, Modifiers modifiers, std::string_view text = {});
@@ -170,13 +178,16 @@ class Dialog {
   void EditChanged(Control& edit, EditResult result);
   void ListChanged(Control& list, ListBoxModel::Result result);
   void PressDefaultOrFocusedButton();
-  /// The modal box open over this dialog (the innermost open dialog), or null.
+  /// The modal box that keeps this dialog disabled (the innermost open dialog), or null.
   Dialog* ModalBoxOver();
   bool Mnemonic(char c, bool withAlt);
   void ShowEditMenu(Control& edit, Point at);
   void Changed(Control& control);
   // Starts or stops the held button's repeating as the captured list wants it.
   void FollowRepeat(int milliseconds);
+  // The control holding the mouse (by a press, or a push button by Space) lets it go; a held
+  // list stops its scrolling and repeating.
+  void ReleaseMouse();
 
   Backend& backend_;
   const ResourceModule& module_;
@@ -185,6 +196,7 @@ class Dialog {
   DLGPROC procedure_;
   Dialog* owner_;
   FontMetrics font_;
+  int editMargin_;
   Size clientSize_;
   std::vector<std::unique_ptr<Control>> controls_;
   HWND__ handle_;

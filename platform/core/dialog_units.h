@@ -9,8 +9,6 @@ namespace platform::core {
 
 /// The width of the sunken edge that a control with WS_BORDER gets in a dialog.
 inline constexpr int kClientEdge = 2;
-/// The gap between an entry's edge and its text.
-inline constexpr int kEditMargin = 1;
 
 /// A horizontal dialog unit is a quarter of the font's average character width, a vertical
 /// one an eighth of its height, rounded to the nearest pixel.

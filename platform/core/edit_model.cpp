@@ -39,6 +39,7 @@ EditResult EditModel::SetText(std::string_view windows1252) {
   const bool changed = text != text_;
   text_ = std::move(text);
   anchor_ = caret_ = 0;
+  firstShown_ = 0;
   scrollX_ = 0;
   undoPosition_ = undoInserted_ = 0;
   undoRemoved_.clear();
@@ -287,12 +288,49 @@ void EditModel::DoubleClick(int x) {
 
 void EditModel::KeepCaretVisible() {
   if (!(style_ & ES_AUTOHSCROLL)) {
+    firstShown_ = 0;
     scrollX_ = 0;
     return;
   }
+  // The platform's entry scrolls by whole characters. A caret gone out on the left brings it
+  // back a third of the width in; one gone out on the right scrolls the text on until the caret
+  // stands two thirds in, or the text's end is in view.
+  // Each bound holds from some character on, so the character is searched for by halves.
+  firstShown_ = std::min(firstShown_, text_.size());
   const int caretX = PrefixWidth(caret_);
-  if (caretX < scrollX_) scrollX_ = caretX;
-  if (caretX > scrollX_ + innerWidth_) scrollX_ = caretX - innerWidth_;
+  const int endX = PrefixWidth(text_.size());
+  if (caretX < PrefixWidth(firstShown_)) {
+    // The last character before the first shown that leaves the caret a third in, else 0.
+    std::size_t low = 0, high = firstShown_ - 1;
+    while (low < high) {
+      const std::size_t middle = (low + high + 1) / 2;
+      if (caretX - PrefixWidth(middle) >= innerWidth_ / 3) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    firstShown_ = low;
+  } else if (caretX > PrefixWidth(firstShown_) + innerWidth_) {
+    // The first character after the first shown from which the caret stands two thirds in or
+    // the text's end is in view (the caret's own character at the latest).
+    const auto enough = [&](std::size_t first) {
+      const int shownFrom = PrefixWidth(first);
+      return caretX - shownFrom <= innerWidth_ - innerWidth_ / 3 ||
+             endX - shownFrom <= innerWidth_;
+    };
+    std::size_t low = firstShown_ + 1, high = caret_;
+    while (low < high) {
+      const std::size_t middle = (low + high) / 2;
+      if (enough(middle)) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    firstShown_ = low;
+  }
+  scrollX_ = PrefixWidth(firstShown_);
 }
 
 }  // namespace platform::core

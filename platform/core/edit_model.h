@@ -124,7 +124,8 @@ class EditModel {
   DWORD style_;
   const TextMeasure& measure_;
   int innerWidth_;
-  int scrollX_ = 0;
+  std::size_t firstShown_ = 0;  // a single-line entry scrolls by whole characters
+  int scrollX_ = 0;             // the width of the characters before firstShown_
   // The last edit, for undo: where it was, how many characters it inserted there, and the
   // text it removed.
   std::size_t undoPosition_ = 0;

@@ -2,6 +2,9 @@
 
 #include <qdrawutil.h>
 
+#include <algorithm>
+
+#include <QAction>
 #include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
@@ -15,11 +18,13 @@
 namespace platform::qt {
 namespace {
 
-// A popup menu's measures as the platform lays one out: a raised frame, a column for the
-// check mark before the texts, and room after them (a flush-right hint is the menu's to add).
+// A popup menu's measures as the platform lays one out: a raised frame; in each item a column
+// for the check mark before the text and one for a submenu's arrow after it; a flush-right hint
+// in a column of its own, a character's width and 2 pixels after the widest text it follows.
 constexpr int kMenuFrame = 3;
-constexpr int kCheckColumn = 17;
-constexpr int kAfterText = 30;
+constexpr int kCheckColumn = 14;
+constexpr int kArrowColumn = 14;
+constexpr int kHintGapBeyondCharacter = 2;
 constexpr int kItemPadding = 4;  // above and below a text, together
 constexpr int kSeparatorHeight = 9;
 constexpr int kMenuBarItemPadding = 6;  // each side of a menu bar item's text
@@ -64,10 +69,16 @@ class ClassicStyle : public QProxyStyle {
               kMenuBarHeight};
     }
     if (type == CT_MenuItem) {
-      // The menu adds the widest hint itself.
       if (item->menuItemType == QStyleOptionMenuItem::Separator) return {1, kSeparatorHeight};
+      // The popup is as wide as its widest item, where an item with a hint is as wide as its
+      // text, the gap and the widest hint. The toolkit adds the widest hint to the widest item
+      // it is told of: an item without a hint leaves that out of its own width.
       const QStringList parts = item->text.split(QLatin1Char('\t'));
-      int width = kCheckColumn + metrics.horizontalAdvance(Plain(parts.front())) + kAfterText;
+      const int text = kCheckColumn + metrics.horizontalAdvance(Plain(parts.front())) +
+                       kArrowColumn;
+      const int width = parts.size() > 1
+                            ? text + AverageCharWidth(metrics) + kHintGapBeyondCharacter
+                            : std::max(0, text - WidestHint(widget, metrics));
       return {width, metrics.height() + kItemPadding};
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
@@ -116,6 +127,18 @@ class ClassicStyle : public QProxyStyle {
     return FromWindows1252(core::ParseMnemonic(ToWindows1252(text)).shown);
   }
 
+  // The widest hint (the text after a tab) among the items of `menu`.
+  static int WidestHint(const QWidget* menu, const QFontMetrics& metrics) {
+    int widest = 0;
+    if (menu == nullptr) return widest;
+    for (const QAction* action : menu->actions()) {
+      const QString text = action->text();
+      const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+      if (tab >= 0) widest = std::max(widest, metrics.horizontalAdvance(text.mid(tab + 1)));
+    }
+    return widest;
+  }
+
   void DrawMenuItem(const QStyleOptionMenuItem& item, QPainter& painter) const {
     const QPalette& colours = item.palette;
     const QRect r = item.rect;
@@ -126,27 +149,32 @@ class ClassicStyle : public QProxyStyle {
     }
     const bool enabled = (item.state & State_Enabled) != 0;
     const bool lit = (item.state & State_Selected) != 0;
-    painter.fillRect(r, colours.color(lit ? QPalette::Highlight : QPalette::Window));
+    // The highlight stands a pixel clear of the frame on either side.
+    painter.fillRect(r, colours.color(QPalette::Window));
+    if (lit) painter.fillRect(r.adjusted(1, 0, -1, 0), colours.color(QPalette::Highlight));
     QFont font = item.font;
     if (item.menuItemType == QStyleOptionMenuItem::DefaultItem) font.setBold(true);
     painter.save();
     painter.setFont(font);
     const QStringList parts = item.text.split(QLatin1Char('\t'));
-    const QRect text = r.adjusted(kCheckColumn, 0, -kAfterText, 0);
-    const auto draw = [&](const QRect& place, const QPalette::ColorRole role) {
-      drawItemText(&painter, place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-                   colours, true, parts.front(), role);
+    const QRect text = r.adjusted(kCheckColumn, 0, -kArrowColumn, 0);
+    // The hints' column: the widest hint's width before the arrow column.
+    const QRect hint = text.adjusted(text.width() - item.reservedShortcutWidth, 0, 0, 0);
+    const auto draw = [&](const QPoint& offset, const QPalette::ColorRole role) {
+      drawItemText(&painter, text.translated(offset),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, colours, true,
+                   parts.front(), role);
       if (parts.size() > 1) {
-        drawItemText(&painter, place, Qt::AlignRight | Qt::AlignVCenter, colours, true,
-                     parts.back(), role);
+        drawItemText(&painter, hint.translated(offset), Qt::AlignLeft | Qt::AlignVCenter,
+                     colours, true, parts.back(), role);
       }
     };
     if (!enabled) {
       // Greyed, and embossed where it is not highlighted.
-      if (!lit) draw(text.translated(1, 1), QPalette::Light);
-      draw(text, QPalette::Dark);
+      if (!lit) draw({1, 1}, QPalette::Light);
+      draw({}, QPalette::Dark);
     } else {
-      draw(text, lit ? QPalette::HighlightedText : QPalette::WindowText);
+      draw({}, lit ? QPalette::HighlightedText : QPalette::WindowText);
     }
     painter.restore();
   }
@@ -171,6 +199,12 @@ QStyle* ClassicScrollBarStyle() {
     return made;
   }();
   return style;
+}
+
+int AverageCharWidth(const QFontMetrics& metrics) {
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return (letters / 26 + 1) / 2;
 }
 
 void UseClassicLook(QWidget& popup, const QWidget& over) {

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QRect>
 
+class QFontMetrics;
 class QPainter;
 class QStyle;
 class QWidget;
@@ -14,6 +15,9 @@ namespace platform::qt {
 
 /// The platform's menu bar height, in pixels.
 inline constexpr int kMenuBarHeight = 19;
+
+/// A font's average character width as the platform takes it: over the 52 letters, rounded.
+int AverageCharWidth(const QFontMetrics& metrics);
 
 /// The style that menu bars and popup menus are drawn with (one for the program, kept by the
 /// application).

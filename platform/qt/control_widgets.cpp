@@ -129,12 +129,16 @@ void EntryWidget::RestartBlink() {
   }
 }
 
-void EntryWidget::changeEvent(QEvent* event) {
-  FocusLeftToCore::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange) {
+// The window's activation reaches its child widgets as WindowActivate and WindowDeactivate;
+// ActivationChange goes to the window alone, so the entry would not start blinking until it
+// next changed.
+bool EntryWidget::event(QEvent* event) {
+  const bool handled = FocusLeftToCore::event(event);
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
     RestartBlink();
     update();
   }
+  return handled;
 }
 
 void EntryWidget::Update() {
@@ -165,8 +169,8 @@ void EntryWidget::paintEvent(QPaintEvent*) {
     qDrawWinPanel(&painter, whole, colours, true);
     edge = core::kClientEdge;
   }
-  const QRect area =
-      whole.adjusted(edge + core::kEditMargin, edge, -edge - core::kEditMargin, -edge);
+  const int margin = control_.dialog().EditMargin();
+  const QRect area = whole.adjusted(edge + margin, edge, -edge - margin, -edge);
   painter.setClipRect(area);
   const QFontMetrics metrics(font());
   const int textTop = area.top() + (area.height() - metrics.height()) / 2;

@@ -51,7 +51,7 @@ class EntryWidget : public FocusLeftToCore<QLineEdit> {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // Shows the caret and starts its blinking where it is drawn at all.

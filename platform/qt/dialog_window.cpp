@@ -76,8 +76,6 @@ DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* own
   if (dialogTemplate.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
   setWindowFlags(flags);
   setWindowTitle(FromWindows1252(dialogTemplate.title));
-  // The owner takes no input while its modal box is open.
-  if (owner != nullptr) setWindowModality(Qt::WindowModal);
   setFont(font);
 
   auto* layout = new QVBoxLayout(this);
@@ -323,6 +321,14 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   if (forwarding_) return false;
   if (watched == menuBar_) {
+    // The menu bar of an owner that its modal box keeps disabled takes no click.
+    if (!dialog_.Enabled() && (event->type() == QEvent::MouseButtonPress ||
+                               event->type() == QEvent::MouseButtonDblClick ||
+                               event->type() == QEvent::MouseButtonRelease ||
+                               event->type() == QEvent::MouseMove)) {
+      if (event->type() == QEvent::MouseButtonPress) dialog_.Activated();
+      return true;
+    }
     if (event->type() == QEvent::FocusOut) {
       QTimer::singleShot(0, this, [this] { CheckMenuModeEnded(); });
     }
@@ -373,15 +379,9 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::WindowActivate:
       // The window manager may activate an owner that its modal box keeps disabled (after a
-      // click on it): the keyboard goes back to the modal box.
-      if (watched == this && !dialog_.Enabled()) {
-        QTimer::singleShot(0, this, [this] {
-          core::Dialog* modal = core::ActiveDialog();
-          if (!dialog_.Enabled() && modal != nullptr && modal != &dialog_) {
-            dialog_.backend().ActivateDialogWindow(*modal);
-          }
-        });
-      }
+      // click on it); the core sends the keyboard back to the modal box, once the toolkit has
+      // finished its own activation.
+      if (watched == this) QTimer::singleShot(0, this, [this] { dialog_.Activated(); });
       return false;
     case QEvent::ShortcutOverride:
       // Every key is the dialog manager's: none becomes a toolkit shortcut.

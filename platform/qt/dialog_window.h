@@ -67,12 +67,12 @@ class DialogWindow : public QDialog {
   std::optional<core::Point> pressBesideMenu_;
   core::Modifiers pressModifiers_ = core::kNoModifier;
   bool endRequested_ = false;
-  bool centredInFrame_ = false;
+  bool centredInFrame_ = false;  // centred with the window manager's frame known
   QMenu* systemMenu_ = nullptr;  // while it is open
   bool systemMenuEscaped_ = false;
   // The system menu was left with Escape: menu mode stays on it (the keys are the menu's)
   // until Escape or Alt ends it, as on the platform.
-  bool onSystemMenu_ = false;  // centred with the window manager's frame known
+  bool onSystemMenu_ = false;
   bool forwarding_ = false;  // an event made for the menu bar passes the dialog manager
 };
 

@@ -15,6 +15,7 @@
 #include "dialog.h"
 #include "dialog_window.h"
 #include "qt_text.h"
+#include "window_manager_hints.h"
 
 namespace platform::core {
 
@@ -63,16 +64,17 @@ QMenuBar* QtBackend::MenuBarOf(HWND dialog) {
 
 core::FontMetrics QtBackend::DialogFont(const char* fontName, int pointSize) {
   font_ = FontFor(fontName, pointSize);
-  // The average width as the platform takes it: over the 52 letters, rounded.
   const QFontMetrics metrics(font_);
-  const int letters = metrics.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(letters / 26 + 1) / 2, metrics.height()};
+  return {AverageCharWidth(metrics), metrics.height()};
 }
 
 int QtBackend::ScrollBarWidth() {
   return ClassicScrollBarStyle()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
+
+// A pixel, and the margin the platform gives an entry whose font is an outline font, as the
+// toolkit's fonts are: half the font's average character width.
+int QtBackend::EditMargin(core::FontMetrics font) { return 1 + font.averageWidth / 2; }
 
 int QtBackend::TextWidth(std::string_view windows1252) const {
   return QFontMetrics(font_).horizontalAdvance(FromWindows1252(windows1252));
@@ -111,6 +113,8 @@ void QtBackend::ShowDialogWindow(core::Dialog& dialog) {
   DialogWindow* window = WindowOf(dialog);
   window->adjustSize();
   window->CentreOnScreen();
+  window->winId();  // the window made, so that its hints can be written before it is mapped
+  AskForCaptionButtons(*window->windowHandle(), dialog.Template().style);
   window->show();
   window->activateWindow();
   window->raise();
@@ -129,7 +133,7 @@ void QtBackend::ActivateDialogWindow(core::Dialog& dialog) {
 }
 
 void QtBackend::DialogEnabledChanged(core::Dialog&) {
-  // Qt's window modality keeps input from the owner already; the owner looks the same.
+  // The core turns away a disabled owner's input itself; the owner looks the same.
 }
 
 void QtBackend::ControlChanged(core::Control& control) {

@@ -210,6 +210,41 @@ TEST(EditModel, ScrollsToKeepTheCaretInView) {
   EXPECT_EQ(edit.SelectionEnd(), 15u);
 }
 
+// The platform's entry scrolls by whole characters: the caret gone out on the right scrolls the
+// text on until it stands two thirds in or the text's end is in view; gone out on the left, it
+// comes back a third in. 30 characters of 6 pixels in a 60-pixel area.
+TEST(EditModel, ScrollsByWholeCharactersAndByThirds) {
+  SixPixels measure;
+  EditModel edit("", ES_AUTOHSCROLL, measure, 60);
+  edit.Type("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+  EXPECT_EQ(edit.ScrollX(), 120);  // the end in view: 20 characters scrolled
+  for (int i = 0; i < 11; ++i) edit.Key(vk::kLeft, 0, measure);
+  EXPECT_EQ(edit.Caret(), 19u);      // out on the left of character 20
+  EXPECT_EQ(edit.ScrollX(), 90);     // 15 scrolled: the caret 24 pixels in, the first
+  EXPECT_EQ(edit.CaretX(), 24);      // character boundary a third (20) or more in
+  for (int i = 0; i < 7; ++i) edit.Key(vk::kRight, 0, measure);
+  EXPECT_EQ(edit.Caret(), 26u);      // out on the right: at 156 past 90 + 60
+  EXPECT_EQ(edit.ScrollX(), 120);    // two thirds in (40) at 20 scrolled, the end in view
+}
+
+// A character wider than the others: scrolled out whole, not by the pixels it overhangs.
+class WideW : public SixPixels {
+ public:
+  int TextWidth(std::string_view text) const override {
+    int width = 0;
+    for (const char c : text) width += c == 'W' ? 10 : 6;
+    return width;
+  }
+};
+
+TEST(EditModel, ScrollsOutAWholeCharacter) {
+  WideW measure;
+  EditModel edit("", ES_AUTOHSCROLL, measure, 60);
+  edit.Type("AAAAAAAAAW");  // 64 pixels: 4 beyond the area
+  EXPECT_EQ(edit.ScrollX(), 6);
+  EXPECT_EQ(edit.CaretX(), 58);
+}
+
 // A double click at `x` pixels (6 a character) into "  AB  CD EF": the word under it with the
 // blanks after it; on blanks, the word before them as well. The character before the boundary
 // nearest the pointer decides, as the platform's entry finds it.

@@ -321,8 +321,9 @@ TEST(MainWindowRules, TheDefaultBorderMovesToAFocusedPushButtonAndBack) {
 TEST(MainWindowRules, TheMouseFocusesAndPressesWhatItClicks) {
   RunMain([](Dialog& d) {
     const Rect entry = Item(d, IDC_VIN).ClientRect();
-    // A click into the entry places the caret between characters (6 pixels each here).
-    ClickAt(d, {entry.left + kEditMargin + 3 * FakeBackend::kCharacterWidth + 1, entry.Centre().y});
+    // A click into the entry places the caret between characters (6 pixels each here, the
+    // text a pixel in).
+    ClickAt(d, {entry.left + 1 + 3 * FakeBackend::kCharacterWidth + 1, entry.Centre().y});
     EXPECT_EQ(FocusId(d), IDC_VIN);
     EXPECT_EQ(Item(d, IDC_VIN).Edit()->Caret(), 3u);
     EXPECT_EQ(Selected(d), "");

@@ -8,7 +8,7 @@ from xsession import ProgramUnderTest, wait_for
 PROGRAM = "build/release/bin/fendral-vin-decoder"
 
 # Width in pixels beyond which a popup is not one of ours: the dialog manager's menus hold short
-# names and no toolkit shortcuts (the entry's, the widest, is 120 px here; the platform's 98),
+# names and no toolkit shortcuts (the main menu's, the widest, is about 100 px, as under Wine),
 # where the toolkit's own line-edit menu, with its shortcuts, is over 250.
 OUR_WIDEST_POPUP = 200
 
@@ -94,9 +94,13 @@ class LinuxSide(ProgramUnderTest):
             if popup:
                 state["menu"] = "other" if popup[0] > OUR_WIDEST_POPUP else "popup"
         # The X server says only whether the pointer is held, not by which control: that is the
-        # button drawn pushed, else the control the mouse was last pressed on.
+        # button drawn pushed, else the control the mouse was last pressed on. A button held by
+        # a key (Space) keeps the mouse without holding the pointer: it is the button that a
+        # screen reader hears as pressed while the key is down.
         if self.held and self.session.pointer_grabbed():
             state["capture"] = state["pushed"] or self.pressed_on
+        elif self.held - {"mouse"}:
+            state["capture"] = state["pushed"]
         return state, rects
 
     def _walk(self, accessible, dialog, state, rects):

@@ -80,15 +80,8 @@ WINE_CTRL_KEYS = Known(WINE, ("entry", "selection"),
 # Differences whose mends are still to come, each named by what it mends; they print on every
 # run.
 LINUX, WEB, BOTH = ("linux",), ("web",), ("linux", "web")
-HELD_SPACE = Known(PENDING, ("capture",),
-                   "a button held by Space keeps the mouse on every side, but on Linux the "
-                   "harness reads the mouse's holder from the pointer, which Space does not hold",
-                   LINUX)
 SYSTEM_MENU = Known(PENDING, None, "on Linux the harness does not read menu mode left on the "
                                    "system menu", LINUX)
-CARET_BLINK = Known(PENDING, ("paint",), "with the start's prompt selected, Wine's caret blinks at "
-                                         "the selection's end where ours is read as steady",
-                    LINUX)
 LIST_AFTER_DECODE = Known(WINE, ("selected", "top", "caret"),
                           "lines inserted above the selected line leave Wine's caret behind, so "
                           "Down lands off; in the platform's single-selection list the caret is "
@@ -184,7 +177,7 @@ SCENARIOS = [
     ("a press on Decode! moved off and back on, then let go, decodes",
      ["type rm23n0a123456", "press decode", "move label", "move decode", "release"], []),
     ("Space held on Decode!, a click on Exit, then Space let go",
-     ["type rm23n0a123456", "key Tab", "keydown space", "click exit", "keyup space"], [HELD_SPACE]),
+     ["type rm23n0a123456", "key Tab", "keydown space", "click exit", "keyup space"]),
     # Scrolling the list; the focus stays in the entry throughout.
     ("the wheel over the list", THREE_DECODES + ["wheel results down", "wheel results down",
                                                  "wheel results up", "type a"], []),
@@ -228,7 +221,7 @@ SCENARIOS = [
     ("the caret blinks; hidden while another window is active",
      ["type rm23", "look", "look away"], [PAGE_INACTIVE]),
     ("the selection hidden while another window is active", ["look", "look away"],
-     [CARET_BLINK, NO_CARET_OVER_SELECTION, PAGE_INACTIVE]),
+     [NO_CARET_OVER_SELECTION, PAGE_INACTIVE]),
     # The list's keys.
     ("the list's Left and Right", ["decode rm23n0a123456", "key Tab Tab Tab", "key Down",
                                    "key Right", "key Right", "key Left"], []),

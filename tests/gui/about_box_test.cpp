@@ -157,4 +157,21 @@ TEST(AboutBox, ClosesByOkEnterAndSpaceOnlyAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(RunWinMain(steps), 1);
 }
 
+// While About is open the main window takes no input: a click on its menu bar opens no menu
+// and leaves the keyboard with About, which the next Enter closes.
+TEST(AboutBox, KeepsTheOwnersMenuBarFromTheMouse) {
+  Scenario steps;
+  Started(steps)
+      .Do([] { Press(Qt::Key_M, Qt::AltModifier); })
+      .WaitFor("the menu", MenuIsOpen)
+      .Do([] { Press(Qt::Key_A); })
+      .WaitFor("the About box", AboutIsOpen)
+      .Do([] { ClickMenuBar(); })
+      .WaitFor("About active again, no menu open", [] { return AboutIsOpen() && !MenuIsOpen(); })
+      .Do([] { Press(Qt::Key_Return); })
+      .WaitFor("About closed by Enter", [] { return OpenDialogCount() == 1; })
+      .Do([] { Press(Qt::Key_Escape); });
+  EXPECT_EQ(RunWinMain(steps), 1);
+}
+
 }  // namespace

@@ -42,6 +42,20 @@ TEST(Caret, BlinksInTheActiveWindow) {
   RunWinMain(steps);
 }
 
+// At the start the prompt is selected and nothing has been typed: the caret blinks at the
+// selection's end all the same, from the window's activation on.
+TEST(Caret, BlinksAtTheSelectedPromptFromTheStart) {
+  Scenario steps;
+  Started(steps)
+      .WaitFor("the prompt shown selected",
+               [] { return PaintedSelectionWidth(MainWindow(), IDC_VIN) > 0; })
+      .WaitFor("the caret shown", CaretPainted)
+      .WaitFor("the caret hidden by its blinking", [] { return !CaretPainted(); })
+      .WaitFor("the caret shown again", CaretPainted)
+      .Do([] { Press(Qt::Key_Escape); });
+  RunWinMain(steps);
+}
+
 TEST(Caret, CaretAndSelectionAreHiddenWhileAnotherWindowIsActive) {
   QWidget other;
   other.resize(80, 40);

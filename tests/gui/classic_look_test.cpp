@@ -1,6 +1,6 @@
 // The window painted in the platform's classic look: push buttons with raised 3D edges and a
 // pushed look, the menu bar 19 px high in the dialog's face colour with no rule under it, and
-// a popup menu as narrow as the platform's.
+// popup menus as wide as the platform lays them out.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -83,14 +83,61 @@ TEST(ClassicLook, TheEditMenuIsAsNarrowAsThePlatforms) {
       .Do([] { Press(Qt::Key_Menu); })
       .WaitFor("the edit menu", [] { return QApplication::activePopupWidget() != nullptr; })
       .Do([] {
-        // 98 px on the platform; the texts' widths in another font move it a little.
+        // 80 px under the native build's dialog manager, where its widest item, "Select All",
+        // has no hint; the texts' widths in another font move it a little.
         const int width = QApplication::activePopupWidget()->width();
-        EXPECT_GE(width, 88);
-        EXPECT_LE(width, 108);
+        EXPECT_GE(width, 72);
+        EXPECT_LE(width, 90);
         Press(Qt::Key_Escape);
       })
       .WaitFor("the menu closed", [] { return QApplication::activePopupWidget() == nullptr; })
       .Do([] { Press(Qt::Key_Escape); });
+  RunWinMain(steps);
+}
+
+// The platform's popup is as wide as its widest item: the check mark's column (14 px), the
+// text, the arrow's column (14 px); an item with a hint has the hint in a column a character's
+// width and 2 px after its text. Under the native build's dialog manager the main menu is 99 px
+// wide, its "Quit" item the widest; in this font, by the same rule:
+TEST(ClassicLook, TheMainMenuIsAsWideAsItsWidestItemByThePlatformsRule) {
+  Scenario steps;
+  Started(steps)
+      .Do([] { Press(Qt::Key_M, Qt::AltModifier); })
+      .WaitFor("the menu", [] { return MainMenu()->isVisible(); })
+      .Do([] {
+        const QFontMetrics metrics(MainMenu()->font());
+        const int letters = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const int character = (letters / 26 + 1) / 2;
+        const int quit = 14 + metrics.horizontalAdvance(QStringLiteral("Quit")) + character + 2 +
+                         metrics.horizontalAdvance(QStringLiteral("ALT+F4")) + 14;
+        const int about = 14 + metrics.horizontalAdvance(QStringLiteral("About...")) + 14;
+        EXPECT_EQ(MainMenu()->width(), 3 + std::max(quit, about) + 3);
+        EXPECT_GE(MainMenu()->width(), 90);
+        EXPECT_LE(MainMenu()->width(), 110);
+        Press(Qt::Key_Escape);
+        Press(Qt::Key_Escape);
+      })
+      .WaitFor("the menu closed", [] { return !MainMenu()->isVisible(); })
+      .Do([] { Press(Qt::Key_Escape); });
+  RunWinMain(steps);
+}
+
+// The entry's text, and so its selection, starts a pixel and half the font's average character
+// width inside the 2-pixel sunken edge, as the platform's entry in an outline font.
+TEST(ClassicLook, TheEntrysTextStartsAPixelAndHalfACharacterIn) {
+  Scenario steps;
+  Started(steps)
+      .WaitFor("the prompt shown selected",
+               [] { return PaintedSelectionWidth(MainWindow(), IDC_VIN) > 0; })
+      .Do([] {
+        const QFontMetrics metrics(WidgetOf(MainWindow(), IDC_VIN)->font());
+        const int letters = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const int average = (letters / 26 + 1) / 2;
+        EXPECT_EQ(PaintedSelectionColumns(MainWindow(), IDC_VIN).first, 2 + 1 + average / 2);
+        Press(Qt::Key_Escape);
+      });
   RunWinMain(steps);
 }
 

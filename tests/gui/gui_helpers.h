@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
@@ -165,8 +167,9 @@ inline QImage Painted(HWND dialog, int id) {
   return WindowPixels(dialog).copy(PlaceOf(dialog, id));
 }
 
-/// The width of the band painted in the selection's colour across the middle of control `id`.
-inline int PaintedSelectionWidth(HWND dialog, int id) {
+/// The columns of control `id` painted in the selection's colour: the first and the last, or
+/// {width, -1} where none is.
+inline std::pair<int, int> PaintedSelectionColumns(HWND dialog, int id) {
   const QImage image = Painted(dialog, id);
   const QColor highlight =
       WidgetOf(dialog, id)->palette().color(QPalette::Active, QPalette::Highlight);
@@ -180,6 +183,12 @@ inline int PaintedSelectionWidth(HWND dialog, int id) {
       }
     }
   }
+  return {first, last};
+}
+
+/// The width of the band painted in the selection's colour across the middle of control `id`.
+inline int PaintedSelectionWidth(HWND dialog, int id) {
+  const auto [first, last] = PaintedSelectionColumns(dialog, id);
   return last < first ? 0 : last - first + 1;
 }
 
