@@ -177,7 +177,7 @@ SCENARIOS = [
     ("a press on Decode! moved off and back on, then let go, decodes",
      ["type rm23n0a123456", "press decode", "move label", "move decode", "release"], []),
     ("Space held on Decode!, a click on Exit, then Space let go",
-     ["type rm23n0a123456", "key Tab", "keydown space", "click exit", "keyup space"]),
+     ["type rm23n0a123456", "key Tab", "keydown space", "click exit", "keyup space"], []),
     # Scrolling the list; the focus stays in the entry throughout.
     ("the wheel over the list", THREE_DECODES + ["wheel results down", "wheel results down",
                                                  "wheel results up", "type a"], []),
