@@ -101,6 +101,27 @@ TEST(VindecodeJobs, GiveWhatOneJobGivesWhereverTheChunksAreCut) {
       EXPECT_EQ(four.err, one.err) << context;
     }
   }
+  // Chunks whose records outgrow a thread's buffer (4 MiB): 30,000 lines of R give 6 MB.
+  std::string shortLines;
+  for (int i = 0; i < 60000; ++i) shortLines += i % 1000 == 0 ? "RM23N0A123456\n" : "R\n";
+  const TempFile manyRecords(shortLines);
+  const ProgramResult bigOne = VindecodeOnFile("", "--jobs=1", manyRecords.path());
+  const ProgramResult bigFour =
+      VindecodeOnFile("VINDECODE_TEST_CHUNK_BYTES=60000", "--jobs=4", manyRecords.path());
+  EXPECT_TRUE(bigFour.out == bigOne.out) << bigFour.out.size() << " against " << bigOne.out.size();
+
+  // From where an earlier reader left off: the middle of a page, and of a line.
+  const auto fromOffset = [&](const char* jobs) {
+    return RunProgram({"/bin/sh", "-c",
+                       "{ dd bs=1001 count=1 status=none >/dev/null; VINDECODE_TEST_CHUNK_BYTES=3 "
+                       "exec " VINDECODE_PATH " -fjson " + std::string(jobs) + "; } < " +
+                           plain.path()});
+  };
+  const ProgramResult fromOne = fromOffset("--jobs=1"), fromFour = fromOffset("--jobs=4");
+  EXPECT_TRUE(fromFour.out == fromOne.out) << fromFour.out << "\nagainst\n" << fromOne.out;
+  EXPECT_EQ(fromFour.err, fromOne.err);
+  EXPECT_NE(fromOne.out.size(), 0U);
+
   // The cases compare what matters: messages by line number and a status of 3. The first bad
   // byte is on line 12, not 13: the lone CR of line 3 and the LF of empty line 4 make a CR LF.
   const ProgramResult strict = VindecodeOnFile("", "--strict --jobs=1", plain.path());
