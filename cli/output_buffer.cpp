@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #endif
 
@@ -16,7 +16,7 @@
 namespace fendral::cli {
 namespace {
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 // The size a pipe may be given without privilege, from /proc/sys/fs/pipe-max-size; 0 where
 // that cannot be read.
 std::size_t PipeMaxSize() {
@@ -45,7 +45,7 @@ std::size_t GrowPipe(int fd, std::size_t wanted) {
 
 DescriptorSink::DescriptorSink(int fd)
     : fd_(fd), piece_(std::numeric_limits<std::size_t>::max()), bufferSize_(kLargeWrite) {
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   struct stat status{};
   if (fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
     if (const std::size_t pipe = GrowPipe(fd, kWantedPipeSize); pipe > 0) {
