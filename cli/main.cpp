@@ -466,6 +466,7 @@ class Run {
         linesBefore_ += slot.lines;
         notOk_ = notOk_ || slot.notOk;
         ++turn_;
+        changed_.notify_all();  // a slot is free: a thread may start on the next chunk
       }
       writing_ = false;
       changed_.notify_all();
