@@ -130,8 +130,8 @@ def main():
         path.write_bytes(data)
         native = []
         for _ in range(LIST_RUNS):
-            # From the file to a file, on one thread as the page decodes: fed through a pipe
-            # from Python, it measured Python's writes more than the decoding.
+            # From the file to a file, on one thread, as the list view reads a file and makes
+            # its CSV: the measure the page is held to.
             with open(path, "rb") as source, open(work / "native.csv", "wb") as sink:
                 start = time.perf_counter()
                 subprocess.run([str(VINDECODE), "--jobs=1", "--format=csv"], stdin=source,
