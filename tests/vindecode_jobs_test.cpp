@@ -142,5 +142,22 @@ TEST(VindecodeJobs, SayAFullDiskOnce) {
   EXPECT_EQ(full.err, "vindecode: standard output: No space left on device\n");
 }
 
+// The mapped file's pages are let go of as their records are written, and each thread has at
+// most two chunks' output in hand: a file of 98 MB costs far less than its size.
+TEST(VindecodeJobs, KeepMemoryBoundedForALargeFile) {
+  const TempFile small("RM23N0A123456\n");
+  const TempFile large("");
+  ASSERT_EQ(RunProgram({"/bin/sh", "-c",
+                        "yes RM23N0A123456 | head -n 7000000 > " + large.path()})
+                .exitStatus,
+            0);
+  const ProgramResult smallRun =
+      VindecodeOnFile("", "--jobs=4", small.path(), " > /dev/null");
+  const ProgramResult largeRun =
+      VindecodeOnFile("", "--jobs=4", large.path(), " > /dev/null");
+  EXPECT_EQ(largeRun.exitStatus, 0);
+  EXPECT_LT(largeRun.maxResidentKiB, smallRun.maxResidentKiB + 56 * 1024);
+}
+
 }  // namespace
 }  // namespace fendral
