@@ -130,10 +130,13 @@ def main():
         path.write_bytes(data)
         native = []
         for _ in range(LIST_RUNS):
-            start = time.perf_counter()
-            subprocess.run([str(VINDECODE), "--format=csv"], input=data,
-                           stdout=subprocess.DEVNULL, check=True)
-            native.append(1000 * (time.perf_counter() - start))
+            # From the file to a file, on one thread, as the list view reads a file and makes
+            # its CSV: the measure the page is held to.
+            with open(path, "rb") as source, open(work / "native.csv", "wb") as sink:
+                start = time.perf_counter()
+                subprocess.run([str(VINDECODE), "--jobs=1", "--format=csv"], stdin=source,
+                               stdout=sink, check=True)
+                native.append(1000 * (time.perf_counter() - start))
         driver.get(PAGE.as_uri())
         driver.find_element(By.CSS_SELECTOR, "#show-list").click()
         decoded = []
@@ -141,7 +144,7 @@ def main():
             start = time.perf_counter()
             list_decode(driver, path)
             decoded.append(1000 * (time.perf_counter() - start))
-        report(f"list view, {LIST_SIZE:,} VINs to CSV", decoded, "vindecode natively", native)
+        report(f"list view, {LIST_SIZE:,} VINs to CSV", decoded, "vindecode --jobs=1 file to file", native)
 
         large = work / "large.txt"
         large.write_bytes(realistic_vins(LARGE_FILE_VINS))

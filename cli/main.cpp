@@ -2,15 +2,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sched.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+#endif
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +34,7 @@
 #include "decode_vin.h"
 #include "entry_reader.h"
 #include "input_start.h"
+#include "mapped_input.h"
 #include "options.h"
 #include "output_buffer.h"
 #include "posix_io.h"
@@ -118,17 +133,48 @@ std::string ReplacedText(const platform::core::DecodedByte& replaced) {
          ") has no Windows-1252 form; read as ?, as the window reads it";
 }
 
+// --jobs when not given: the cores this process may run on, where standard output is neither
+// a pipe nor a terminal (a pipe's reader or a person sets the pace there, and one thread keeps
+// up with either); standard input that is no regular file is decoded by one in any case.
+unsigned DefaultJobs() {
+#if defined(__linux__)
+  struct stat out{};
+  if (isatty(STDOUT_FILENO) || (fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode))) {
+    return 1;
+  }
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return static_cast<unsigned>(std::min(CPU_COUNT(&cores), static_cast<int>(kMaxJobs)));
+#else
+  return 1;
+#endif
+}
+
+#if defined(__linux__)
+// The bytes of input in a chunk for the threads of --jobs. VINDECODE_TEST_CHUNK_BYTES, a
+// testing aid, sets fewer (from 1), so that a small file is cut in many awkward places.
+std::size_t JobChunkBytes() {
+  constexpr std::size_t kJobChunkBytes = 128 * 1024;
+  const char* asked = std::getenv("VINDECODE_TEST_CHUNK_BYTES");
+  if (asked == nullptr) return kJobChunkBytes;
+  const std::size_t bytes = std::strtoull(asked, nullptr, 10);
+  return bytes >= 1 && bytes < kJobChunkBytes ? bytes : kJobChunkBytes;
+}
+#endif
+
 // The run's output, and what to do when it fails.
 class Run {
  public:
   explicit Run(const Options& options)
       : options_(options),
         text_(options.mode == EntryMode::kNormalised ? InputText::kUtf8 : InputText::kWindows1252),
-        out_(STDOUT_FILENO),
+        sink_(STDOUT_FILENO),
+        out_(sink_, sink_.BufferSize()),
         writer_(options.format, out_, options.csvFormulas, options.advice),
         chunk_(AllocateBuffer(kChunkSize)),
         advised_(options.advice.suggestion || options.advice.check ||
-                 options.advice.duplicateOf || options.advice.explanation || options.strict) {}
+                 options.advice.duplicateOf || options.advice.explanation || options.strict),
+        jobs_(options.jobs != 0 ? options.jobs : DefaultJobs()) {}
 
   /// False where the memory a run needs could not be had; else writes what precedes the
   /// records (for CSV input, that waits for its header row).
@@ -144,7 +190,7 @@ class Run {
     builder.Add(argument);
     const std::string_view entry = builder.Finish();
     SayReplaced(builder.FirstReplaced(), false, lines_);
-    if (!entry.empty()) Decode(entry, lines_, nullptr);
+    if (!entry.empty()) Decode(writer_, notOk_, entry, lines_, nullptr);
   }
 
   /// Reads standard input to its end, decoding each line (or CSV row) as soon as it has
@@ -165,17 +211,19 @@ class Run {
       }
       return out_.Flush() && !columnMissing_;
     }
-    EntryReader reader(options_.mode, text_);
-    const std::uint64_t before = lines_;
-    auto decode = [&](std::string_view entry) {
-      lines_ = before + reader.Lines();
-      SayReplaced(reader.FirstReplaced(), false, lines_);
-      Decode(entry, lines_, nullptr);
-    };
-    if (ReadStandardInput([&](std::string_view bytes) { reader.Feed(bytes, decode); })) {
-      reader.Finish(decode);
+#if defined(__linux__)
+    // --duplicates numbers each record by an earlier one: that takes the records in order.
+    if (jobs_ > 1 && !options_.advice.duplicateOf) {
+      if (std::optional<MappedInput> input = MappedInput::Of(STDIN_FILENO)) {
+        return DecodeMappedInput(*input);
+      }
     }
-    lines_ = before + reader.Lines();
+#endif
+    DecodeLines([&](EntryReader& reader, auto& decode) {
+      if (ReadStandardInput([&](std::string_view bytes) { reader.Feed(bytes, decode); })) {
+        reader.Finish(decode);
+      }
+    });
     return out_.Flush();
   }
 
@@ -185,11 +233,11 @@ class Run {
 #if defined(_WIN32)
       // No SIGPIPE there to end the run when the reader goes away: a pipe's reader that stops
       // early is no error to report, though the status still says the output was cut.
-      if (out_.error() == EPIPE) return kExitFailure;
+      if (sink_.error() == EPIPE) return kExitFailure;
 #endif
       // With SIGPIPE at its default a reader that went away has ended the run already; where
       // the caller ignores SIGPIPE, the failed write is an error as any other, as in cat.
-      Message("standard output: ", std::strerror(out_.error()));
+      Message("standard output: ", std::strerror(sink_.error()));
       return kExitFailure;
     }
     if (columnMissing_) return kExitUsage;
@@ -198,6 +246,21 @@ class Run {
   }
 
  private:
+  // Decodes lines one after the other as `feed(EntryReader&, decode)` hands them to the reader,
+  // numbering them on from the lines before.
+  template <typename Feed>
+  void DecodeLines(Feed&& feed) {
+    EntryReader reader(options_.mode, text_);
+    const std::uint64_t before = lines_;
+    auto decode = [&](std::string_view entry) {
+      lines_ = before + reader.Lines();
+      SayReplaced(reader.FirstReplaced(), false, lines_);
+      Decode(writer_, notOk_, entry, lines_, nullptr);
+    };
+    feed(reader, decode);
+    lines_ = before + reader.Lines();
+  }
+
   // Reads standard input in chunks, handing each to `feed` (what follows a UTF-8 byte-order
   // mark, unless --raw), until its end, a failure to read it, or a failure to write: whatever
   // is decoded goes out before waiting for more, so a pipe sees each line's record as soon as
@@ -222,8 +285,7 @@ class Run {
       }
       start.Feed(bytes, feed);
       if (start.kind() == InputStartKind::kUtf16) {
-        InputFailed("UTF-16 text is not read; convert it to UTF-8 first, as with iconv -f "
-                    "UTF-16 -t UTF-8");
+        InputFailed(kUtf16Refused);
         return false;
       }
     }
@@ -231,9 +293,242 @@ class Run {
     return true;
   }
 
-  void Decode(std::string_view entry, std::uint64_t number, const InputRow* input) {
+  // Decodes an entry into `writer`; `notOk` becomes true where --strict finds it not ok.
+  // Safe on several threads at once with writers of their own, but for --duplicates.
+#if defined(__linux__)
+  // Standard input as a mapped regular file, decoded on up to jobs_ threads (FileJobs).
+  bool DecodeMappedInput(MappedInput& input) {
+    std::string_view bytes = input.bytes();
+    std::size_t skipped = 0;  // a byte-order mark
+    if (options_.mode != EntryMode::kRaw) {
+      InputStart start;
+      const std::string_view head = bytes.substr(0, 3);
+      std::size_t passed = 0;
+      const auto pass = [&](std::string_view piece) { passed += piece.size(); };
+      start.Feed(head, pass);
+      start.Finish(pass);
+      if (start.kind() == InputStartKind::kUtf16) {
+        InputFailed(kUtf16Refused);
+        return out_.Flush();
+      }
+      skipped = head.size() - passed;
+      bytes.remove_prefix(skipped);
+    }
+    if (!out_.Flush()) return false;  // what came before goes first
+    const std::size_t chunkBytes = JobChunkBytes();
+    const auto threads = static_cast<unsigned>(
+        std::min<std::size_t>(jobs_, (bytes.size() + chunkBytes - 1) / chunkBytes));
+    FileJobs jobs(*this, input, skipped, bytes, chunkBytes, threads);
+    if (!jobs.DecodeAll()) {
+      // No memory for the threads' buffers: one thread then, the usual way.
+      DecodeLines([&](EntryReader& reader, auto& decode) {
+        reader.Feed(bytes, decode);
+        reader.Finish(decode);
+      });
+    }
+    return out_.Flush();
+  }
+
+  // A mapped file decoded on several threads. It is cut into chunks of whole lines, taken in
+  // order by whichever thread is free; each chunk is decoded into a slot of its own (a buffer
+  // and a record writer), and the slots are written in the order of their chunks by whichever
+  // thread finds the next one done. A chunk whose output outgrows its slot's buffer waits
+  // until it is the next to be written and then writes as it goes. Two slots a thread, so the
+  // memory in hand is bounded whatever the file's size. What depends on the lines before a
+  // chunk (the line numbers of messages, text's blank line between records) is settled as it
+  // is written, in order; --duplicates, which depends on every record before, is not run here.
+  class FileJobs {
+   public:
+    FileJobs(Run& run, MappedInput& input, std::size_t skipped, std::string_view bytes,
+             std::size_t chunkBytes, unsigned threads)
+        : run_(run),
+          input_(input),
+          skipped_(skipped),
+          bytes_(bytes),
+          chunkBytes_(chunkBytes),
+          threads_(threads),
+          linesBefore_(run.lines_),
+          wroteRecords_(run.writer_.WroteRecords()) {}
+
+    /// Decodes the file and writes its records; false (having done nothing) where there was
+    /// no memory for the slots.
+    bool DecodeAll() {
+      slots_.reserve(2 * threads_);
+      for (unsigned i = 0; i < 2 * threads_; ++i) {
+        slots_.push_back(std::make_unique<Slot>(*this, run_.options_));
+        if (!slots_.back()->out.HasBuffer()) return false;
+      }
+      std::vector<std::thread> helpers;
+      helpers.reserve(threads_ - 1);
+      for (unsigned i = 1; i < threads_; ++i) {
+        try {
+          helpers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+          break;  // no more threads to be had: those there are do the work
+        }
+      }
+      Work();
+      for (std::thread& helper : helpers) helper.join();
+      if (outOfMemory_) throw std::bad_alloc();
+      run_.lines_ = linesBefore_;
+      run_.notOk_ = run_.notOk_ || notOk_;
+      if (wroteRecords_) run_.writer_.FollowOtherRecords();
+      return true;
+    }
+
+   private:
+    static constexpr std::size_t kSlotBytes = 4 * 1024 * 1024;
+    // Pages of input are let go of in steps of this many bytes written.
+    static constexpr std::size_t kReleaseBytes = 16 * 1024 * 1024;
+    static constexpr std::uint64_t kNoChunk = ~std::uint64_t{0};
+
+    struct Slot final : OutputSink {
+      Slot(FileJobs& owner, const Options& options)
+          : jobs(owner),
+            out(*this, kSlotBytes),
+            writer(options.format, out, options.csvFormulas, options.advice) {
+        writer.FollowOtherRecords();  // the first record's separator is settled when written
+      }
+      bool Take(std::string_view bytes) override { return jobs.WriteEarly(*this, bytes); }
+
+      FileJobs& jobs;
+      OutputBuffer out;
+      RecordWriter writer;
+      std::uint64_t chunk = kNoChunk;
+      std::size_t end = 0;     // of the chunk, in bytes_
+      std::uint64_t lines = 0;  // in the chunk, once done
+      bool done = false;
+      bool notOk = false;
+      // The chunk's lines (numbered from 1 in it) whose entry has a '?' that stands for
+      // something else, with the first such, to be said once its number is known.
+      std::vector<std::pair<std::uint64_t, platform::core::DecodedByte>> replaced;
+    };
+
+    Slot& SlotOf(std::uint64_t chunk) { return *slots_[chunk % slots_.size()]; }
+
+    void Work() {
+      try {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+          if (failed_ || next_ == bytes_.size()) return;
+          const std::uint64_t chunk = chunks_++;
+          const std::size_t begin = next_;
+          const std::size_t end = LineStartFrom(bytes_, std::min(bytes_.size(), begin + chunkBytes_));
+          next_ = end;
+          changed_.wait(lock, [&] { return failed_ || chunk < turn_ + slots_.size(); });
+          if (failed_) return;
+          Slot& slot = SlotOf(chunk);
+          slot.chunk = chunk;
+          slot.end = end;
+          slot.done = slot.notOk = false;
+          slot.replaced.clear();
+          lock.unlock();
+          Decode(slot, bytes_.substr(begin, slot.end - begin));
+          lock.lock();
+          slot.done = true;
+          if (turn_ == chunk && !writing_) WriteDone(lock);
+        }
+      } catch (const std::bad_alloc&) {
+        const std::lock_guard lock(mutex_);
+        outOfMemory_ = failed_ = true;
+        changed_.notify_all();
+      }
+    }
+
+    void Decode(Slot& slot, std::string_view chunk) {
+      EntryReader reader(run_.options_.mode, run_.text_);
+      auto decode = [&](std::string_view entry) {
+        if (reader.FirstReplaced().replaced != platform::core::DecodedByte::Replaced::kNothing) {
+          slot.replaced.emplace_back(reader.Lines(), reader.FirstReplaced());
+        }
+        run_.Decode(slot.writer, slot.notOk, entry, 0, nullptr);
+      };
+      reader.Feed(chunk, decode);
+      reader.Finish(decode);
+      slot.lines = reader.Lines();
+    }
+
+    // Writes the slots that are done from the turn on, with `lock` held on entry and exit.
+    void WriteDone(std::unique_lock<std::mutex>& lock) {
+      writing_ = true;
+      for (;;) {
+        Slot& slot = SlotOf(turn_);
+        if (slot.chunk != turn_ || !slot.done || failed_) break;
+        lock.unlock();
+        const bool written = Emit(slot, slot.out.Buffered());
+        slot.out.Clear();
+        if (slot.end >= released_ + kReleaseBytes) {
+          input_.Release(skipped_ + slot.end);
+          released_ = slot.end;
+        }
+        lock.lock();
+        failed_ = failed_ || !written;
+        linesBefore_ += slot.lines;
+        notOk_ = notOk_ || slot.notOk;
+        ++turn_;
+        changed_.notify_all();  // a slot is free: a thread may start on the next chunk
+      }
+      writing_ = false;
+      changed_.notify_all();
+    }
+
+    // A slot's buffer is full before its chunk is done: once it is the chunk's turn, what it
+    // holds is written at once.
+    bool WriteEarly(Slot& slot, std::string_view bytes) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return failed_ || (turn_ == slot.chunk && !writing_); });
+      if (failed_) return false;
+      writing_ = true;
+      lock.unlock();
+      const bool written = Emit(slot, bytes);
+      lock.lock();
+      failed_ = failed_ || !written;
+      writing_ = false;
+      changed_.notify_all();
+      return written;
+    }
+
+    // Writes what a slot's chunk has given so far, in its turn (writing_ held).
+    bool Emit(Slot& slot, std::string_view bytes) {
+      for (const auto& [line, replaced] : slot.replaced) {
+        run_.SayReplaced(replaced, false, linesBefore_ + line);
+      }
+      slot.replaced.clear();
+      if (bytes.empty()) return true;
+      if (run_.options_.format == Format::kText && !wroteRecords_) bytes.remove_prefix(1);
+      wroteRecords_ = true;
+      return run_.sink_.Take(bytes);
+    }
+
+    Run& run_;
+    MappedInput& input_;
+    std::size_t skipped_;  // a byte-order mark's bytes before bytes_
+    std::string_view bytes_;
+    std::size_t chunkBytes_;
+    unsigned threads_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Under mutex_:
+    std::size_t next_ = 0;       // where the next chunk begins
+    std::uint64_t chunks_ = 0;   // chunks handed out
+    std::uint64_t turn_ = 0;     // the chunk to be written next
+    bool writing_ = false;       // a thread is writing, in the turn
+    bool failed_ = false;        // output failed, or memory ran out: nothing more is done
+    bool outOfMemory_ = false;
+    // By the thread that is writing:
+    std::uint64_t linesBefore_;  // lines of input before the turn's chunk
+    bool wroteRecords_;
+    bool notOk_ = false;
+    std::size_t released_ = 0;
+  };
+#endif
+
+  void Decode(RecordWriter& writer, bool& notOk, std::string_view entry, std::uint64_t number,
+              const InputRow* input) {
     if (!advised_ && input == nullptr) {
-      writer_.Write(entry, DecodeVin(VinEntry(entry)));
+      writer.Write(entry, DecodeVin(VinEntry(entry)));
       return;
     }
     const DecodedVehicle vehicle = DecodeVin(VinEntry(entry));
@@ -242,7 +537,7 @@ class Run {
     if (asked.suggestion) advice.suggestion = SuggestVin(entry);
     if (asked.check || options_.strict) {
       VinCheck check = CheckVin(entry);
-      notOk_ = notOk_ || !check.ok();
+      notOk = notOk || !check.ok();
       if (asked.check) {
         for (VinProblem& problem : check.problems) advice.problems.push_back(std::move(problem.text));
       }
@@ -258,7 +553,7 @@ class Run {
       }
     }
     if (asked.duplicateOf) advice.duplicateOf = EarlierWithTheSameCar(vehicle, number);
-    writer_.Write(entry, vehicle, advice, input);
+    writer.Write(entry, vehicle, advice, input);
   }
 
   // --duplicates: the number of the first record with the year, plant and sequence of
@@ -292,7 +587,7 @@ class Run {
     if (entry.empty()) {
       writer_.WriteUndecoded(input);
     } else {
-      Decode(entry, number, &input);
+      Decode(writer_, notOk_, entry, number, &input);
     }
   }
 
@@ -357,13 +652,17 @@ class Run {
   }
 
   static constexpr std::size_t kChunkSize = 256 * 1024;
+  static constexpr const char* kUtf16Refused =
+      "UTF-16 text is not read; convert it to UTF-8 first, as with iconv -f UTF-16 -t UTF-8";
 
   Options options_;
   InputText text_;
+  DescriptorSink sink_;
   OutputBuffer out_;
   RecordWriter writer_;
   BufferMemory chunk_;
   bool advised_;
+  unsigned jobs_;
   bool inputFailed_ = false;
   bool notOk_ = false;
   std::uint64_t lines_ = 0;  // VIN arguments and lines of standard input so far

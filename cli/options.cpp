@@ -32,12 +32,17 @@ constexpr option kLongOptions[] = {
     {"explain", no_argument, nullptr, kExplain},
     {"duplicates", no_argument, nullptr, kDuplicates},
     {"column", required_argument, nullptr, kColumn},
+    {"jobs", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 };
 // ':' first: getopt_long tells a missing value from an unknown option.
-constexpr char kShortOptions[] = ":f:h";
+constexpr char kShortOptions[] = ":f:j:h";
+
+constexpr std::string_view kJobsProblem = "jobs must be a number from 1 to 256: ";
+static_assert(kMaxJobs == 256, "kJobsProblem names the limit");
+
 
 std::string_view LongName(int value) {
   for (const option& o : kLongOptions) {
@@ -111,6 +116,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.options.column = column;
         break;
       }
+      case 'j': {
+        const std::string_view jobs = optarg;
+        unsigned value = 0;
+        const auto [end, error] = std::from_chars(jobs.data(), jobs.data() + jobs.size(), value);
+        // from_chars takes no sign or blank, so digits alone are read.
+        if (jobs.empty() || error != std::errc() || end != jobs.data() + jobs.size() ||
+            value < 1 || value > kMaxJobs) {
+          return UsageError(kJobsProblem, jobs);
+        }
+        line.options.jobs = value;
+        break;
+      }
       case 'h': line.request = Request::kHelp; return line;
       case kVersionOption: line.request = Request::kVersion; return line;
       case ':': return MissingValue(argv[optind - 1], optopt);
@@ -176,6 +193,11 @@ void MakeHelp(HelpPieces& help) {
       "                       lines; JSON: an \"input\" object; CSV: the row's bytes as they\n"
       "                       came). Rows are numbered from 1, the header row first; a row\n"
       "                       whose VIN cell is empty is written with nothing decoded\n"
+      "  -j, --jobs=N         decode a regular file given as standard input on N threads\n"
+      "                       (default: the cores available; 1 where input is not a regular\n"
+      "                       file or output goes to a pipe or terminal); the output is the\n"
+      "                       same whatever N, in the order of the input. --column and\n"
+      "                       --duplicates decode on one\n"
       "  -h, --help           show this help and exit\n"
       "      --version        show the version and exit\n"
       "      --               end the options: every argument after it is a VIN\n"
@@ -196,6 +218,7 @@ void MakeHelp(HelpPieces& help) {
       "  Model year:     1970\n"
       "                  position 6: year code 0: 1970\n"
       "  $ vindecode --column=VIN --format=csv < registry.csv > decoded.csv\n"
+      "  $ vindecode --jobs=8 --format=csv < registry.txt > decoded.csv\n"
       "\n"
       "Exit status: 0 on success, 1 if input could not be read, output could not be\n"
       "written or memory ran out, 2 on a usage error (a --column the header lacks\n"

@@ -18,7 +18,12 @@ struct Options {
   /// --column: the header's name or the 1-based number (all digits) of the column of CSV input
   /// to decode; empty where input is one VIN per line.
   std::string_view column;
+  /// --jobs: threads to decode a regular file on; 0 where not given (DefaultJobs then).
+  unsigned jobs = 0;
 };
+
+/// The most --jobs takes.
+inline constexpr unsigned kMaxJobs = 256;
 
 /// What the command line asks for.
 enum class Request { kDecode, kHelp, kVersion, kUsageError };

@@ -118,6 +118,11 @@ class RecordWriter {
              const InputRow* input);
   /// A row of input with no VIN to decode: its cells, and in CSV the decoded columns empty.
   void WriteUndecoded(const InputRow& input);
+  /// Records written by another writer to the same output come before this one's: text output
+  /// separates the next record from them. Whether any did, or any record was written here, is
+  /// WroteRecords.
+  void FollowOtherRecords() { first_ = false; }
+  bool WroteRecords() const { return !first_; }
 
  private:
   void PutRecord(std::string_view vin, const DecodedVehicle& vehicle, const RecordAdvice* advice);

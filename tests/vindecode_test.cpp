@@ -243,6 +243,14 @@ TEST(Vindecode, UsageErrorsSayWhatIsWrong) {
       {{"--help=1"}, "vindecode: option takes no value: --help\n"},
       {{"--raw", "-xy"}, "vindecode: unknown option: -x\n"},  // in a cluster, after a long one
       {{"--raw", "-f"}, "vindecode: option needs a value: -f\n"},
+      {{"--jobs=0"}, "vindecode: jobs must be a number from 1 to 256: 0\n"},
+      {{"-j", "257"}, "vindecode: jobs must be a number from 1 to 256: 257\n"},
+      {{"--jobs=+4"}, "vindecode: jobs must be a number from 1 to 256: +4\n"},
+      {{"--jobs= 4"}, "vindecode: jobs must be a number from 1 to 256:  4\n"},
+      {{"-j4x"}, "vindecode: jobs must be a number from 1 to 256: 4x\n"},
+      {{"--jobs=99999999999999999999"},
+       "vindecode: jobs must be a number from 1 to 256: 99999999999999999999\n"},
+      {{"--jobs="}, "vindecode: jobs must be a number from 1 to 256: \n"},
       // Nothing from an argument reaches the terminal raw.
       {{"--format=\x1b]0;x\x07\xff\xc3\xa9\\"},
        "vindecode: unknown format (choose text, json or csv): \\x1B]0;x\\x07\\xFF\xc3\xa9\\\\\n"},
@@ -277,12 +285,19 @@ TEST(Vindecode, HonoursTheCallersSigpipe) {
       {"", "status 141\n"},
       {"trap '' PIPE; ", "vindecode: standard output: Broken pipe\nstatus 1\n"},
   };
+  // From a pipe, and from a file decoded on several threads.
+  const std::string runs[] = {
+      "yes RM23N0A123456 2>/dev/null | { " VINDECODE_PATH "; echo \"status $?\" >&2; }",
+      "f=$(mktemp); yes RM23N0A123456 2>/dev/null | head -n 40000 >$f; { "
+      "VINDECODE_TEST_CHUNK_BYTES=4096 " VINDECODE_PATH " --jobs=4 <$f; echo \"status $?\" >&2; "
+      "rm $f; }",
+  };
   for (const Case& c : cases) {
-    const std::string command = std::string(c.beforehand) +
-                                "yes RM23N0A123456 2>/dev/null | { " VINDECODE_PATH
-                                "; echo \"status $?\" >&2; } | head -c 1 >/dev/null";
-    const ProgramResult result = RunProgram({"/bin/sh", "-c", command});
-    EXPECT_EQ(result.err, c.wantErr) << c.beforehand;
+    for (const std::string& run : runs) {
+      const std::string command = c.beforehand + run + " | head -c 1 >/dev/null";
+      const ProgramResult result = RunProgram({"/bin/sh", "-c", command});
+      EXPECT_EQ(result.err, c.wantErr) << command;
+    }
   }
 }
 
