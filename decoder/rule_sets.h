@@ -7,22 +7,11 @@
 
 namespace fendral {
 
-// The seven rule sets. Each reads fixed positions of the entry (their symbols, taken once per
-// decode) and gives the text of its own field, empty where its rules give none; none reads
-// another field.
+// The seven rule sets. Six are rule tables (vehicle_rules.h, model_rules.h, engine_rules.h),
+// each reading fixed positions of the entry and giving the text of its own field; DecodeVin
+// reads them through tables made from their rows (class_table.h). The seventh copies the
+// sequence.
 
-/// `make`, from position 1 (and position 6 for car lines R and W); "Unknown make" otherwise.
-FieldText DecodeMake(const EntrySymbols& symbols);
-/// `model`, from positions 1, 2, 6 and 5; empty where no row gives a text.
-FieldText DecodeModel(const EntrySymbols& symbols);
-/// `bodyStyle`, from positions 3 and 4; "Unknown body style" otherwise.
-FieldText DecodeBodyStyle(const EntrySymbols& symbols);
-/// `engine`, from position 5 with 6, 2 and 1; never empty.
-FieldText DecodeEngine(const EntrySymbols& symbols);
-/// `modelYear`, from position 6 (the letter O reads as 0); "Unknown Year" otherwise.
-FieldText DecodeYear(const EntrySymbols& symbols);
-/// `assemblyPlant`, from position 7; "Unknown assembly plant" otherwise.
-FieldText DecodePlant(const EntrySymbols& symbols);
 /// `sequence`, from positions 8 to 13; empty unless position 8 is 1 to 6.
 SequenceText DecodeSequence(const VinEntry& entry);
 
@@ -34,9 +23,8 @@ inline constexpr char kSequenceLeadLowest = '1';
 inline constexpr char kSequenceLeadHighest = '6';
 static_assert(kSequenceLast - kSequenceFirst + 1 == SequenceText::kMaxLength);
 
-// The tables behind the rule sets above, read row by row where a decode is explained and by
-// the fuzzers' reference decoder.
-// DecodeVin never uses these.
+// The rule tables, read row by row where a decode is explained and by the fuzzers' reference
+// decoder. DecodeVin never uses these.
 RuleTableView MakeRuleRows();
 RuleTableView ModelRuleRows();
 RuleTableView BodyStyleRuleRows();
