@@ -162,27 +162,32 @@ class ClassTable {
   /// The number of combinations: each number below it is one.
   static constexpr std::size_t kCombinations = kAssigned.combinations;
 
-  /// The index of the byte at each position, 1 to EntrySymbols::kLastPosition: the byte, or
+  /// The key of an entry: what every lookup below takes. `indexOf(position)` gives the index
+  /// of the byte at a position (1 to EntrySymbols::kLastPosition): the byte, or
   /// class_table::kMissing past the entry's end.
-  using Indexes = std::array<std::uint16_t, EntrySymbols::kLastPosition>;
-
-  /// The combination of the entry whose positions hold `indexes`.
-  static std::size_t CombinationOf(const Indexes& indexes) {
+  template <class IndexOf>
+  [[gnu::always_inline]] static std::size_t KeyOf(const IndexOf& indexOf) {
     std::size_t key = 0;
     [&]<std::size_t... P>(std::index_sequence<P...>) {
-      ((key += kStrideOf[P][indexes[static_cast<std::size_t>(kLayout.positions[P] - 1)]]), ...);
+      ((key += kStrideOf[P][indexOf(kLayout.positions[P])]), ...);
     }(std::make_index_sequence<kLayout.positionCount>{});
-    return kCombinationOf[key];
+    return key;
   }
 
-  /// The text table `kTable` (counted in the order given) gives for `combination`.
+  /// The combination of `key`.
+  static std::size_t CombinationOf(std::size_t key) { return kCombinationOf[key]; }
+
+  /// The text table `kTable` (counted in the order given) gives for `key`: straight from the
+  /// key, so that it waits for no combination.
+  template <std::size_t kTable>
+  static FieldText TextOfKey(std::size_t key) {
+    return kTexts<kTable>[kRowOfKey<kTable>[key]];
+  }
+
+  /// The text table `kTable` gives for combination `combination`.
   template <std::size_t kTable>
   static FieldText TextOf(std::size_t combination) {
-    if constexpr (kTableCount == 1) {
-      return kTextOf[combination];
-    } else {
-      return kTexts<kTable>[kRowsOf[combination][kTable]];
-    }
+    return kTexts<kTable>[kRowsOf[combination][kTable]];
   }
 
  private:
@@ -219,6 +224,16 @@ class ClassTable {
     return rowsOf;
   }();
 
+  // Per table, the row of each key.
+  template <std::size_t kTable>
+  static constexpr auto kRowOfKey = [] {
+    std::array<std::uint8_t, kLayout.keys> rowOf{};
+    for (std::size_t key = 0; key < kLayout.keys; ++key) {
+      rowOf[key] = kAssigned.rowsOf[kAssigned.combinationOf[key]][kTable];
+    }
+    return rowOf;
+  }();
+
   template <std::size_t kTable>
   static constexpr const auto& TableAt() {
     return std::get<kTable>(std::forward_as_tuple(kTables...));
@@ -233,14 +248,6 @@ class ClassTable {
     return texts;
   }();
 
-  // With one table, the text of each combination itself, one load fewer.
-  static constexpr auto kTextOf = [] {
-    std::array<FieldText, kCombinations> texts{};
-    for (std::size_t c = 0; c < kCombinations; ++c) {
-      texts[c] = TableAt<0>().TextOf(kRowsOf[c][0]);
-    }
-    return texts;
-  }();
 };
 
 }  // namespace fendral

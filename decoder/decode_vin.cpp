@@ -1,6 +1,5 @@
 #include "decode_vin.h"
 
-#include <type_traits>
 
 #include "class_table.h"
 #include "engine_rules.h"
@@ -18,41 +17,42 @@ using BodyStyle = ClassTable<rules::kBodyStyleRules>;
 using Engine = ClassTable<rules::kEngineRules>;
 using AssemblyPlant = ClassTable<rules::kPlantRules>;
 
-// Every table indexes the positions' bytes alike.
-using Indexes = YearMakeModel::Indexes;
-static_assert(std::is_same_v<Indexes, Engine::Indexes>);
-
-Indexes IndexesOf(const VinEntry& entry) {
-  Indexes indexes;
-  // A full entry, by far the most common, takes no test per position.
-  const bool full = entry.Has(EntrySymbols::kLastPosition);
-  for (int position = 1; position <= EntrySymbols::kLastPosition; ++position) {
-    indexes[static_cast<std::size_t>(position - 1)] =
-        full || entry.Has(position) ? static_cast<unsigned char>(entry.At(position))
-                                    : class_table::kMissing;
-  }
-  return indexes;
+// The record of the entry whose bytes `indexOf` gives (see ClassTable::KeyOf). Made once for
+// full entries and once for short ones, so that neither tests the length per position.
+template <class IndexOf>
+[[gnu::always_inline]] inline DecodedVehicle Decode(const VinEntry& entry, const IndexOf& indexOf) {
+  const std::size_t yearMakeModel = YearMakeModel::KeyOf(indexOf);
+  const std::size_t bodyStyle = BodyStyle::KeyOf(indexOf);
+  const std::size_t engine = Engine::KeyOf(indexOf);
+  const std::size_t plant = AssemblyPlant::KeyOf(indexOf);
+  // Built whole, in the record's order: a record that is filled in after it is made costs a
+  // clearing of all of it first.
+  return {YearMakeModel::TextOfKey<1>(yearMakeModel),
+          YearMakeModel::TextOfKey<2>(yearMakeModel),
+          BodyStyle::TextOfKey<0>(bodyStyle),
+          Engine::TextOfKey<0>(engine),
+          YearMakeModel::TextOfKey<0>(yearMakeModel),
+          AssemblyPlant::TextOfKey<0>(plant),
+          DecodeSequence(entry),
+          {static_cast<std::uint16_t>(YearMakeModel::CombinationOf(yearMakeModel)),
+           static_cast<std::uint16_t>(BodyStyle::CombinationOf(bodyStyle)),
+           static_cast<std::uint16_t>(Engine::CombinationOf(engine)),
+           static_cast<std::uint16_t>(AssemblyPlant::CombinationOf(plant))}};
 }
 
 }  // namespace
 
 DecodedVehicle DecodeVin(const VinEntry& entry) {
-  const Indexes indexes = IndexesOf(entry);
-  const std::size_t yearMakeModel = YearMakeModel::CombinationOf(indexes);
-  const std::size_t bodyStyle = BodyStyle::CombinationOf(indexes);
-  const std::size_t engine = Engine::CombinationOf(indexes);
-  const std::size_t plant = AssemblyPlant::CombinationOf(indexes);
-  // Built whole, in the record's order: a record that is filled in after it is made costs a
-  // clearing of all of it first.
-  return {YearMakeModel::TextOf<1>(yearMakeModel),
-          YearMakeModel::TextOf<2>(yearMakeModel),
-          BodyStyle::TextOf<0>(bodyStyle),
-          Engine::TextOf<0>(engine),
-          YearMakeModel::TextOf<0>(yearMakeModel),
-          AssemblyPlant::TextOf<0>(plant),
-          DecodeSequence(entry),
-          {static_cast<std::uint16_t>(yearMakeModel), static_cast<std::uint16_t>(bodyStyle),
-           static_cast<std::uint16_t>(engine), static_cast<std::uint16_t>(plant)}};
+  // One branch on the length, the one the sequence takes too: a whole entry, by far the most
+  // common, or one of any shorter length, none of which branches again.
+  if (entry.Has(VinEntry::kDecodedPositions)) {
+    return Decode(entry, [&](int position) -> std::size_t {
+      return static_cast<unsigned char>(entry.At(position));
+    });
+  }
+  return Decode(entry, [&](int position) -> std::size_t {
+    return entry.ByteOrZero(position) | (class_table::kMissing & ~OpaqueMask(entry.Has(position)));
+  });
 }
 
 std::size_t CombinationCount(Combined kind) {
