@@ -159,8 +159,11 @@ class ClassTable {
   static constexpr auto kAssigned = class_table::Assign<kLayout, kTables...>();
 
  public:
-  /// The number of combinations: each number below it is one.
-  static constexpr std::size_t kCombinations = kAssigned.combinations;
+  /// The number of combinations: each number below it is one. With one table, a combination
+  /// is its row (the fallback's last), so that no number of its own need be looked up.
+  static constexpr std::size_t kCombinations =
+      kTableCount == 1 ? std::remove_cvref_t<decltype((kTables, ...))>::kRowCount + 1
+                       : kAssigned.combinations;
 
   /// The key of an entry: what every lookup below takes. `indexOf(position)` gives the index
   /// of the byte at a position (1 to EntrySymbols::kLastPosition): the byte, or
@@ -175,19 +178,29 @@ class ClassTable {
   }
 
   /// The combination of `key`.
-  static std::size_t CombinationOf(std::size_t key) { return kCombinationOf[key]; }
+  static std::size_t CombinationOf(std::size_t key) {
+    if constexpr (kTableCount == 1) {
+      return kByKey[key].rows[0];
+    } else {
+      return kByKey[key].combination;
+    }
+  }
 
-  /// The text table `kTable` (counted in the order given) gives for `key`: straight from the
-  /// key, so that it waits for no combination.
+  /// The text table `kTable` (counted in the order given) gives for `key`: from the key's own
+  /// rows, which lie beside its combination, so that it waits for no further load.
   template <std::size_t kTable>
   static FieldText TextOfKey(std::size_t key) {
-    return kTexts<kTable>[kRowOfKey<kTable>[key]];
+    return kTexts<kTable>[kByKey[key].rows[kTable]];
   }
 
   /// The text table `kTable` gives for combination `combination`.
   template <std::size_t kTable>
   static FieldText TextOf(std::size_t combination) {
-    return kTexts<kTable>[kRowsOf[combination][kTable]];
+    if constexpr (kTableCount == 1) {
+      return kTexts<kTable>[combination];
+    } else {
+      return kTexts<kTable>[kRowsOf[combination][kTable]];
+    }
   }
 
  private:
@@ -210,28 +223,34 @@ class ClassTable {
     return strideOf;
   }();
 
-  static constexpr auto kCombinationOf = [] {
-    std::array<Combination, kLayout.keys> combinationOf{};
+  // What a key gives: the row of each table and, with more than one, the combination.
+  struct MultiEntry {
+    Combination combination;
+    std::array<std::uint8_t, kTableCount> rows;
+  };
+  struct SingleEntry {
+    std::array<std::uint8_t, 1> rows;
+  };
+  using KeyEntry = std::conditional_t<kTableCount == 1, SingleEntry, MultiEntry>;
+
+  static constexpr auto kByKey = [] {
+    std::array<KeyEntry, kLayout.keys> byKey{};
     for (std::size_t key = 0; key < kLayout.keys; ++key) {
-      combinationOf[key] = static_cast<Combination>(kAssigned.combinationOf[key]);
+      const std::size_t combination = kAssigned.combinationOf[key];
+      for (std::size_t t = 0; t < kTableCount; ++t) {
+        byKey[key].rows[t] = kAssigned.rowsOf[combination][t];
+      }
+      if constexpr (kTableCount > 1) {
+        byKey[key].combination = static_cast<Combination>(combination);
+      }
     }
-    return combinationOf;
+    return byKey;
   }();
 
   static constexpr auto kRowsOf = [] {
-    std::array<std::array<std::uint8_t, kTableCount>, kCombinations> rowsOf{};
-    for (std::size_t c = 0; c < kCombinations; ++c) rowsOf[c] = kAssigned.rowsOf[c];
+    std::array<std::array<std::uint8_t, kTableCount>, kAssigned.combinations> rowsOf{};
+    for (std::size_t c = 0; c < rowsOf.size(); ++c) rowsOf[c] = kAssigned.rowsOf[c];
     return rowsOf;
-  }();
-
-  // Per table, the row of each key.
-  template <std::size_t kTable>
-  static constexpr auto kRowOfKey = [] {
-    std::array<std::uint8_t, kLayout.keys> rowOf{};
-    for (std::size_t key = 0; key < kLayout.keys; ++key) {
-      rowOf[key] = kAssigned.rowsOf[kAssigned.combinationOf[key]][kTable];
-    }
-    return rowOf;
   }();
 
   template <std::size_t kTable>
