@@ -357,8 +357,8 @@ char* AppendRecord(Format format, CsvFormulas formulas, char* out, const Values&
 }
 
 // Output made ahead. The columns between the VIN and the sequence hold rule texts that the
-// decoder's combinations decide (DecodeCombinations): the year, make and model together, then
-// the body style, the engine and the plant, side by side in every format. Each combination's
+// decoder's combinations decide (DecodeCombinations): the year and make together, then the
+// model, the body style, the engine and the plant, side by side in every format. Each combination's
 // bytes in a format, labels, keys, quotes and separators included, are made once; a record
 // is then the VIN, one copy per group and the sequence. Each copy takes the group's stride,
 // the same for every record, so its loop is always predicted.
@@ -367,8 +367,9 @@ struct PieceGroup {
   std::size_t count;
   Combined kind;
 };
-constexpr std::array<PieceGroup, 4> kPieceGroups{{
-    {1, 3, Combined::kYearMakeModel},
+constexpr std::array<PieceGroup, 5> kPieceGroups{{
+    {1, 2, Combined::kYearAndMake},
+    {3, 1, Combined::kModel},
     {4, 1, Combined::kBodyStyle},
     {5, 1, Combined::kEngine},
     {6, 1, Combined::kAssemblyPlant},
@@ -476,10 +477,11 @@ char* AppendReadyRecord(char* out, std::string_view vin, const DecodedVehicle& v
     out = AppendColumn<kFormat, 0>(out, vin);
   }
   const DecodeCombinations& c = vehicle.combinations;
-  out = pieces.Copy(0, c.yearMakeModel, out);
-  out = pieces.Copy(1, c.bodyStyle, out);
-  out = pieces.Copy(2, c.engine, out);
-  out = pieces.Copy(3, c.assemblyPlant, out);
+  out = pieces.Copy(0, c.yearAndMake, out);
+  out = pieces.Copy(1, c.model, out);
+  out = pieces.Copy(2, c.bodyStyle, out);
+  out = pieces.Copy(3, c.engine, out);
+  out = pieces.Copy(4, c.assemblyPlant, out);
   if constexpr (kFormat == Format::kCsv) {
     out = AppendCsv<kSequence>(out, sequence, formulas);
     return Append(out, "\r\n");
@@ -490,10 +492,19 @@ char* AppendReadyRecord(char* out, std::string_view vin, const DecodedVehicle& v
   }
 }
 
+// The web build writes column by column: the pieces' code would not fit the page's size limit
+// (web/page-size-limit), and the page's lists are short beside vindecode's.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kWriteMadeAhead = false;
+#else
+constexpr bool kWriteMadeAhead = true;
+#endif
+
 bool HasCombinations(const DecodedVehicle& vehicle) {
   const DecodeCombinations& c = vehicle.combinations;
-  return c.yearMakeModel != DecodeCombinations::kNone && c.bodyStyle != DecodeCombinations::kNone &&
-         c.engine != DecodeCombinations::kNone && c.assemblyPlant != DecodeCombinations::kNone;
+  return c.yearAndMake != DecodeCombinations::kNone && c.model != DecodeCombinations::kNone &&
+         c.bodyStyle != DecodeCombinations::kNone && c.engine != DecodeCombinations::kNone &&
+         c.assemblyPlant != DecodeCombinations::kNone;
 }
 
 // Text with --explain: each decoded line with its explanation under it, indented to the values.
@@ -654,7 +665,7 @@ void RecordWriter::PutRecord(std::string_view vin, const DecodedVehicle& vehicle
   if (advice == nullptr) {
     char* out = out_.Reserve(kRecordRoom);
     if (format_ == Format::kText && !first_) *out++ = '\n';
-    if (HasCombinations(vehicle)) {
+    if (kWriteMadeAhead && HasCombinations(vehicle)) {
       switch (format_) {
         case Format::kText: out = AppendReadyRecord<Format::kText>(out, vin, vehicle, formulas_); break;
         case Format::kJson: out = AppendReadyRecord<Format::kJson>(out, vin, vehicle, formulas_); break;

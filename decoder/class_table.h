@@ -24,9 +24,6 @@ namespace fendral {
 /// the tables give, and its number stays small enough to key other ready-made things by it.
 namespace class_table {
 
-/// Where an entry ends before a position, the index that stands for its byte.
-inline constexpr std::size_t kMissing = 256;
-inline constexpr std::size_t kIndexes = 257;
 
 // The positions some tables read, each once, in the order the tables name them; per position,
 // the class of each symbol, a symbol of each class, and the stride of the position's class in
@@ -165,14 +162,13 @@ class ClassTable {
       kTableCount == 1 ? std::remove_cvref_t<decltype((kTables, ...))>::kRowCount + 1
                        : kAssigned.combinations;
 
-  /// The key of an entry: what every lookup below takes. `indexOf(position)` gives the index
-  /// of the byte at a position (1 to EntrySymbols::kLastPosition): the byte, or
-  /// class_table::kMissing past the entry's end.
-  template <class IndexOf>
-  [[gnu::always_inline]] static std::size_t KeyOf(const IndexOf& indexOf) {
+  /// The key of an entry: what every lookup below takes. `symbolAt(position)` gives the
+  /// symbol at a position (1 to EntrySymbols::kLastPosition).
+  template <class SymbolAt>
+  [[gnu::always_inline]] static std::size_t KeyOf(const SymbolAt& symbolAt) {
     std::size_t key = 0;
     [&]<std::size_t... P>(std::index_sequence<P...>) {
-      ((key += kStrideOf[P][indexOf(kLayout.positions[P])]), ...);
+      ((key += kStrideOf[P][symbolAt(kLayout.positions[P])]), ...);
     }(std::make_index_sequence<kLayout.positionCount>{});
     return key;
   }
@@ -209,15 +205,12 @@ class ClassTable {
   using Combination = std::conditional_t<(kCombinations <= 256), std::uint8_t, std::uint16_t>;
   using Stride = std::conditional_t<(kLayout.keys <= 256), std::uint8_t, std::uint16_t>;
 
-  // Per position and byte index, the class times the position's stride: a key is their sum.
+  // Per position and symbol, the class times the position's stride: a key is their sum.
   static constexpr auto kStrideOf = [] {
-    std::array<std::array<Stride, class_table::kIndexes>, kLayout.positionCount> strideOf{};
+    std::array<std::array<Stride, kSymbolCount>, kLayout.positionCount> strideOf{};
     for (std::size_t p = 0; p < kLayout.positionCount; ++p) {
-      for (std::size_t index = 0; index < class_table::kIndexes; ++index) {
-        const Symbol symbol = index == class_table::kMissing
-                                  ? kNoCharacter
-                                  : SymbolOf(static_cast<char>(index));
-        strideOf[p][index] = static_cast<Stride>(kLayout.classOf[p][symbol] * kLayout.stride[p]);
+      for (std::size_t symbol = 0; symbol < kSymbolCount; ++symbol) {
+        strideOf[p][symbol] = static_cast<Stride>(kLayout.classOf[p][symbol] * kLayout.stride[p]);
       }
     }
     return strideOf;

@@ -10,31 +10,35 @@
 namespace fendral {
 namespace {
 
-// The year, the make and the model read positions 1, 2, 5 and 6 between them and stand side
-// by side in every record, so one table gives all three.
-using YearMakeModel = ClassTable<rules::kYearRules, rules::kMakeRules, rules::kModelRules>;
+// The year and the make read positions 1 and 6 between them and stand side by side in every
+// record, so one table gives both. (With the model too, which reads positions 2 and 5 as
+// well, the table would be six times the size of the two apart.)
+using YearAndMake = ClassTable<rules::kYearRules, rules::kMakeRules>;
+using Model = ClassTable<rules::kModelRules>;
 using BodyStyle = ClassTable<rules::kBodyStyleRules>;
 using Engine = ClassTable<rules::kEngineRules>;
 using AssemblyPlant = ClassTable<rules::kPlantRules>;
 
-// The record of the entry whose bytes `indexOf` gives (see ClassTable::KeyOf). Made once for
+// The record of the entry whose symbols `symbolAt` gives (see ClassTable::KeyOf). Made once for
 // full entries and once for short ones, so that neither tests the length per position.
-template <class IndexOf>
-[[gnu::always_inline]] inline DecodedVehicle Decode(const VinEntry& entry, const IndexOf& indexOf) {
-  const std::size_t yearMakeModel = YearMakeModel::KeyOf(indexOf);
-  const std::size_t bodyStyle = BodyStyle::KeyOf(indexOf);
-  const std::size_t engine = Engine::KeyOf(indexOf);
-  const std::size_t plant = AssemblyPlant::KeyOf(indexOf);
+template <class SymbolAt>
+[[gnu::always_inline]] inline DecodedVehicle Decode(const VinEntry& entry, const SymbolAt& symbolAt) {
+  const std::size_t yearAndMake = YearAndMake::KeyOf(symbolAt);
+  const std::size_t model = Model::KeyOf(symbolAt);
+  const std::size_t bodyStyle = BodyStyle::KeyOf(symbolAt);
+  const std::size_t engine = Engine::KeyOf(symbolAt);
+  const std::size_t plant = AssemblyPlant::KeyOf(symbolAt);
   // Built whole, in the record's order: a record that is filled in after it is made costs a
   // clearing of all of it first.
-  return {YearMakeModel::TextOfKey<1>(yearMakeModel),
-          YearMakeModel::TextOfKey<2>(yearMakeModel),
+  return {YearAndMake::TextOfKey<1>(yearAndMake),
+          Model::TextOfKey<0>(model),
           BodyStyle::TextOfKey<0>(bodyStyle),
           Engine::TextOfKey<0>(engine),
-          YearMakeModel::TextOfKey<0>(yearMakeModel),
+          YearAndMake::TextOfKey<0>(yearAndMake),
           AssemblyPlant::TextOfKey<0>(plant),
           DecodeSequence(entry),
-          {static_cast<std::uint16_t>(YearMakeModel::CombinationOf(yearMakeModel)),
+          {static_cast<std::uint16_t>(YearAndMake::CombinationOf(yearAndMake)),
+           static_cast<std::uint16_t>(Model::CombinationOf(model)),
            static_cast<std::uint16_t>(BodyStyle::CombinationOf(bodyStyle)),
            static_cast<std::uint16_t>(Engine::CombinationOf(engine)),
            static_cast<std::uint16_t>(AssemblyPlant::CombinationOf(plant))}};
@@ -46,18 +50,20 @@ DecodedVehicle DecodeVin(const VinEntry& entry) {
   // One branch on the length, the one the sequence takes too: a whole entry, by far the most
   // common, or one of any shorter length, none of which branches again.
   if (entry.Has(VinEntry::kDecodedPositions)) {
-    return Decode(entry, [&](int position) -> std::size_t {
-      return static_cast<unsigned char>(entry.At(position));
-    });
+    return Decode(entry, [&](int position) { return SymbolOf(entry.At(position)); });
   }
-  return Decode(entry, [&](int position) -> std::size_t {
-    return entry.ByteOrZero(position) | (class_table::kMissing & ~OpaqueMask(entry.Has(position)));
+  return Decode(entry, [&](int position) {
+    // Past the end, the symbol of a byte of zero (kOtherByte) masked up to kNoCharacter.
+    static_assert((kOtherByte | kNoCharacter) == kNoCharacter);
+    return static_cast<Symbol>(SymbolOf(static_cast<char>(entry.ByteOrZero(position))) |
+                               (kNoCharacter & ~OpaqueMask(entry.Has(position))));
   });
 }
 
 std::size_t CombinationCount(Combined kind) {
   switch (kind) {
-    case Combined::kYearMakeModel: return YearMakeModel::kCombinations;
+    case Combined::kYearAndMake: return YearAndMake::kCombinations;
+    case Combined::kModel: return Model::kCombinations;
     case Combined::kBodyStyle: return BodyStyle::kCombinations;
     case Combined::kEngine: return Engine::kCombinations;
     case Combined::kAssemblyPlant: return AssemblyPlant::kCombinations;
@@ -68,11 +74,11 @@ std::size_t CombinationCount(Combined kind) {
 DecodedVehicle CombinationTexts(Combined kind, std::size_t combination) {
   DecodedVehicle texts;
   switch (kind) {
-    case Combined::kYearMakeModel:
-      texts.modelYear = YearMakeModel::TextOf<0>(combination);
-      texts.make = YearMakeModel::TextOf<1>(combination);
-      texts.model = YearMakeModel::TextOf<2>(combination);
+    case Combined::kYearAndMake:
+      texts.modelYear = YearAndMake::TextOf<0>(combination);
+      texts.make = YearAndMake::TextOf<1>(combination);
       break;
+    case Combined::kModel: texts.model = Model::TextOf<0>(combination); break;
     case Combined::kBodyStyle: texts.bodyStyle = BodyStyle::TextOf<0>(combination); break;
     case Combined::kEngine: texts.engine = Engine::TextOf<0>(combination); break;
     case Combined::kAssemblyPlant:

@@ -13,7 +13,7 @@ DecodedVehicle DecodeVin(const VinEntry& entry);
 
 /// The kinds of combination DecodeVin numbers a record's rule texts by (DecodeCombinations):
 /// each number stands for one set of texts of the fields it covers.
-enum class Combined { kYearMakeModel, kBodyStyle, kEngine, kAssemblyPlant };
+enum class Combined { kYearAndMake, kModel, kBodyStyle, kEngine, kAssemblyPlant };
 
 /// How many combinations of `kind` there are: their numbers are 0 to one less.
 std::size_t CombinationCount(Combined kind);

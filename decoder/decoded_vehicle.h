@@ -82,7 +82,8 @@ class SequenceText {
 /// made otherwise.
 struct DecodeCombinations {
   static constexpr std::uint16_t kNone = 0xFFFF;
-  std::uint16_t yearMakeModel = kNone;  ///< modelYear, make and model
+  std::uint16_t yearAndMake = kNone;  ///< modelYear and make
+  std::uint16_t model = kNone;
   std::uint16_t bodyStyle = kNone;
   std::uint16_t engine = kNone;
   std::uint16_t assemblyPlant = kNone;
