@@ -44,7 +44,7 @@ inline SequenceText DecodeSequence(const VinEntry& entry) {
   const bool known = lead >= kSequenceLeadLowest && lead <= kSequenceLeadHighest;
   const std::uintptr_t mask = OpaqueMask(known);  // random text must not pay a mispredict
   SequenceText::Chars chars;
-  word = (word - 1) & mask;
+  word = (word - 1) & (std::uint64_t{0} - (mask & 1));  // the word's width, not the mask's
   std::memcpy(chars.data(), &word, sizeof word);
   return SequenceText(chars, (entry.DecodedLength() - (kSequenceFirst - 1)) & mask);
 }
