@@ -46,7 +46,9 @@ class VinEntry {
     static constexpr unsigned char kZero = 0;
     // The address is chosen by a mask the compiler cannot see through: it turns a plain choice
     // back into a branch on the length, which entries of random lengths mispredict.
-    const auto within = reinterpret_cast<std::uintptr_t>(text_.data() + position - 1);
+    // In integers: past the end (or from no text) the address is not one to form as a pointer.
+    const std::uintptr_t within =
+        reinterpret_cast<std::uintptr_t>(text_.data()) + static_cast<std::uintptr_t>(position - 1);
     const std::uintptr_t mask = OpaqueMask(Has(position));
     return *reinterpret_cast<const unsigned char*>(
         (within & mask) | (reinterpret_cast<std::uintptr_t>(&kZero) & ~mask));
