@@ -13,17 +13,8 @@
 
 namespace fendral {
 
-/// A lookup table made from one or more rule tables when the program is compiled, giving the
-/// same rows as their first-match search, in a few loads.
-///
-/// At each entry position the tables read, the symbols that no cell of these tables tells
-/// apart (every cell holds all of them or none) form one class: the rules cannot choose
-/// differently between them. So the rows the tables pick depend on the classes alone, and a
-/// table from each combination of classes to a *combination*, the rows every table picks there,
-/// is the whole decode. Combinations that differ in no row are one, so a combination names what
-/// the tables give, and its number stays small enough to key other ready-made things by it.
+// How ClassTable (below) is worked out while compiling.
 namespace class_table {
-
 
 // The positions some tables read, each once, in the order the tables name them; per position,
 // the class of each symbol, a symbol of each class, and the stride of the position's class in
