@@ -1,15 +1,21 @@
-// Nanoseconds per DecodeVin on data shaped like real input, beside a floor measured in the
+// Nanoseconds per DecodeVin on data shaped like real input, beside limits measured in the
 // same run:
 // - real: a million VINs built from the letters and digits that the rule tables name (car
-//   line, series, body, engine, year and plant), with random sequence numbers;
-// - mix: the same, with junk bytes, lower case, short and long entries among them;
+//   line, series, body, engine, year and plant), with random sequence numbers, in random order;
+// - random13: thirteen random printable characters each;
+// - short: real VINs cut to 0 to 12 characters;
+// - mix: real VINs with junk bytes, lower case, short and long entries among them;
 // - every row: every car line, series, engine code and year character with each other, so
 //   that each row of every table is taken, in random order;
+// - limit: a decode that is nothing but one table lookup per field (keyed by one byte of the
+//   entry) and the sequence's copy, into the same record: the cost of the lookups alone;
 // - floor: a loop that only reads each real entry and writes a record's worth of bytes.
 // Each runs over its entries in order, far more of them than a branch predictor can learn.
+// Rates are left to scripts/bench, which gives each row the rate of its own time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +28,7 @@
 #include <vector>
 
 #include "decode_vin.h"
+#include "rule_sets.h"
 
 namespace {
 
@@ -92,6 +99,36 @@ const Entries& RealEntries() {
     std::mt19937_64 random(1);
     Entries e;
     for (std::size_t i = 0; i < kEntryCount; ++i) e.Add(RealVin(random));
+    e.Freeze();
+    return e;
+  }();
+  return entries;
+}
+
+const Entries& Random13Entries() {
+  static const Entries entries = [] {
+    std::mt19937_64 random(4);
+    Entries e;
+    for (std::size_t i = 0; i < kEntryCount; ++i) {
+      std::string text(kVinLength, ' ');
+      for (char& c : text) c = static_cast<char>(' ' + random() % 95);
+      e.Add(text);
+    }
+    e.Freeze();
+    return e;
+  }();
+  return entries;
+}
+
+const Entries& ShortEntries() {
+  static const Entries entries = [] {
+    std::mt19937_64 random(5);
+    Entries e;
+    for (std::size_t i = 0; i < kEntryCount; ++i) {
+      std::string vin = RealVin(random);
+      vin.resize(random() % kVinLength);
+      e.Add(vin);
+    }
     e.Freeze();
     return e;
   }();
@@ -176,7 +213,60 @@ void Decode(benchmark::State& state, const Entries& (*entries)()) {
   }
   state.counters["allocations"] =
       static_cast<double>(g_allocations.load() - allocationsBefore);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+// The plainest table decode: per field, a table from one byte of the entry (the first
+// position its rules read) to a text, and the sequence taken as DecodeVin takes it. Its texts
+// are not the rules' answers; its cost is what any decode by table lookups pays at least.
+class PlainLookup {
+ public:
+  PlainLookup() {
+    for (std::size_t byte = 0; byte < kIndexes; ++byte) {
+      std::string entry = "PM23N0A100001";
+      const auto at = [&](std::size_t position) {
+        std::string e = entry;
+        if (byte == kIndexes - 1) {
+          e.resize(position - 1);
+        } else {
+          e[position - 1] = static_cast<char>(byte);
+        }
+        return fendral::DecodeVin(fendral::VinEntry(e));
+      };
+      make_[byte] = at(1).make;
+      model_[byte] = at(2).model;
+      body_[byte] = at(3).bodyStyle;
+      engine_[byte] = at(5).engine;
+      year_[byte] = at(6).modelYear;
+      plant_[byte] = at(7).assemblyPlant;
+    }
+  }
+
+  fendral::DecodedVehicle Decode(std::string_view entry) const {
+    const auto index = [&](std::size_t position) {
+      return position <= entry.size() ? static_cast<unsigned char>(entry[position - 1])
+                                      : kIndexes - 1;
+    };
+    return {make_[index(1)],  model_[index(2)], body_[index(3)],
+            engine_[index(5)], year_[index(6)],  plant_[index(7)],
+            fendral::DecodeSequence(fendral::VinEntry(entry)), {}};
+  }
+
+ private:
+  static constexpr std::size_t kIndexes = 257;  // every byte, and none
+  using Texts = std::array<fendral::FieldText, kIndexes>;
+  Texts make_, model_, body_, engine_, year_, plant_;
+};
+
+void Limit(benchmark::State& state) {
+  static const PlainLookup lookup;
+  const std::vector<std::string_view>& views = RealEntries().views();
+  const std::size_t mask = views.size() - 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const fendral::DecodedVehicle vehicle = lookup.Decode(views[i]);
+    benchmark::DoNotOptimize(vehicle);
+    i = (i + 1) & mask;
+  }
 }
 
 // What no decoder can beat: take each entry's bytes, write a record's size of output.
@@ -191,13 +281,14 @@ void Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(record);
     i = (i + 1) & mask;
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
 double Minimum(const std::vector<double>& values) {
   return *std::min_element(values.begin(), values.end());
 }
 
+// A statistic applies to every counter alike, so no rate is counted here: the minimum of the
+// rates would be the slowest run's, not the fastest's.
 void Configure(benchmark::internal::Benchmark* benchmark) {
   benchmark->MinTime(0.2)
       ->Repetitions(15)
@@ -206,8 +297,11 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK_CAPTURE(Decode, real, RealEntries)->Apply(Configure);
+BENCHMARK_CAPTURE(Decode, random13, Random13Entries)->Apply(Configure);
+BENCHMARK_CAPTURE(Decode, short, ShortEntries)->Apply(Configure);
 BENCHMARK_CAPTURE(Decode, mix, MixedEntries)->Apply(Configure);
 BENCHMARK_CAPTURE(Decode, every_row, EveryRowEntries)->Apply(Configure);
+BENCHMARK(Limit)->Apply(Configure);
 BENCHMARK(Floor)->Apply(Configure);
 
 }  // namespace

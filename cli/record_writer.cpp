@@ -1,5 +1,6 @@
 #include "record_writer.h"
 
+#include "decode_vin.h"
 #include "shown_text.h"
 #include "short_copy.h"
 
@@ -8,7 +9,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -252,14 +255,21 @@ char* AppendTextEscaped(char* out, std::string_view value) {
   return out;
 }
 
-char* AppendCsvQuoted(char* out, std::string_view value) {
-  *out++ = '"';
+// A CSV field's bytes, in quotes (a quote doubled) where `quoted`, after an apostrophe where
+// `guarded`.
+char* AppendCsvField(char* out, std::string_view value, bool quoted, bool guarded) {
+  if (quoted) *out++ = '"';
+  if (guarded) *out++ = '\'';
   for (const char c : value) {
-    if (c == '"') *out++ = '"';
+    if (quoted && c == '"') *out++ = '"';
     *out++ = c;
   }
-  *out++ = '"';
+  if (quoted) *out++ = '"';
   return out;
+}
+
+char* AppendCsvQuoted(char* out, std::string_view value) {
+  return AppendCsvField(out, value, true, false);
 }
 
 // Where a spreadsheet opening the CSV would take a field for a formula (or, for a tab or a CR,
@@ -274,15 +284,7 @@ bool StartsFormula(std::string_view value) {
 // Such a field with an apostrophe before it, which the spreadsheet shows as text; then quoted
 // as any other field.
 char* AppendCsvGuarded(char* out, std::string_view value) {
-  const bool quoted = HasSpecial<CsvSpecial>(value);
-  if (quoted) *out++ = '"';
-  *out++ = '\'';
-  for (const char c : value) {
-    if (quoted && c == '"') *out++ = '"';
-    *out++ = c;
-  }
-  if (quoted) *out++ = '"';
-  return out;
+  return AppendCsvField(out, value, HasSpecial<CsvSpecial>(value), true);
 }
 
 // A value of column I as it is, or escaped by `escape` where `Special` finds a byte to escape.
@@ -354,6 +356,157 @@ char* AppendRecord(Format format, CsvFormulas formulas, char* out, const Values&
   return out;
 }
 
+// Output made ahead. The columns between the VIN and the sequence hold rule texts that the
+// decoder's combinations decide (DecodeCombinations): the year and make together, then the
+// model, the body style, the engine and the plant, side by side in every format. Each combination's
+// bytes in a format, labels, keys, quotes and separators included, are made once; a record
+// is then the VIN, one copy per group and the sequence. Each copy takes the group's stride,
+// the same for every record, so its loop is always predicted.
+struct PieceGroup {
+  std::size_t first;  // its columns in kRecordColumns
+  std::size_t count;
+  Combined kind;
+};
+constexpr std::array<PieceGroup, 5> kPieceGroups{{
+    {1, 2, Combined::kYearAndMake},
+    {3, 1, Combined::kModel},
+    {4, 1, Combined::kBodyStyle},
+    {5, 1, Combined::kEngine},
+    {6, 1, Combined::kAssemblyPlant},
+}};
+static_assert(kRecordColumns[1].key == "modelYear" && kRecordColumns[2].key == "make" &&
+                  kRecordColumns[3].key == "model" && kRecordColumns[4].key == "bodyStyle" &&
+                  kRecordColumns[5].key == "engine" && kRecordColumns[6].key == "assemblyPlant",
+              "the groups follow the record's columns");
+constexpr std::size_t kPieceChunk = 16;
+
+template <Format kFormat, std::size_t I>
+[[gnu::always_inline]] inline char* AppendColumn(char* out, std::string_view value) {
+  if constexpr (kFormat == Format::kText) {
+    return AppendText<I>(out, value);
+  } else if constexpr (kFormat == Format::kJson) {
+    return AppendJson<I>(out, value);
+  } else {
+    // The rule texts' columns are never guarded; the VIN and the sequence are written apart.
+    return AppendCsv<I>(out, value, CsvFormulas::kAsIs);
+  }
+}
+
+template <Format kFormat, std::size_t kFirst, std::size_t... I>
+char* AppendColumns(char* out, const Values& values, std::index_sequence<I...>) {
+  ((out = AppendColumn<kFormat, kFirst + I>(out, values[kFirst + I])), ...);
+  return out;
+}
+
+class ReadyPieces {
+ public:
+  template <Format kFormat>
+  static const ReadyPieces& Of() {
+    static const ReadyPieces pieces = Make<kFormat>();  // once per format, for every writer
+    return pieces;
+  }
+
+  // Copies the piece of `combination` of group `g`, and returns the end of its bytes.
+  [[gnu::always_inline]] char* Copy(std::size_t g, std::size_t combination, char* out) const {
+    const Group& group = groups_[g];
+    const char* in = group.bytes.data() + combination * group.stride;
+    for (std::size_t at = 0; at < group.stride; at += kPieceChunk) {
+      std::memcpy(out + at, in + at, kPieceChunk);
+    }
+    return out + group.sizes[combination];
+  }
+
+ private:
+  struct Group {
+    std::size_t stride = 0;
+    std::vector<char> bytes;
+    std::vector<std::uint8_t> sizes;
+  };
+
+  template <Format kFormat, std::size_t kGroup>
+  void MakeGroup() {
+    constexpr PieceGroup kPieces = kPieceGroups[kGroup];
+    Group& group = groups_[kGroup];
+    const std::size_t count = CombinationCount(kPieces.kind);
+    std::vector<std::string> made;
+    for (std::size_t c = 0; c < count; ++c) {
+      const DecodedVehicle texts = CombinationTexts(kPieces.kind, c);
+      const Values values = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return Values{kRecordColumns[I].value({}, texts)...};
+      }(std::make_index_sequence<kRecordColumns.size()>{});
+      std::array<char, kRecordRoom> room;
+      const char* end = AppendColumns<kFormat, kPieces.first>(
+          room.data(), values, std::make_index_sequence<kPieces.count>{});
+      made.emplace_back(room.data(), static_cast<std::size_t>(end - room.data()));
+      group.stride = std::max(group.stride, made.back().size());
+    }
+    group.stride = (group.stride + kPieceChunk - 1) / kPieceChunk * kPieceChunk;
+    group.bytes.assign(count * group.stride, '\0');
+    for (std::size_t c = 0; c < count; ++c) {
+      std::memcpy(group.bytes.data() + c * group.stride, made[c].data(), made[c].size());
+      group.sizes.push_back(static_cast<std::uint8_t>(made[c].size()));
+    }
+  }
+
+  template <Format kFormat>
+  static ReadyPieces Make() {
+    ReadyPieces pieces;
+    [&]<std::size_t... G>(std::index_sequence<G...>) {
+      (pieces.MakeGroup<kFormat, G>(), ...);
+    }(std::make_index_sequence<kPieceGroups.size()>{});
+    return pieces;
+  }
+
+  std::array<Group, kPieceGroups.size()> groups_;
+};
+
+// Every group's stride is at most a full column's worst in every format, which the room of a
+// record allows for many times over.
+static_assert(kRecordRoom >= 2 * kRecordColumns.size() * (32 + FieldText::kReadable));
+
+// A record from the pieces: its VIN and sequence as AppendRecord writes them, the rest copied.
+template <Format kFormat>
+char* AppendReadyRecord(char* out, std::string_view vin, const DecodedVehicle& vehicle,
+                        CsvFormulas formulas) {
+  const ReadyPieces& pieces = ReadyPieces::Of<kFormat>();
+  constexpr std::size_t kSequence = kRecordColumns.size() - 1;
+  const std::string_view sequence = vehicle.sequence.view();
+  if constexpr (kFormat == Format::kCsv) {
+    out = AppendCsv<0>(out, vin, formulas);
+  } else {
+    out = AppendColumn<kFormat, 0>(out, vin);
+  }
+  const DecodeCombinations& c = vehicle.combinations;
+  out = pieces.Copy(0, c.yearAndMake, out);
+  out = pieces.Copy(1, c.model, out);
+  out = pieces.Copy(2, c.bodyStyle, out);
+  out = pieces.Copy(3, c.engine, out);
+  out = pieces.Copy(4, c.assemblyPlant, out);
+  if constexpr (kFormat == Format::kCsv) {
+    out = AppendCsv<kSequence>(out, sequence, formulas);
+    return Append(out, "\r\n");
+  } else if constexpr (kFormat == Format::kJson) {
+    return Append(AppendColumn<kFormat, kSequence>(out, sequence), kJsonEnd);
+  } else {
+    return AppendColumn<kFormat, kSequence>(out, sequence);
+  }
+}
+
+// The web build writes column by column: the pieces' code would not fit the page's size limit
+// (web/page-size-limit), and the page's lists are short beside vindecode's.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kWriteMadeAhead = false;
+#else
+constexpr bool kWriteMadeAhead = true;
+#endif
+
+bool HasCombinations(const DecodedVehicle& vehicle) {
+  const DecodeCombinations& c = vehicle.combinations;
+  return c.yearAndMake != DecodeCombinations::kNone && c.model != DecodeCombinations::kNone &&
+         c.bodyStyle != DecodeCombinations::kNone && c.engine != DecodeCombinations::kNone &&
+         c.assemblyPlant != DecodeCombinations::kNone;
+}
+
 // Text with --explain: each decoded line with its explanation under it, indented to the values.
 char* AppendExplanation(char* out, std::string_view explanation) {
   std::memset(out, ' ', kLabelWidth);
@@ -397,10 +550,9 @@ std::size_t AppendJsonUtf8(char*& out, std::string_view bytes, std::size_t least
     if (piece.taken > 1) {
       out = Append(out, rest.substr(0, piece.taken));
       taken += piece.taken;
-    } else if (byte == 0xC2 && rest.size() > 1 && static_cast<unsigned char>(rest[1]) >= 0x80 &&
-               static_cast<unsigned char>(rest[1]) <= 0x9F) {
-      out = AppendHex(Append(out, "\\u00"), static_cast<unsigned char>(rest[1]));  // C1 control
-      taken += 2;
+    } else if (const std::size_t c1 = C1ControlAt(rest); c1 != 0) {
+      out = AppendHex(Append(out, "\\u00"), static_cast<unsigned char>(rest[c1 - 1]));
+      taken += c1;
     } else {
       out = Append(out, "\xEF\xBF\xBD");
       ++taken;
@@ -513,6 +665,15 @@ void RecordWriter::PutRecord(std::string_view vin, const DecodedVehicle& vehicle
   if (advice == nullptr) {
     char* out = out_.Reserve(kRecordRoom);
     if (format_ == Format::kText && !first_) *out++ = '\n';
+    if (kWriteMadeAhead && HasCombinations(vehicle)) {
+      switch (format_) {
+        case Format::kText: out = AppendReadyRecord<Format::kText>(out, vin, vehicle, formulas_); break;
+        case Format::kJson: out = AppendReadyRecord<Format::kJson>(out, vin, vehicle, formulas_); break;
+        case Format::kCsv: out = AppendReadyRecord<Format::kCsv>(out, vin, vehicle, formulas_); break;
+      }
+      out_.Commit(out);
+      return;
+    }
     out_.Commit(AppendRecord(format_, formulas_, out, values, kColumns));
     return;
   }

@@ -37,7 +37,7 @@ class CharSet {
 
   static constexpr CharSet Everything() {
     CharSet set;
-    set.bits_ = (std::uint64_t{1} << kSymbolCount) - 1;
+    set.bits_ = kSymbols;
     return set;
   }
 
@@ -45,29 +45,34 @@ class CharSet {
   /// may hold no further row.
   static constexpr CharSet RestOfGroup() {
     CharSet set = Everything();
-    set.restOfGroup_ = true;
+    set.bits_ |= kRestOfGroup;
     return set;
   }
 
   /// Every symbol but those of this set, the other byte and the missing character included.
   constexpr CharSet Complement() const {
     CharSet result = Everything();
-    result.bits_ &= ~bits_;
+    result.bits_ &= ~bits_;  // and no mark of a closing row
     return result;
   }
 
   constexpr bool Holds(Symbol symbol) const { return (bits_ >> symbol) & 1U; }
-  constexpr bool IsEmpty() const { return bits_ == 0; }
-  constexpr bool Contains(const CharSet& other) const { return (other.bits_ & ~bits_) == 0; }
-  constexpr bool IsRestOfGroup() const { return restOfGroup_; }
+  constexpr bool IsEmpty() const { return (bits_ & kSymbols) == 0; }
+  constexpr bool Contains(const CharSet& other) const {
+    return (other.bits_ & ~bits_ & kSymbols) == 0;
+  }
+  constexpr bool IsRestOfGroup() const { return (bits_ & kRestOfGroup) != 0; }
 
   friend constexpr bool operator==(const CharSet&, const CharSet&) = default;
 
  private:
   static constexpr std::uint64_t Bit(Symbol symbol) { return std::uint64_t{1} << symbol; }
+  static constexpr std::uint64_t kSymbols = (std::uint64_t{1} << kSymbolCount) - 1;
+  // The mark of a closing *any other* cell, in a bit no symbol has: a cell is one word.
+  static constexpr std::uint64_t kRestOfGroup = std::uint64_t{1} << 63;
+  static_assert(kSymbolCount < 63);
 
   std::uint64_t bits_ = 0;
-  bool restOfGroup_ = false;
 };
 
 /// A further condition "is not": every symbol but those of `set`.

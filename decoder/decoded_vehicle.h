@@ -77,6 +77,18 @@ class SequenceText {
   std::uint8_t size_ = 0;
 };
 
+/// Which of DecodeVin's combinations (decode_vin.h) gave a record's rule texts, so that a writer
+/// may key output made ahead by them: equal numbers, equal texts. kNone where the record was
+/// made otherwise.
+struct DecodeCombinations {
+  static constexpr std::uint16_t kNone = 0xFFFF;
+  std::uint16_t yearAndMake = kNone;  ///< modelYear and make
+  std::uint16_t model = kNone;
+  std::uint16_t bodyStyle = kNone;
+  std::uint16_t engine = kNone;
+  std::uint16_t assemblyPlant = kNone;
+};
+
 /// The seven texts of one decode, in the order the rule sets fill them; all empty when fresh.
 /// A record is a plain value: it refers to nothing but the decoder's static texts.
 struct DecodedVehicle {
@@ -87,8 +99,14 @@ struct DecodedVehicle {
   FieldText modelYear;
   FieldText assemblyPlant;
   SequenceText sequence;
+  /// Not part of what the record says: two records are equal where their texts are.
+  DecodeCombinations combinations;
 
-  friend constexpr bool operator==(const DecodedVehicle&, const DecodedVehicle&) = default;
+  friend constexpr bool operator==(const DecodedVehicle& a, const DecodedVehicle& b) {
+    return a.make == b.make && a.model == b.model && a.bodyStyle == b.bodyStyle &&
+           a.engine == b.engine && a.modelYear == b.modelYear &&
+           a.assemblyPlant == b.assemblyPlant && a.sequence == b.sequence;
+  }
 };
 
 }  // namespace fendral

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "decoded_vehicle.h"
 #include "entry_symbols.h"
 #include "rule_table.h"
@@ -7,24 +10,10 @@
 
 namespace fendral {
 
-// The seven rule sets. Each reads fixed positions of the entry (their symbols, taken once per
-// decode) and gives the text of its own field, empty where its rules give none; none reads
-// another field.
-
-/// `make`, from position 1 (and position 6 for car lines R and W); "Unknown make" otherwise.
-FieldText DecodeMake(const EntrySymbols& symbols);
-/// `model`, from positions 1, 2, 6 and 5; empty where no row gives a text.
-FieldText DecodeModel(const EntrySymbols& symbols);
-/// `bodyStyle`, from positions 3 and 4; "Unknown body style" otherwise.
-FieldText DecodeBodyStyle(const EntrySymbols& symbols);
-/// `engine`, from position 5 with 6, 2 and 1; never empty.
-FieldText DecodeEngine(const EntrySymbols& symbols);
-/// `modelYear`, from position 6 (the letter O reads as 0); "Unknown Year" otherwise.
-FieldText DecodeYear(const EntrySymbols& symbols);
-/// `assemblyPlant`, from position 7; "Unknown assembly plant" otherwise.
-FieldText DecodePlant(const EntrySymbols& symbols);
-/// `sequence`, from positions 8 to 13; empty unless position 8 is 1 to 6.
-SequenceText DecodeSequence(const VinEntry& entry);
+// The seven rule sets. Six are rule tables (vehicle_rules.h, model_rules.h, engine_rules.h),
+// each reading fixed positions of the entry and giving the text of its own field; DecodeVin
+// reads them through tables made from their rows (class_table.h). The seventh copies the
+// sequence.
 
 /// The sequence's positions, and the digits its first position may hold: each stands for the
 /// digit one lower.
@@ -34,9 +23,34 @@ inline constexpr char kSequenceLeadLowest = '1';
 inline constexpr char kSequenceLeadHighest = '6';
 static_assert(kSequenceLast - kSequenceFirst + 1 == SequenceText::kMaxLength);
 
-// The tables behind the rule sets above, read row by row where a decode is explained and by
-// the fuzzers' reference decoder.
-// DecodeVin never uses these.
+/// `sequence`, from positions 8 to 13; empty unless position 8 is 1 to 6. Here, to be inlined
+/// into DecodeVin.
+inline SequenceText DecodeSequence(const VinEntry& entry) {
+  // Written by hand for speed: the text is gathered in one word and stored whole (a store of
+  // its bytes one by one stalls the copy of the record that reads them back), and no branch
+  // depends on the entry's bytes or, but for a whole sequence's, its length.
+  constexpr int kWordFirst = kSequenceLast - 7;  // a word's load that ends with the sequence
+  std::uint64_t word = 0;
+  if (entry.Has(kSequenceLast)) {
+    std::memcpy(&word, entry.Slice(kWordFirst, kSequenceLast).data(), sizeof word);
+    word >>= 8 * (kSequenceFirst - kWordFirst);
+  } else {
+    for (int i = 0; i < static_cast<int>(SequenceText::kMaxLength); ++i) {
+      word |= std::uint64_t{entry.ByteOrZero(kSequenceFirst + i)} << (8 * i);
+    }
+  }
+  // Position 8 carries the sequence's first digit one higher than it reads: 1 stands for 0.
+  const auto lead = static_cast<unsigned char>(word);
+  const bool known = lead >= kSequenceLeadLowest && lead <= kSequenceLeadHighest;
+  const std::uintptr_t mask = OpaqueMask(known);  // random text must not pay a mispredict
+  SequenceText::Chars chars;
+  word = (word - 1) & (std::uint64_t{0} - (mask & 1));  // the word's width, not the mask's
+  std::memcpy(chars.data(), &word, sizeof word);
+  return SequenceText(chars, (entry.DecodedLength() - (kSequenceFirst - 1)) & mask);
+}
+
+// The rule tables, read row by row where a decode is explained and by the fuzzers' reference
+// decoder. DecodeVin never uses these.
 RuleTableView MakeRuleRows();
 RuleTableView ModelRuleRows();
 RuleTableView BodyStyleRuleRows();

@@ -25,10 +25,9 @@ struct Row {
 /// holds wins, which is also how a group's *any other* row takes what the rows above it leave;
 /// where no row holds, the table gives its fallback text.
 ///
-/// Written by hand for speed, all of it built when the table is compiled: a dense index on the
-/// symbols of the first two columns names the first row that can hold, so a lookup starts in
-/// the right group and nearly always ends with that row; and the texts sit in one padded
-/// block of the table's own, so that a result is a pointer and a length (see FieldText).
+/// The rows are the source of the decode: class_table.h makes the lookups DecodeVin uses from
+/// them when the program is compiled. The texts sit in one padded block of the table's own, so
+/// that a result is a pointer and a length (see FieldText).
 template <std::size_t Columns, std::size_t RowCount>
 class RuleTable {
  public:
@@ -56,16 +55,6 @@ class RuleTable {
       texts_[i] = {static_cast<std::uint16_t>(used), static_cast<std::uint8_t>(text.size())};
       used += text.size() + 1;
     }
-    // From the last row up, so that the earliest row holding a key is the one left there.
-    firstRow_.fill(static_cast<std::uint8_t>(RowCount));
-    for (std::size_t row = RowCount; row-- > 0;) {
-      for (std::size_t key = 0; key < kKeyCount; key += kKeyStride) {
-        if (!cells_[row][0].Holds(KeySymbol(key, 0))) continue;
-        for (std::size_t next = key; next < key + kKeyStride; ++next) {
-          if (HoldsKey(cells_[row], next)) firstRow_[next] = static_cast<std::uint8_t>(row);
-        }
-      }
-    }
   }
 
   static constexpr std::size_t kColumnCount = Columns;
@@ -79,16 +68,11 @@ class RuleTable {
     return cells_[row][column];
   }
 
-  /// The row that holds first for `symbols`, RowCount where none does. `kPositions` must be
-  /// this table's positions(): the matcher sees them as constants (see Lookup below).
-  template <Positions kPositions>
+  /// The row that holds first for `symbols`, RowCount where none does: the rows tried in order.
   constexpr std::size_t RowFor(const EntrySymbols& symbols) const {
-    std::size_t row = firstRow_[KeyOf<kPositions>(symbols)];
-    // The first row already holds on the key columns; the rows after it are checked whole,
-    // and the fallback row, which holds everything, ends the search.
-    if (HoldsFrom<kPositions>(row, kKeyColumns, symbols)) return row;
-    while (!HoldsFrom<kPositions>(++row, 0, symbols)) {
-    }
+    std::size_t row = 0;
+    // The fallback row, which holds everything, ends the search.
+    while (!Holds(row, symbols)) ++row;
     return row;
   }
 
@@ -98,13 +82,8 @@ class RuleTable {
   }
 
  private:
-  static_assert(RowCount < 255, "the index keeps row numbers, the fallback's too, in one byte");
+  static_assert(RowCount < 255, "a row number, the fallback's too, fits in one byte");
 
-  static constexpr std::size_t kKeyColumns = Columns < 2 ? Columns : 2;
-  static constexpr std::size_t kKeyCount = kKeyColumns == 1 ? kSymbolCount
-                                                            : kSymbolCount * kSymbolCount;
-  // The keys that share a symbol of the first column.
-  static constexpr std::size_t kKeyStride = kKeyColumns == 1 ? 1 : kSymbolCount;
   // Room for every text and its NUL, and the padding that FieldText promises after the last.
   static constexpr std::size_t kPoolSize =
       (RowCount + 1) * (FieldText::kMaxLength + 1) + FieldText::kReadable;
@@ -114,11 +93,6 @@ class RuleTable {
     std::uint16_t offset = 0;
     std::uint8_t size = 0;
   };
-
-  static constexpr Symbol KeySymbol(std::size_t key, std::size_t column) {
-    if (kKeyColumns == 1) return static_cast<Symbol>(key);
-    return static_cast<Symbol>(column == 0 ? key / kSymbolCount : key % kSymbolCount);
-  }
 
   static consteval void Check(const Positions& positions, const Rows& rows,
                               std::string_view fallback) {
@@ -162,24 +136,9 @@ class RuleTable {
     return true;
   }
 
-  static constexpr bool HoldsKey(const Cells& cells, std::size_t key) {
-    for (std::size_t c = 0; c < kKeyColumns; ++c) {
-      if (!cells[c].Holds(KeySymbol(key, c))) return false;
-    }
-    return true;
-  }
-
-  template <Positions kPositions>
-  static constexpr std::size_t KeyOf(const EntrySymbols& symbols) {
-    if (kKeyColumns == 1) return symbols.At(kPositions[0]);
-    return std::size_t{symbols.At(kPositions[0])} * kSymbolCount + symbols.At(kPositions[1]);
-  }
-
-  template <Positions kPositions>
-  constexpr bool HoldsFrom(std::size_t row, std::size_t column,
-                           const EntrySymbols& symbols) const {
-    for (std::size_t c = column; c < Columns; ++c) {
-      if (!cells_[row][c].Holds(symbols.At(kPositions[c]))) return false;
+  constexpr bool Holds(std::size_t row, const EntrySymbols& symbols) const {
+    for (std::size_t c = 0; c < Columns; ++c) {
+      if (!cells_[row][c].Holds(symbols.At(positions_[c]))) return false;
     }
     return true;
   }
@@ -187,13 +146,12 @@ class RuleTable {
   Positions positions_;
   std::array<Cells, RowCount + 1> cells_{};
   std::array<Text, RowCount + 1> texts_{};
-  std::array<std::uint8_t, kKeyCount> firstRow_{};
   std::array<char, kPoolSize> pool_{};
 };
 
 /// A rule table of any size read row by row, for code that explains a decode rather than
-/// makes one. RowFor gives the row that the table's own lookup picks, found by trying every
-/// row from the top: slower, and never used by DecodeVin.
+/// makes one. RowFor gives the row that DecodeVin's lookups pick, found by trying every row
+/// from the top: slower, and never used by DecodeVin.
 class RuleTableView {
  public:
   template <std::size_t Columns, std::size_t RowCount>
@@ -250,13 +208,10 @@ class RuleTableView {
   FieldText (*textOf_)(const void*, std::size_t);
 };
 
-// A table's lookups take it as a template argument, so that its positions are constants of
-// the code that reads the entry rather than loads from the table.
-
 /// The text of the first row of `table` that holds for `symbols`, or the table's fallback.
 template <const auto& table>
 constexpr FieldText Lookup(const EntrySymbols& symbols) {
-  return table.TextOf(table.template RowFor<table.positions()>(symbols));
+  return table.TextOf(table.RowFor(symbols));
 }
 
 }  // namespace fendral

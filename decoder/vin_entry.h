@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace fendral {
@@ -10,6 +11,15 @@ namespace fendral {
 /// itself takes up to kVinEntryPlaces characters, so of a full field the last is not read.
 inline constexpr int kVinEntryPlaces = 25;
 inline constexpr int kVinEntryMaxLength = kVinEntryPlaces - 1;
+
+/// All ones where `set`, else zero, as a value the optimizer may not turn back into a branch.
+inline std::uintptr_t OpaqueMask(bool set) {
+  std::uintptr_t mask = std::uintptr_t{0} - std::uintptr_t{set};
+#if defined(__GNUC__)
+  __asm__("" : "+r"(mask));
+#endif
+  return mask;
+}
 
 /// The VIN text as the entry field hands it over: any bytes, NUL included, of any length.
 /// The decoder reads positions 1 to 13 only and never past the end of the text.
@@ -29,6 +39,25 @@ class VinEntry {
 
   /// The byte at `position` (1 to 13); only valid where Has(position).
   constexpr char At(int position) const { return text_[static_cast<std::size_t>(position) - 1]; }
+
+  /// The byte at `position` (1 to 13) where Has(position), 0 past the end; read without a
+  /// branch on the length, for code that entries of random lengths must not slow down.
+  unsigned char ByteOrZero(int position) const {
+    static constexpr unsigned char kZero = 0;
+    // The address is chosen by a mask the compiler cannot see through: it turns a plain choice
+    // back into a branch on the length, which entries of random lengths mispredict.
+    // In integers: past the end (or from no text) the address is not one to form as a pointer.
+    const std::uintptr_t within =
+        reinterpret_cast<std::uintptr_t>(text_.data()) + static_cast<std::uintptr_t>(position - 1);
+    const std::uintptr_t mask = OpaqueMask(Has(position));
+    return *reinterpret_cast<const unsigned char*>(
+        (within & mask) | (reinterpret_cast<std::uintptr_t>(&kZero) & ~mask));
+  }
+
+  /// The number of bytes positions 1 to 13 take.
+  constexpr std::size_t DecodedLength() const {
+    return text_.size() < kDecodedPositions ? text_.size() : kDecodedPositions;
+  }
 
   /// The characters at positions `first` to `last` (1 to 13), as far as the text reaches.
   constexpr std::string_view Slice(int first, int last) const {

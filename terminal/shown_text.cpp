@@ -12,9 +12,9 @@ std::size_t PrintableSequence(std::string_view bytes) {
   const unsigned char lead = at(0);
   std::size_t length = 0;
   unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (C1ControlAt(bytes) != 0) return 0;   // well-formed, but a control
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
-    if (lead == 0xC2) low = 0xA0;  // U+0080 to U+009F are the C1 controls
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
     if (lead == 0xE0) low = 0xA0;   // no overlong form
@@ -32,6 +32,14 @@ std::size_t PrintableSequence(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::size_t C1ControlAt(std::string_view bytes) {
+  // U+0080 to U+009F: 0xC2, then 0x80 to 0x9F.
+  const bool c1 = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xC2 &&
+                  static_cast<unsigned char>(bytes[1]) >= 0x80 &&
+                  static_cast<unsigned char>(bytes[1]) <= 0x9F;
+  return c1 ? 2 : 0;
+}
 
 ShownPiece ShowFirst(std::string_view bytes) {
   constexpr char kHexDigits[] = "0123456789ABCDEF";

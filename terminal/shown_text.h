@@ -12,6 +12,10 @@ namespace fendral {
 /// a control character (C0, DEL and C1) or of what is not well-formed UTF-8 written as \xHH.
 std::string ShownText(std::string_view bytes);
 
+/// The length of the UTF-8 form of a C1 control (U+0080 to U+009F) at the start of `bytes`,
+/// which is 2, or 0 where none begins there.
+std::size_t C1ControlAt(std::string_view bytes);
+
 /// One step of ShownText, for a message that may allocate nothing: how the start of `bytes`
 /// (not empty) is shown, and how many of its bytes that takes.
 struct ShownPiece {

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decode_vin.h"
 #include "output_buffer.h"
@@ -114,6 +116,49 @@ TEST(RecordWriter, QuotesARuleTextInCsvWhereItHasAComma) {
     DecodedVehicle vehicle;
     SetText(vehicle.engine, c.earlier, c.engine);
     EXPECT_EQ(Csv(vehicle), "R,,,,," + c.wantField + ",,\r\n") << c.name;
+  }
+}
+
+std::string Written(Format format, const std::vector<std::string>& entries, bool combinations) {
+  std::FILE* file = std::tmpfile();
+  {
+    OutputBuffer out(fileno(file));
+    RecordWriter writer(format, out, CsvFormulas::kGuarded);
+    writer.Begin();
+    for (const std::string& entry : entries) {
+      DecodedVehicle vehicle = DecodeVin(VinEntry(entry));
+      if (!combinations) vehicle.combinations = {};
+      writer.Write(entry, vehicle);
+    }
+    EXPECT_TRUE(out.Flush());
+  }
+  std::string written(static_cast<std::size_t>(std::ftell(file)), '\0');
+  written.resize(static_cast<std::size_t>(pread(fileno(file), written.data(), written.size(), 0)));
+  std::fclose(file);
+  return written;
+}
+
+// A decoded record is written from output made ahead for its combinations; a record without
+// them column by column. Both give the same bytes, in every format: for entries of every
+// length, with bytes that need escaping or a formula's guard, and for real-shaped ones.
+TEST(RecordWriter, OutputMadeAheadEqualsTheColumnsWrittenOneByOne) {
+  std::vector<std::string> entries = {"=M23N0A123456", "RM23N0A1\"3,56", "RM23N0A\x85" "23456",
+                                      "rm23n0a123456", "RM23N0A123456789012345"};
+  for (std::size_t length = 0; length <= 13; ++length) {
+    entries.push_back(std::string("WM29H9R612345").substr(0, length));
+  }
+  std::mt19937 random(7);
+  constexpr std::string_view kCodes = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ?";
+  for (int i = 0; i < 20000; ++i) {
+    std::string entry(13, '0');
+    for (char& c : entry) c = kCodes[random() % kCodes.size()];
+    entries.push_back(entry);
+  }
+  for (const Format format : {Format::kText, Format::kJson, Format::kCsv}) {
+    const std::string ahead = Written(format, entries, true);
+    const std::string oneByOne = Written(format, entries, false);
+    EXPECT_GT(ahead.size(), entries.size() * 40);
+    EXPECT_TRUE(ahead == oneByOne) << "format " << static_cast<int>(format);
   }
 }
 

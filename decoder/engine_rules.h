@@ -1,13 +1,13 @@
+#pragma once
+
 // The engine rules: one engine code stands for different engines in different years, and in a
 // few years the series letter or the car line chooses between texts. Each code's rows end in
 // an *other* row (or are a single *any* row), so a known code always finds its text here.
-#include "rule_sets.h"
 #include "rule_table.h"
 
-namespace fendral {
-namespace {
+namespace fendral::rules {
 
-constexpr RuleTable kEngineRules{
+inline constexpr RuleTable kEngineRules{
     {5, 6, 2, 1},
     std::to_array<Row<4>>({
         // pos 5 (code)  pos 6 (years)  pos 2 (series)  pos 1 (car line)  engine
@@ -89,12 +89,4 @@ constexpr RuleTable kEngineRules{
     }),
     "Unknown Engine"};
 
-}  // namespace
-
-RuleTableView EngineRuleRows() { return RuleTableView(kEngineRules); }
-
-FieldText DecodeEngine(const EntrySymbols& symbols) {
-  return Lookup<kEngineRules>(symbols);
-}
-
-}  // namespace fendral
+}  // namespace fendral::rules

@@ -1,17 +1,17 @@
+#pragma once
+
 // The model rules: a few series letters that name the model for every car line, then the
 // rows keyed by car line and series letter. Position 6 is compared literally here: the letter O
 // and the digit 5 equal no year, so they fall to a group's *any other* row, or to no text.
-#include "rule_sets.h"
 #include "rule_table.h"
 
-namespace fendral {
-namespace {
+namespace fendral::rules {
 
 // One table: the series letters that name the model for every car line stand first, with
 // *any* car line, so that one lookup decides (a second table tried first cost a branch that
 // real VINs take at random). After them, rows with the same car line and series letter form a
 // group, tried from the top.
-constexpr RuleTable kModelRules{
+inline constexpr RuleTable kModelRules{
     {1, 2, 6, 5},
     std::to_array<Row<4>>({
         // pos 1  pos 2  pos 6 (years)  pos 5 (engine)  model
@@ -121,12 +121,4 @@ constexpr RuleTable kModelRules{
         {"Y", "H", kAny, kNotLooked, "LeBaron"},
     })};
 
-}  // namespace
-
-RuleTableView ModelRuleRows() { return RuleTableView(kModelRules); }
-
-FieldText DecodeModel(const EntrySymbols& symbols) {
-  return Lookup<kModelRules>(symbols);
-}
-
-}  // namespace fendral
+}  // namespace fendral::rules
