@@ -27,16 +27,16 @@ TIME_FACTOR = float(subprocess.run([str(ROOT / "scripts/lib/time-factor")], chec
                                    capture_output=True, text=True).stdout)
 # A large list's run takes seconds on an idle machine; much more where the machine is busy.
 LONG_WAIT_SECONDS = 120 * TIME_FACTOR
-# The records of the page's first 1 MiB of input make its estimate; more than this are not held
-# without asking (list_view.js's HELD_LIMIT).
+# Records of more than this are not held without asking first (list_view.js's HELD_LIMIT).
 HELD_LIMIT = 256 * 1024 * 1024
 MEMORY_GOAL_MIB = 512
-# Two saves whose input differs twofold, each with more records than are held: the larger may not take noticeably more memory.
+# Two saves whose input differs twofold, each with more records than are held: the larger may
+# not take noticeably more memory.
 SMALL_INPUT = 40 * 1024 * 1024
 LARGE_INPUT = 80 * 1024 * 1024
 GROWTH_ALLOWED_MIB = 64
-# The records' size is told as the first MiB of input makes them: a block of the list above
-# it is not quite like the whole.
+# The page tells the records' size from those of the first MiB of input, which in vin_list's
+# block are not quite like those of the whole.
 ESTIMATE_TOLERANCE = 0.05
 ANNOUNCE_INTERVAL_SECONDS = 5  # list_view.js's ANNOUNCE_INTERVAL_MS
 
