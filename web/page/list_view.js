@@ -178,7 +178,9 @@ class ListView {
     element('list-explanation-close').addEventListener('click', () => {
       this.explanation.hidden = true;
     });
-    this.cancelButton.addEventListener('click', () => this.stop(CANCELLED));
+    this.cancelButton.addEventListener('click', () => {
+      if (!(this.run && this.run.made)) this.stop(CANCELLED);
+    });
     this.hold.addEventListener('click', () => this.start(this.source, 'hold'));
     this.saveTo.addEventListener('click', async () => {
       let handle;
@@ -440,6 +442,7 @@ class ListView {
 
   async finish({entries, unmapped, replaced, needingALook, messages, size}, run) {
     const {source, records} = run;
+    run.made = true;  // every record: past Cancel now, they are saved or kept
     const blob = await records.close();
     this.run = null;
     this.stop();
