@@ -3,8 +3,15 @@
   - one decode in the window: Enter pressed in the entry until the eight lines are in the page
     and until the next frame, against the next frame after pressing nothing;
   - the list view: 1,000,000 VINs of real shape decoded into a CSV ready to save, against
-    vindecode doing the same natively; and once, a file of 100 MB, the same way.
+    vindecode doing the same natively; and once each, with the peak memory of the page's
+    renderer and of the browser: a file of 1 GiB saved to a file as it is decoded (the page
+    served from this machine's loopback, the file the browser writes in the page's own
+    storage), and a file of 200 MiB whose records are held for a Save link.
 Prints median and minimum of each. Run by scripts/bench-web."""
+
+import functools
+import http.server
+import threading
 
 import pathlib
 import random
@@ -17,6 +24,8 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/web"))
 from browser import start_browser, stop_browser  # noqa: E402
+import chromium_memory  # noqa: E402
+from list_view_test import PICKER  # noqa: E402
 
 from selenium.webdriver.common.by import By  # noqa: E402
 
@@ -26,7 +35,8 @@ PAINT_RUNS = 15
 DECODE_RUNS = 50
 LIST_RUNS = 5
 LIST_SIZE = 1_000_000
-LARGE_FILE_VINS = 7_200_000  # 100 MB of lines
+STREAMED_FILE_SIZE = 1 << 30
+HELD_FILE_SIZE = 200 << 20
 
 
 def report(name, samples, floor_name, floor):
@@ -98,6 +108,67 @@ def list_decode(driver, path):
         time.sleep(0.005)
 
 
+def wait_until(condition, seconds=900):
+    end = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > end:
+            raise TimeoutError("the page did not get there")
+        time.sleep(0.02)
+
+
+def large_list_run(driver, path, choice, done):
+    """Opens `path` in the list view, answers the question about its records' size with a click
+    on `choice`, and waits until `done()`: the seconds taken and the peak memory meanwhile."""
+    status = lambda: driver.find_element(By.CSS_SELECTOR, "#list-status").text  # noqa: E731
+    chromium_memory.reset_peaks(driver)
+    idle = chromium_memory.peaks(driver)
+    start = time.perf_counter()
+    driver.find_element(By.CSS_SELECTOR, "#list-file").send_keys(str(path))
+    wait_until(lambda: "The records come to about" in status())
+    asked = status()
+    driver.find_element(By.CSS_SELECTOR, choice).click()
+    wait_until(done)
+    seconds = time.perf_counter() - start
+    peaks = chromium_memory.peaks(driver)
+    vins = path.stat().st_size // 14
+    print(f"list view, a file of {path.stat().st_size >> 20} MiB ({vins:,} VINs) to CSV, "
+          f"{'saved to a file as decoded' if 'save-to' in choice else 'held for a Save link'}: "
+          f"{seconds:.1f} s, once; peak memory: page's renderer {peaks['renderer']:.0f} MiB, "
+          f"browser {peaks['browser']:.0f} MiB (idle page: {idle['renderer']:.0f} and "
+          f"{idle['browser']:.0f} MiB); asked: {asked}; {status()}")
+
+
+def large_lists(work):
+    """The list view's two ways with records too many to hold well, each in a fresh browser."""
+    block = realistic_vins(LIST_SIZE)
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(PAGE.parent))
+    handler.log_message = lambda *args: None
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        for size, choice, done in (
+                (STREAMED_FILE_SIZE, "#list-save-to", lambda d: "Saved in" in d.find_element(
+                    By.CSS_SELECTOR, "#list-status").text),
+                (HELD_FILE_SIZE, "#list-hold", lambda d: d.find_element(
+                    By.CSS_SELECTOR, "#list-save").get_attribute("aria-disabled") == "false")):
+            path = work / "large.txt"
+            with path.open("wb") as out:
+                for _ in range(size // len(block)):
+                    out.write(block)
+            driver = start_browser(work)
+            try:
+                driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PICKER})
+                driver.get(f"http://127.0.0.1:{server.server_port}/{PAGE.name}")
+                driver.find_element(By.CSS_SELECTOR, "#show-list").click()
+                large_list_run(driver, path, choice, lambda: done(driver))
+            finally:
+                stop_browser(driver)
+            path.unlink()
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
 def realistic_vins(count):
     """VINs drawn from the codes each position takes, so no short list repeats."""
     rng = random.Random(1970)
@@ -145,16 +216,9 @@ def main():
             list_decode(driver, path)
             decoded.append(1000 * (time.perf_counter() - start))
         report(f"list view, {LIST_SIZE:,} VINs to CSV", decoded, "vindecode --jobs=1 file to file", native)
-
-        large = work / "large.txt"
-        large.write_bytes(realistic_vins(LARGE_FILE_VINS))
-        start = time.perf_counter()
-        list_decode(driver, large)
-        print(f"list view, a file of {large.stat().st_size / 1e6:.0f} MB "
-              f"({LARGE_FILE_VINS:,} VINs) to CSV: {time.perf_counter() - start:.1f} s, once; "
-              f"{driver.find_element(By.CSS_SELECTOR, '#list-save').text}")
     finally:
         stop_browser(driver)
+    large_lists(work)
 
 
 if __name__ == "__main__":

@@ -33,6 +33,7 @@
 #include "csv_reader.h"
 #include "decode_vin.h"
 #include "entry_reader.h"
+#include "input_messages.h"
 #include "input_start.h"
 #include "mapped_input.h"
 #include "options.h"
@@ -110,29 +111,6 @@ int PrintHelp() {
   return PrintText(help.pieces);
 }
 
-// Where the text of an entry came from, for the messages about it and --duplicates.
-std::string Numbered(bool rows, std::uint64_t number) {
-  return (rows ? "row " : "line ") + std::to_string(number);
-}
-
-// The words of the messages for a '?' that stands for something else.
-std::string ReplacedText(const platform::core::DecodedByte& replaced) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  if (replaced.replaced == platform::core::DecodedByte::Replaced::kNotUtf8) {
-    const char byte[] = {'\\', 'x', kHex[replaced.notUtf8 >> 4], kHex[replaced.notUtf8 & 0xF]};
-    return "byte " + std::string(byte, sizeof byte) + " is not UTF-8; read as ?";
-  }
-  std::string codePoint = "U+";
-  const int first = replaced.character > 0xFFFFF ? 20 : replaced.character > 0xFFFF ? 16 : 12;
-  for (int shift = first; shift >= 0; shift -= 4) {
-    codePoint += kHex[(replaced.character >> shift) & 0xF];
-  }
-  std::string utf8;
-  platform::core::AppendUtf8(utf8, replaced.character);
-  return ShownText(utf8) + " (" + codePoint +
-         ") has no Windows-1252 form; read as ?, as the window reads it";
-}
-
 // --jobs when not given: the cores this process may run on, where standard output is neither
 // a pipe nor a terminal (a pipe's reader or a person sets the pace there, and one thread keeps
 // up with either); standard input that is no regular file is decoded by one in any case.
@@ -207,7 +185,7 @@ class Run {
       auto row = [&](const InputRow& input) { DecodeRow(input, reader.Rows()); };
       const bool read = ReadStandardInput([&](std::string_view bytes) { reader.Feed(bytes, row); });
       if (read && !reader.Finish(row)) {
-        Message(Numbered(true, reader.Rows()) + ": a quoted cell has no closing quote");
+        Message(UnclosedQuoteMessage(reader.Rows()));
       }
       return out_.Flush() && !columnMissing_;
     }
@@ -629,7 +607,7 @@ class Run {
 
   void SayReplaced(const platform::core::DecodedByte& replaced, bool rows, std::uint64_t number) {
     if (replaced.replaced == platform::core::DecodedByte::Replaced::kNothing) return;
-    Message(Numbered(rows, number) + ": " + ReplacedText(replaced));
+    Message(ReplacedMessage(replaced, rows, number));
   }
 
   // Whether standard input is the file that standard output goes to, with more of it still to

@@ -294,6 +294,14 @@ class VinWasm {
     return this.exports.fv_list_entries_replaced();
   }
 
+  /// vindecode's messages about the list's input so far (each as it writes it after
+  /// "vindecode: "): `count` in all, the first few of them in `first`.
+  listMessages() {
+    const at = this.exports.fv_list_messages();
+    const text = this.text.decode(this.bytes().subarray(at, at + this.exports.fv_list_messages_size()));
+    return {count: this.exports.fv_list_message_count(), first: text.split('\n').slice(0, -1)};
+  }
+
   /// Of a UTF-8 list: whether its start is UTF-16's byte-order mark (nothing is read then).
   listIsUtf16() {
     return this.exports.fv_list_start_kind() === 2;

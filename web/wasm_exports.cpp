@@ -28,6 +28,7 @@
 #include "csv_reader.h"
 #include "decode_vin.h"
 #include "entry_reader.h"
+#include "input_messages.h"
 #include "input_start.h"
 #include "output_buffer.h"
 #include "record_writer.h"
@@ -208,8 +209,8 @@ struct ListRun {
     if (utf8Input) start.Finish([this](std::string_view text) { Read(text); });
     if (column == 0) {
       reader.Finish([this](std::string_view entry) { DecodeLine(entry); });
-    } else {
-      csv.Finish([this](const fendral::cli::InputRow& row) { DecodeRow(row); });
+    } else if (!csv.Finish([this](const fendral::cli::InputRow& row) { DecodeRow(row); })) {
+      Say(fendral::cli::UnclosedQuoteMessage(csv.Rows()));
     }
   }
 
@@ -247,7 +248,10 @@ struct ListRun {
   void Decode(std::string_view entry, double line, const platform::core::DecodedByte& replaced,
               const fendral::cli::InputRow* input) {
     ++entries;
-    if (replaced.replaced != platform::core::DecodedByte::Replaced::kNothing) ++entriesReplaced;
+    if (replaced.replaced != platform::core::DecodedByte::Replaced::kNothing) {
+      ++entriesReplaced;
+      Say(fendral::cli::ReplacedMessage(replaced, input != nullptr, static_cast<std::uint64_t>(line)));
+    }
     const bool shown = kept < tableLimit;
     // Past the table's rows only what the saved records and the count of rows needing a look
     // take is worked out.
@@ -260,6 +264,14 @@ struct ListRun {
       ++kept;
     }
   }
+
+  // One of vindecode's messages about its input: the first few are kept, all are counted.
+  void Say(const std::string& message) {
+    if (++messageCount > kKeptMessages) return;
+    messages += message;
+    messages += '\n';
+  }
+  static constexpr int kKeptMessages = 10;
 
   // The record as vindecode writes it with --check and --suggest.
   void Write(const EntryAnswer& answer, const fendral::cli::InputRow* input) {
@@ -294,6 +306,8 @@ struct ListRun {
   double entries = 0;
   double entriesReplaced = 0;
   double needingALook = 0;
+  double messageCount = 0;
+  std::string messages;  // UTF-8, each ending in LF
   std::u16string table;
 };
 
@@ -474,6 +488,14 @@ EMSCRIPTEN_KEEPALIVE int fv_list_flush() { return g_list && g_list->out.Flush() 
 EMSCRIPTEN_KEEPALIVE double fv_list_entries() { return g_list ? g_list->entries : 0; }
 EMSCRIPTEN_KEEPALIVE double fv_list_entries_replaced() { return g_list ? g_list->entriesReplaced : 0; }
 EMSCRIPTEN_KEEPALIVE double fv_list_needing_a_look() { return g_list ? g_list->needingALook : 0; }
+
+/// vindecode's messages about the list's input so far, as it writes them after "vindecode: "
+/// on its standard error: how many in all, and the first ones (UTF-8, each ending in LF).
+EMSCRIPTEN_KEEPALIVE double fv_list_message_count() { return g_list ? g_list->messageCount : 0; }
+EMSCRIPTEN_KEEPALIVE const char* fv_list_messages() { return g_list ? g_list->messages.data() : nullptr; }
+EMSCRIPTEN_KEEPALIVE std::uint32_t fv_list_messages_size() {
+  return g_list ? static_cast<std::uint32_t>(g_list->messages.size()) : 0;
+}
 
 /// The table rows kept since the last fv_list_take_table: where they are and how many units.
 EMSCRIPTEN_KEEPALIVE const char16_t* fv_list_table() { return g_list ? g_list->table.data() : nullptr; }

@@ -1,11 +1,22 @@
-// The "Decode a list" view: pasted text or an opened file goes to a worker that decodes it as
-// vindecode does; the view shows the progress, the first rows and the file to save, and where
-// asked each row's check and suggestion, the rows that need a look, and a row's explanation.
+// The "Decode a list" view: pasted text or an opened (or dropped) file goes to a worker that
+// decodes it as vindecode does; the view shows the progress, the first rows and the file to
+// save, and where asked each row's check and suggestion, the rows that need a look, and a row's
+// explanation. Records too many to hold well are written to a file chosen first, as they are
+// made, where the browser can.
 /* exported ListView */
 'use strict';
 
 const TABLE_ROWS = 1000;
 const SAVE_EXTENSIONS = {csv: '.csv', json: '.jsonl'};
+const OUTPUT_TYPES = {csv: 'text/csv', json: 'application/x-ndjson'};
+// Records of more than this are not held in the page for a Save link without asking first.
+const HELD_LIMIT = 256 * 1024 * 1024;
+// A screen reader is told of the progress no more often than this; of a run's end at once.
+const ANNOUNCE_INTERVAL_MS = 5000;
+// Chromium may fail to page the first large Blob of a fresh profile out to disk, leaving it
+// unreadable for good; a Blob made again from the same pieces then reads.
+const BLOB_ATTEMPTS = 5;
+const CANCELLED = 'Cancelled: nothing was saved.';
 // What the worker is asked to give for each row (vin_wasm.js's VIN_PARTS).
 const PARTS = {suggestion: 2, check: 4, number: 16, decodeSuggestion: 32};
 
@@ -33,8 +44,65 @@ const INPUT_KINDS = {
 
 function byteSize(n) {
   if (n < 1024) return count(n, 'byte', 'bytes');
-  if (n < 1024 * 1024) return `${(n / 1024).toFixed(1)} KiB`;
-  return `${(n / 1024 / 1024).toFixed(1)} MiB`;
+  const unit = Math.min(3, Math.floor(Math.log2(n) / 10));
+  return `${(n / 1024 ** unit).toFixed(1)} ${' KMG'[unit]}iB`;
+}
+
+async function readable(blob) {
+  try {
+    await blob.slice(0, 1).arrayBuffer();
+    await blob.slice(blob.size - 1).arrayBuffer();
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Where the records of a run go: held in the page, as Blobs of the worker's pieces (which the
+// browser may keep on disk), for a Save link at the end...
+class HeldRecords {
+  constructor(type) {
+    this.type = type;
+    this.pieces = [];
+  }
+
+  write(bytes) {
+    this.pieces.push(new Blob([bytes]));
+  }
+
+  /// The records as one Blob.
+  async close() {
+    for (let attempt = 0; attempt < BLOB_ATTEMPTS; attempt++) {
+      const blob = new Blob(this.pieces, {type: this.type});
+      if (blob.size === 0 || await readable(blob)) return blob;
+    }
+    throw new Error('the browser could not keep the records; try a shorter list');
+  }
+
+  abort() {
+    this.pieces = [];
+  }
+}
+
+// ... or written to a file chosen before the run, as they come; nothing of them is in the file
+// unless all are (the browser writes a file aside and puts it in place at the end).
+class SavedRecords {
+  constructor(handle, writable) {
+    this.name = handle.name;
+    this.writer = writable.getWriter();
+  }
+
+  write(bytes) {
+    return this.writer.write(bytes);
+  }
+
+  close() {
+    return this.writer.close();
+  }
+
+  abort() {
+    this.writer.abort().catch(() => {});
+  }
 }
 
 class ListView {
@@ -55,6 +123,11 @@ class ListView {
     this.warning = element('list-warning');
     this.progress = element('list-progress');
     this.status = element('list-status');
+    this.said = element('list-said');
+    this.saveTo = element('list-save-to');
+    this.hold = element('list-hold');
+    this.cancelButton = element('list-cancel');
+    this.messages = element('list-messages');
     this.needingALook = element('list-needing-a-look');
     this.caption = element('list-caption');
     this.head = element('list-head');
@@ -63,9 +136,11 @@ class ListView {
     this.lineHeads = [...this.head.cells].slice(1).map((cell) => cell.textContent);
     this.baseHeads = [...this.head.cells];
     this.worker = null;
+    this.run = null;  // the decode under way
     this.source = null;
     this.saveUrl = null;
     this.onlyNeedingALook = false;
+    this.announced = -Infinity;
 
     element('list-decode').addEventListener('click', () => {
       this.start({text: this.text.value, name: 'vins'});
@@ -103,6 +178,38 @@ class ListView {
     element('list-explanation-close').addEventListener('click', () => {
       this.explanation.hidden = true;
     });
+    this.cancelButton.addEventListener('click', () => {
+      if (!(this.run && this.run.made)) this.stop(CANCELLED);
+    });
+    this.hold.addEventListener('click', () => this.start(this.source, 'hold'));
+    this.saveTo.addEventListener('click', async () => {
+      let handle;
+      try {
+        handle = await showSaveFilePicker({suggestedName: this.saveName()});
+      } catch {
+        return;  // none chosen: the question stays
+      }
+      this.start(this.source, handle);
+    });
+    // A file dropped anywhere on the page is the list's input, not a page to go to.
+    const files = (event) => event.dataTransfer && event.dataTransfer.types.includes('Files');
+    for (const type of ['dragenter', 'dragover']) {
+      addEventListener(type, (event) => {
+        if (files(event)) event.preventDefault();
+      });
+    }
+    addEventListener('drop', (event) => {
+      if (!files(event)) return;
+      event.preventDefault();
+      const file = event.dataTransfer.files[0];
+      if (!file) return;
+      if (element('list-view').hidden) element('show-list').click();
+      this.open(file);
+    });
+  }
+
+  saveName() {
+    return `${this.source.name}-decoded${SAVE_EXTENSIONS[this.format.value]}`;
   }
 
   // A new file: its columns are not known until the worker has read its header row.
@@ -125,10 +232,12 @@ class ListView {
         (this.decodeSuggestions.checked ? PARTS.decodeSuggestion : 0);
   }
 
-  async start(source) {
-    const workerUrl = await this.workerUrl;
-    this.source = source;
+  /// Decodes `source` again with the options shown, its records going `to` a file's handle,
+  /// held for a Save link ('hold'), or, by default, held where they are not too many.
+  async start(source, to) {
+    this.stop();
     if (this.worker) this.worker.terminate();
+    this.source = source;
     this.clearSave();
     this.showHead();
     this.rows.replaceChildren();
@@ -136,35 +245,88 @@ class ListView {
     this.explanation.hidden = true;
     this.caption.textContent = '';
     this.warning.hidden = true;
+    this.messages.hidden = true;
     this.needingALook.hidden = true;
     this.progress.value = 0;
     this.shown = 0;
+    if (typeof Worker !== 'function') {
+      this.say('This browser has no Worker, in which the page decodes a list: ' +
+               'the list cannot be decoded here. The window still decodes one VIN at a time.', true);
+      return;
+    }
     if (source.file && source.file.size === 0) {
-      this.say(`The file "${source.file.name}" is empty: there is no VIN in it.`);
+      this.say(`The file "${source.file.name}" is empty: there is no VIN in it.`, true);
     } else {
-      this.say(source.file ? `Reading "${source.file.name}"…` : 'Decoding…');
+      this.say(source.file ? `Reading "${source.file.name}"…` : 'Decoding…', true);
     }
     const format = this.format.value;
-    const worker = new Worker(workerUrl);
-    this.worker = worker;
-    worker.onmessage = ({data}) => {
-      if (worker === this.worker) this.receive(data, source, format);
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      if (worker === this.worker) this.say(`The list could not be decoded: ${event.message}`);
-    };
-    worker.postMessage({
-      type: 'decode',
-      module: await this.wasmModule,
-      file: source.file,
-      text: source.file ? undefined : source.text,
-      format,
-      tableLimit: TABLE_ROWS,
-      parts: this.parts(),
-      onlyNeedingALook: this.onlyNeedingALook,
-      column: source.file ? Number(this.column.value) : 0,
-    });
+    const run = {source};
+    this.run = run;
+    this.cancelButton.hidden = false;
+    try {
+      const [workerUrl, module] = await Promise.all([this.workerUrl, this.wasmModule]);
+      run.records = typeof to === 'object' ? new SavedRecords(to, await to.createWritable()) :
+        new HeldRecords(OUTPUT_TYPES[format]);
+      if (run !== this.run) return run.records.abort();
+      const worker = new Worker(workerUrl);
+      this.worker = worker;
+      // One message at a time: a piece of the records is written before the next is taken.
+      let queue = Promise.resolve();
+      worker.onmessage = ({data}) => {
+        queue = queue.then(() => worker === this.worker && this.receive(data, run)).catch((error) => this.fail(run, error));
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        this.fail(run, event);
+      };
+      worker.postMessage({
+        type: 'decode',
+        module,
+        file: source.file,
+        text: source.file ? undefined : source.text,
+        format,
+        tableLimit: TABLE_ROWS,
+        parts: this.parts(),
+        onlyNeedingALook: this.onlyNeedingALook,
+        column: source.file ? Number(this.column.value) : 0,
+        askAbove: to ? 0 : HELD_LIMIT,
+      });
+    } catch (error) {
+      this.fail(run, error);
+    }
+  }
+
+  /// Ends the decode under way, if any, its records thrown away; says `why`.
+  stop(why) {
+    const buttons = [this.saveTo, this.hold, this.cancelButton];
+    const focused = buttons.includes(document.activeElement);
+    for (const button of buttons) button.hidden = true;
+    if (focused) document.getElementById('list-decode').focus();
+    if (why) this.say(why, true);
+    const run = this.run;
+    this.run = null;
+    if (!run) return;
+    if (this.worker) this.worker.terminate();
+    this.worker = null;
+    if (run.records) run.records.abort();
+  }
+
+  fail(run, error) {
+    if (run === this.run) this.stop(`The list could not be decoded: ${error.message}`);
+  }
+
+  // Records too many to hold well: where they are to go is asked before the run.
+  ask(size) {
+    this.stop();
+    const picker = typeof showSaveFilePicker === 'function';
+    this.say(`The records come to about ${byteSize(size)} of ${this.format.selectedOptions[0].text}, ` +
+             `more than this page holds well (${byteSize(HELD_LIMIT)}). ` + (picker ?
+      'Save them to a file, and they are written there as they are made.' :
+      'This browser can only hold them here until they are saved, which may take all its memory.'), true);
+    this.saveTo.hidden = !picker;
+    this.hold.hidden = false;
+    this.cancelButton.hidden = false;
+    (picker ? this.saveTo : this.hold).focus();
   }
 
   // The table's head: the decoded columns, and those the options ask for.
@@ -182,10 +344,17 @@ class ListView {
     this.head.replaceChildren(...cells);
   }
 
-  receive(message, source, format) {
+  async receive(message, run) {
     switch (message.type) {
+      case 'output':
+        await run.records.write(message.bytes);
+        this.worker.postMessage({type: 'taken', bytes: message.bytes}, [message.bytes.buffer]);
+        break;
+      case 'estimate':
+        this.ask(message.bytes);
+        break;
       case 'input':
-        this.warning.textContent = INPUT_KINDS[message.kind](source.file.name);
+        this.warning.textContent = INPUT_KINDS[message.kind](run.source.file.name);
         this.warning.hidden = false;
         break;
       case 'progress':
@@ -197,7 +366,7 @@ class ListView {
         }
         break;
       case 'done':
-        this.finish(message, source, format);
+        await this.finish(message, run);
         break;
       case 'header':
         this.showColumns(message.names);
@@ -206,7 +375,7 @@ class ListView {
         this.showExplanation(message);
         break;
       case 'error':
-        this.say(`The list could not be decoded: ${message.message}`);
+        this.fail(run, message);
         break;
     }
   }
@@ -271,14 +440,21 @@ class ListView {
     document.getElementById('list-explanation-close').focus();
   }
 
-  finish({entries, unmapped, replaced, needingALook, blob}, source, format) {
+  async finish({entries, unmapped, replaced, needingALook, messages, size}, run) {
+    const {source, records} = run;
+    run.made = true;  // every record: past Cancel now, they are saved or kept
+    const blob = await records.close();
+    this.run = null;
+    this.stop();
     this.progress.value = 1;
-    const name = `${source.name}-decoded${SAVE_EXTENSIONS[format]}`;
-    this.saveUrl = URL.createObjectURL(blob);
-    this.save.href = this.saveUrl;
-    this.save.download = name;
-    this.save.setAttribute('aria-disabled', 'false');
-    this.save.textContent = `Save ${name} (${byteSize(blob.size)})`;
+    if (blob) {
+      const name = this.saveName();
+      this.saveUrl = URL.createObjectURL(blob);
+      this.save.href = this.saveUrl;
+      this.save.download = name;
+      this.save.setAttribute('aria-disabled', 'false');
+      this.save.textContent = `Save ${name} (${byteSize(size)})`;
+    }
     const what = this.onlyNeedingALook ? ['VIN that needs a look', 'VINs that need a look'] : ['VIN', 'VINs'];
     const of = this.onlyNeedingALook ? needingALook : entries;
     this.caption.textContent = of > this.shown ?
@@ -302,7 +478,13 @@ class ListView {
                 'became "?", as the window takes them.');
     }
     if (this.check.checked && entries > 0 && needingALook === 0) said.push('Every VIN checks ok.');
-    this.say(said.join(' '));
+    if (!blob) said.push(`Saved in "${records.name}" (${byteSize(size)}).`);
+    this.say(said.join(' '), true);
+    // vindecode's messages about the input, as it writes them on its standard error.
+    const more = messages.count - messages.first.length;
+    this.messages.textContent = messages.first.map((text) => `vindecode: ${text}\n`).join('') +
+        (more > 0 ? `… and ${count(more, 'more message', 'more messages')}` : '');
+    this.messages.hidden = messages.count === 0;
     if (this.check.checked && (needingALook > 0 || this.onlyNeedingALook)) {
       this.needingALook.textContent = this.onlyNeedingALook ?
         `Showing the ${count(needingALook, 'row', 'rows')} that need a look: show all` :
@@ -320,7 +502,12 @@ class ListView {
     this.save.textContent = 'Save';
   }
 
-  say(text) {
+  // Shows `text`, and tells a screen reader of it where that is `now` or it has heard nothing
+  // for a while.
+  say(text, now = false) {
     this.status.textContent = text;
+    if (!now && performance.now() - this.announced < ANNOUNCE_INTERVAL_MS) return;
+    this.said.textContent = text;
+    this.announced = performance.now();
   }
 }

@@ -1,60 +1,61 @@
 // The list view's worker: decodes a pasted text or an opened file through the decoder's
-// WebAssembly, streaming, and gathers the records into a Blob; the page gets only the rows its
-// table shows. Runs after vin_wasm.js in the same script.
+// WebAssembly, streaming, and hands the records to the page in pieces as they are made, to save
+// or to hold; the page gets only the rows its table shows. Runs after vin_wasm.js in the same
+// script.
 /* global VinWasm, VIN_PARTS */
 'use strict';
 
 const PROGRESS_INTERVAL_MS = 50;
-// Records are gathered in pieces of this size and make one Blob at the end. Chromium turns a
-// large Blob built in steps out of Blobs unreadable once it is paged to disk (seen from some
-// 500 MB on); one Blob of plain pieces stays readable, at the cost of holding them meanwhile.
-const PIECE_SIZE = 8 * 1024 * 1024;
-const BLOB_ATTEMPTS = 5;
-const OUTPUT_TYPES = {csv: 'text/csv', json: 'application/x-ndjson'};
+// Records go to the page in pieces of this size, at most PIECES_IN_FLIGHT of them not yet taken:
+// however fast the decoder and however slow the file being written, what waits stays small.
+const PIECE_SIZE = 1 << 20;
+const PIECES_IN_FLIGHT = 4;
+// Where asked, once this much input is decoded, the records' size is told before going on.
+const SAMPLE_SIZE = 1 << 20;
 
-class OutputBlob {
-  constructor(type) {
-    this.type = type;
-    this.pieces = [];
+// The records made, a piece at a time, transferred to the page as each fills.
+class OutputPieces {
+  constructor() {
     this.piece = new Uint8Array(PIECE_SIZE);
     this.used = 0;
+    this.size = 0;
+    this.inFlight = 0;
+    this.taken = null;
+    this.spare = [];  // pieces the page has given back
   }
 
   add(bytes) {
+    this.size += bytes.length;
     while (bytes.length > 0) {
       const taken = Math.min(bytes.length, PIECE_SIZE - this.used);
       this.piece.set(bytes.subarray(0, taken), this.used);
       this.used += taken;
       bytes = bytes.subarray(taken);
-      if (this.used === PIECE_SIZE) {
-        this.pieces.push(this.piece);
-        this.piece = new Uint8Array(PIECE_SIZE);
-        this.used = 0;
-      }
+      if (this.used === PIECE_SIZE) this.send();
     }
   }
 
-  async finish() {
-    const pieces = [...this.pieces, this.piece.subarray(0, this.used)];
-    this.pieces = [];
-    this.piece = null;
-    // Chromium may fail to page the first large Blob of a fresh profile out to disk, leaving
-    // it unreadable for good; a Blob made again from the same pieces then reads.
-    for (let attempt = 0; attempt < BLOB_ATTEMPTS; attempt++) {
-      const blob = new Blob(pieces, {type: this.type});
-      if (await readable(blob)) return blob;
-    }
-    throw new Error('the browser could not keep the records; try a shorter list');
+  send() {
+    if (this.used === 0) return;
+    const bytes = this.used === PIECE_SIZE ? this.piece : this.piece.slice(0, this.used);
+    postMessage({type: 'output', bytes}, [bytes.buffer]);
+    this.inFlight++;
+    this.piece = this.spare.pop() || new Uint8Array(PIECE_SIZE);
+    this.used = 0;
   }
-}
 
-async function readable(blob) {
-  try {
-    await blob.slice(0, 1).arrayBuffer();
-    await blob.slice(blob.size - 1).arrayBuffer();
-    return true;
-  } catch {
-    return false;
+  // The page has taken a piece, and given back its memory to fill again.
+  onTaken(bytes) {
+    if (bytes.length === PIECE_SIZE) this.spare.push(bytes);
+    this.inFlight--;
+    if (this.taken) this.taken();
+  }
+
+  /// Waits until the page has taken enough of the pieces sent (all of them, `all`).
+  async drained(all = false) {
+    while (this.inFlight > (all ? 0 : PIECES_IN_FLIGHT)) {
+      await new Promise((resolve) => (this.taken = resolve));
+    }
   }
 }
 
@@ -78,24 +79,39 @@ const UTF16_ENCODINGS = {utf16le: 'utf-16le', utf16be: 'utf-16be'};
 const HEADER_PROBE = 64 * 1024;
 
 let decoder = null;
+let output = null;
 
-// A file's bytes in chunks as vindecode reads them, UTF-8; UTF-16 is turned into UTF-8 first.
-// Calls `onChunk(bytes, fileBytes)` with how many of the file's bytes each stands for.
-async function readFile(file, kind, onChunk) {
+// A file's bytes in chunks as vindecode reads them, UTF-8 (UTF-16 is turned into UTF-8 first),
+// each with how many of the file's bytes it stands for.
+async function* fileChunks(file, kind) {
   const utf16 = kind in UTF16_ENCODINGS ? new TextDecoder(UTF16_ENCODINGS[kind]) : null;
   const utf8 = new TextEncoder();
   const reader = file.stream().getReader();
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
-    onChunk(utf16 ? utf8.encode(utf16.decode(value, {stream: true})) : value, value.length);
+  try {
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      yield [utf16 ? utf8.encode(utf16.decode(value, {stream: true})) : value, value.length];
+    }
+    if (utf16) yield [utf8.encode(utf16.decode()), 0];
+  } finally {
+    reader.cancel();
   }
-  if (utf16) onChunk(utf8.encode(utf16.decode()), 0);
 }
 
-async function decodeList({module, file, text, format, tableLimit, parts, onlyNeedingALook, column}) {
+// Pasted text, at hand whole already, in pieces that keep each surrogate pair whole.
+function* textPieces(text) {
+  for (let at = 0; at < text.length;) {
+    let end = Math.min(at + SAMPLE_SIZE, text.length);
+    if (/[\ud800-\udbff]/.test(text[end - 1])) end++;
+    yield [text.slice(at, end), end - at];
+    at = end;
+  }
+}
+
+async function decodeList({module, file, text, format, tableLimit, parts, onlyNeedingALook, column, askAbove}) {
   decoder = await VinWasm.instantiate(module);
-  const output = new OutputBlob(OUTPUT_TYPES[format]);
+  output = new OutputPieces();
   let kind = null;
   if (file) {
     const start = new Uint8Array(await file.slice(0, HEADER_PROBE).arrayBuffer());
@@ -119,35 +135,51 @@ async function decodeList({module, file, text, format, tableLimit, parts, onlyNe
     const rows = decoder.takeRows();
     postMessage({type: 'progress', done, total, entries: decoder.listEntries(), rows});
   };
+  // Whether to go on: where the records will be more than `askAbove`, their size as the first
+  // part of the input makes them is told, and the page asks where they are to go.
+  const goOn = async () => {
+    report(false);
+    if (askAbove && done >= SAMPLE_SIZE && done < total) {
+      const estimate = output.size * total / done;
+      if (estimate > askAbove) {
+        postMessage({type: 'estimate', bytes: estimate});
+        return false;
+      }
+      askAbove = 0;
+    }
+    await output.drained();
+    return true;
+  };
 
-  if (file) {
-    await readFile(file, kind, (bytes, fileBytes) => {
-      decoder.feedList(bytes);
-      done += fileBytes;
-      report(false);
-    });
-  } else {
-    // Pasted text is Windows-1252, as the window's entry field would take it.
-    unmapped = decoder.feedListText(text, (now) => {
-      done = now;
-      report(false);
-    });
+  // Pasted text is Windows-1252, as the window's entry field would take it.
+  for await (const [piece, size] of file ? fileChunks(file, kind) : textPieces(text)) {
+    if (file) decoder.feedList(piece);
+    else unmapped += decoder.feedListText(piece);
+    done += size;
+    if (!await goOn()) return;
   }
   decoder.finishList();
   if (decoder.listColumnMissing()) throw new Error(`the header row has no column ${column}`);
   report(true);
+  output.send();
+  await output.drained(true);
   postMessage({
     type: 'done',
     entries: decoder.listEntries(),
     needingALook: decoder.listNeedingALook(),
     replaced: file ? decoder.listEntriesReplaced() : 0,
+    messages: decoder.listMessages(),
     unmapped,
-    blob: await output.finish(),
+    size: output.size,
   });
 }
 
 self.onmessage = async ({data}) => {
   try {
+    if (data.type === 'taken') {
+      output.onTaken(data.bytes);
+      return;
+    }
     if (data.type === 'explain') {
       const answer = decoder && decoder.answer(data.entry, VIN_PARTS.explanation);
       if (answer) postMessage({type: 'explanation', entry: data.entry, lines: answer.explanation});
