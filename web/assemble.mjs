@@ -9,7 +9,7 @@ import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {promisify} from 'node:util';
 
-import {writeSite} from './site/site.mjs';
+import {siteHead, writeSite} from './site/site.mjs';
 
 const [wasmPath, programPath, iconPath, version, out] = process.argv.slice(2);
 if (!out) {
@@ -53,15 +53,17 @@ const [DECODER, PROGRAM, WORKER, SCRIPT] = await Promise.all([
   minified(binding + source('page/list_worker.js')),
   minified(backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
 ].map(gzipped)).finally(() => rmSync(scratch, {recursive: true}));
-const page = fill(source('page/page.html'), {
+const pageValues = {
   ICON: `data:image/x-icon;base64,${readFileSync(iconPath).toString('base64')}`,
   STYLE: minified(source('page/page.css') + backend('web_backend.css'), 'css'),
   DECODER, PROGRAM, WORKER, SCRIPT,
-});
+};
+const page = fill(source('page/page.html'), {...pageValues, SITE: ''});
 mkdirSync(out, {recursive: true});
 writeFileSync(join(out, 'fendral-vin-decoder.html'), page);
 // The same page as a site that installs as an app, where it is served.
-writeSite(join(out, 'site'), page, readFileSync(iconPath), DESCRIPTION);
+writeSite(join(out, 'site'), fill(source('page/page.html'), {...pageValues, SITE: siteHead()}),
+    readFileSync(iconPath), DESCRIPTION);
 
 // The npm package: the program's version as semantic versioning (2.01 is 2.1.0).
 const [major, minor = '0'] = version.split('.');

@@ -156,16 +156,6 @@ class ListInputTest(ListTest):
         self.wait_for_save()
         self.assertFalse(self.displayed("#list-messages"))
 
-    def test_without_worker_the_view_says_so(self):
-        self.with_script("delete window.Worker")
-        self.reload()
-        self.open_list_view()
-        self.element("#list-text").send_keys("RM23N0A123456")
-        self.element("#list-decode").click()
-        self.wait_for(lambda: "no Worker" in self.status(), "the missing Worker named")
-        self.assertIn("The window still decodes", self.status())
-        self.assertFalse(self.displayed("#list-cancel"))
-
     def test_records_too_many_to_hold_are_asked_about_and_cancel_keeps_the_page(self):
         self.with_script("delete window.showSaveFilePicker")  # as in browsers without it
         self.reload()

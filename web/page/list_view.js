@@ -249,11 +249,6 @@ class ListView {
     this.needingALook.hidden = true;
     this.progress.value = 0;
     this.shown = 0;
-    if (typeof Worker !== 'function') {
-      this.say('This browser has no Worker, in which the page decodes a list: ' +
-               'the list cannot be decoded here. The window still decodes one VIN at a time.', true);
-      return;
-    }
     if (source.file && source.file.size === 0) {
       this.say(`The file "${source.file.name}" is empty: there is no VIN in it.`, true);
     } else {

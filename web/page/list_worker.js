@@ -140,6 +140,8 @@ async function decodeList({module, file, text, format, tableLimit, parts, onlyNe
   const goOn = async () => {
     report(false);
     if (askAbove && done >= SAMPLE_SIZE && done < total) {
+      // What the decoder still holds in its buffer (up to a MiB) counts too.
+      decoder.exports.fv_list_flush();
       const estimate = output.size * total / done;
       if (estimate > askAbove) {
         postMessage({type: 'estimate', bytes: estimate});

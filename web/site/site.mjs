@@ -1,7 +1,8 @@
 // The page as a site to serve from a web server, where it installs as an app that opens with no
 // network: the page as index.html, its web app manifest with the program's icons, and the
-// service worker that keeps them. The page links the manifest and registers the worker itself,
-// where it is served over HTTP(S).
+// service worker that keeps them. The site's page links the manifest and registers the worker
+// itself (siteHead), where it is served over HTTP(S); the one-file page names neither, so that
+// served from any other folder it asks for nothing that is not there.
 import {createHash} from 'node:crypto';
 import {mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
@@ -16,7 +17,15 @@ const ICON_SIZES = [192, 512];
 const MANIFEST = 'manifest.webmanifest';
 const WORKER = 'service-worker.js';
 
-/// Writes the site into `folder`: `page` (the one-file page, as text) and what goes beside it,
+/// The lines that make the page the site's: the manifest's link and the worker's registration,
+/// on http(s) only (a page opened from disk registers nothing).
+export function siteHead() {
+  return "<script>if(/^https?:$/.test(location.protocol)){document.head.insertAdjacentHTML(" +
+      `'beforeend','<link rel="manifest" href="${MANIFEST}">');navigator.serviceWorker?.register(` +
+      `'${WORKER}').catch(()=>{})}</script>\n`;
+}
+
+/// Writes the site into `folder`: `page` (the site's page, siteHead() in its head, as text) and what goes beside it,
 /// the icons made from `ico` (the program's icon file); `description` says what the app does.
 export function writeSite(folder, page, ico, description) {
   rmSync(folder, {recursive: true, force: true});
