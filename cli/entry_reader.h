@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "vin_entry.h"
@@ -82,7 +83,7 @@ class EntryBuilder {
 
 /// The first CR or LF in [at, end), or end. Written by hand for speed: lines are short, and a
 /// library call per line (or per byte, to look for two bytes at once) cost more than the rest
-/// of reading; sixteen bytes are tested at a time where there is SSE2.
+/// of reading; sixteen bytes are tested at a time where there is SSE2, else eight in a word.
 inline const char* FindLineEnd(const char* at, const char* end) {
 #if defined(__SSE2__)
   for (; end - at >= 16; at += 16) {
@@ -90,6 +91,21 @@ inline const char* FindLineEnd(const char* at, const char* end) {
     const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
     if (ends != 0) return at + std::countr_zero(static_cast<unsigned>(ends));
+  }
+#else
+  if constexpr (std::endian::native == std::endian::little) {
+    // A byte of the word equal to LF or CR is zero after the XOR; (x - 1) & ~x sets the top bit
+    // of a zero byte, and of no byte below the first zero, which is the one wanted.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    for (; end - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t lf = word ^ (kOnes * '\n');
+      const std::uint64_t cr = word ^ (kOnes * '\r');
+      const std::uint64_t ends = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kTops;
+      if (ends != 0) return at + std::countr_zero(ends) / 8;
+    }
   }
 #endif
   while (at != end && *at != '\n' && *at != '\r') ++at;
