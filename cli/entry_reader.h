@@ -81,18 +81,9 @@ class EntryBuilder {
   bool textAfterKept_ = false;
 };
 
-/// The first CR or LF in [at, end), or end. Written by hand for speed: lines are short, and a
-/// library call per line (or per byte, to look for two bytes at once) cost more than the rest
-/// of reading; sixteen bytes are tested at a time where there is SSE2, else eight in a word.
-inline const char* FindLineEnd(const char* at, const char* end) {
-#if defined(__SSE2__)
-  for (; end - at >= 16; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
-    if (ends != 0) return at + std::countr_zero(static_cast<unsigned>(ends));
-  }
-#else
+/// FindLineEnd's way where there is no SSE2: eight bytes tested in a word (on a little-endian
+/// machine; elsewhere byte by byte).
+inline const char* FindLineEndInWords(const char* at, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     // A byte of the word equal to LF or CR is zero after the XOR; (x - 1) & ~x sets the top bit
     // of a zero byte, and of no byte below the first zero, which is the one wanted.
@@ -107,9 +98,26 @@ inline const char* FindLineEnd(const char* at, const char* end) {
       if (ends != 0) return at + std::countr_zero(ends) / 8;
     }
   }
-#endif
   while (at != end && *at != '\n' && *at != '\r') ++at;
   return at;
+}
+
+/// The first CR or LF in [at, end), or end. Written by hand for speed: lines are short, and a
+/// library call per line (or per byte, to look for two bytes at once) cost more than the rest
+/// of reading; sixteen bytes are tested at a time where there is SSE2, else eight in a word.
+inline const char* FindLineEnd(const char* at, const char* end) {
+#if defined(__SSE2__)
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+    if (ends != 0) return at + std::countr_zero(static_cast<unsigned>(ends));
+  }
+  while (at != end && *at != '\n' && *at != '\r') ++at;
+  return at;
+#else
+  return FindLineEndInWords(at, end);
+#endif
 }
 
 /// Splits a byte stream into lines, each ended by LF, CR LF or a lone CR, and hands each line's
