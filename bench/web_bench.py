@@ -3,10 +3,11 @@
   - one decode in the window: Enter pressed in the entry until the eight lines are in the page
     and until the next frame, against the next frame after pressing nothing;
   - the list view: 1,000,000 VINs of real shape decoded into a CSV ready to save, against
-    vindecode doing the same natively; and once each, with the peak memory of the page's
-    renderer and of the browser: a file of 1 GiB saved to a file as it is decoded (the page
-    served from this machine's loopback, the file the browser writes in the page's own
-    storage), and a file of 200 MiB whose records are held for a Save link.
+    vindecode doing the same natively, timed through the driver and by the page itself; and
+    once each, with the peak memory of the page's renderer and of the browser: a file of 1 GiB
+    saved to a file as it is decoded (the page served from this machine's loopback, the file the
+    browser writes in the page's own storage), and a file of 200 MiB whose records are held for
+    a Save link.
 Prints median and minimum of each. Run by scripts/bench-web."""
 
 import functools
@@ -101,11 +102,32 @@ def decode_in_window(driver):
            lines["floor"])
 
 
+# The page's own time for a list: from the file input's change event (caught on the window,
+# before the page's handler) until the Save link is enabled, free of the driver's round trips.
+WATCH_LIST_SCRIPT = """
+const save = document.querySelector('#list-save');
+window.listTimes = {};
+window.addEventListener('change', () => { window.listTimes.start = performance.now(); },
+    {capture: true, once: true});
+const observer = new MutationObserver(() => {
+  if (save.getAttribute('aria-disabled') === 'false') {
+    window.listTimes.ready = performance.now();
+    observer.disconnect();
+  }
+});
+observer.observe(save, {attributes: true, attributeFilter: ['aria-disabled']});
+"""
+
+
 def list_decode(driver, path):
-    """Opens `path` in the list view and waits until its records are ready to save."""
+    """Opens `path` in the list view, waits until its records are ready to save and returns
+    the page's own milliseconds for it."""
+    driver.execute_script(WATCH_LIST_SCRIPT)
     driver.find_element(By.CSS_SELECTOR, "#list-file").send_keys(str(path))
     while driver.find_element(By.CSS_SELECTOR, "#list-save").get_attribute("aria-disabled") != "false":
         time.sleep(0.005)
+    times = driver.execute_script("return window.listTimes")
+    return times["ready"] - times["start"]
 
 
 def wait_until(condition, seconds=900):
@@ -210,12 +232,15 @@ def main():
                 native.append(1000 * (time.perf_counter() - start))
         driver.get(PAGE.as_uri())
         driver.find_element(By.CSS_SELECTOR, "#show-list").click()
-        decoded = []
+        decoded, in_page = [], []
         for _ in range(LIST_RUNS):
             start = time.perf_counter()
-            list_decode(driver, path)
+            in_page.append(list_decode(driver, path))
             decoded.append(1000 * (time.perf_counter() - start))
-        report(f"list view, {LIST_SIZE:,} VINs to CSV", decoded, "vindecode --jobs=1 file to file", native)
+        report(f"list view, {LIST_SIZE:,} VINs to CSV, through the driver", decoded,
+               "vindecode --jobs=1 file to file", native)
+        report(f"list view, {LIST_SIZE:,} VINs to CSV, file chosen to Save enabled", in_page,
+               "vindecode --jobs=1 file to file", native)
     finally:
         stop_browser(driver)
     large_lists(work)

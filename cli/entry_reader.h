@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "vin_entry.h"
@@ -80,9 +81,30 @@ class EntryBuilder {
   bool textAfterKept_ = false;
 };
 
+/// FindLineEnd's way where there is no SSE2: eight bytes tested in a word (on a little-endian
+/// machine; elsewhere byte by byte).
+inline const char* FindLineEndInWords(const char* at, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // A byte of the word equal to LF or CR is zero after the XOR; (x - 1) & ~x sets the top bit
+    // of a zero byte, and of no byte below the first zero, which is the one wanted.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    for (; end - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t lf = word ^ (kOnes * '\n');
+      const std::uint64_t cr = word ^ (kOnes * '\r');
+      const std::uint64_t ends = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kTops;
+      if (ends != 0) return at + std::countr_zero(ends) / 8;
+    }
+  }
+  while (at != end && *at != '\n' && *at != '\r') ++at;
+  return at;
+}
+
 /// The first CR or LF in [at, end), or end. Written by hand for speed: lines are short, and a
 /// library call per line (or per byte, to look for two bytes at once) cost more than the rest
-/// of reading; sixteen bytes are tested at a time where there is SSE2.
+/// of reading; sixteen bytes are tested at a time where there is SSE2, else eight in a word.
 inline const char* FindLineEnd(const char* at, const char* end) {
 #if defined(__SSE2__)
   for (; end - at >= 16; at += 16) {
@@ -91,9 +113,11 @@ inline const char* FindLineEnd(const char* at, const char* end) {
                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
     if (ends != 0) return at + std::countr_zero(static_cast<unsigned>(ends));
   }
-#endif
   while (at != end && *at != '\n' && *at != '\r') ++at;
   return at;
+#else
+  return FindLineEndInWords(at, end);
+#endif
 }
 
 /// Splits a byte stream into lines, each ended by LF, CR LF or a lone CR, and hands each line's

@@ -492,14 +492,6 @@ char* AppendReadyRecord(char* out, std::string_view vin, const DecodedVehicle& v
   }
 }
 
-// The web build writes column by column: the pieces' code would not fit the page's size limit
-// (web/page-size-limit), and the page's lists are short beside vindecode's.
-#if defined(__EMSCRIPTEN__)
-constexpr bool kWriteMadeAhead = false;
-#else
-constexpr bool kWriteMadeAhead = true;
-#endif
-
 bool HasCombinations(const DecodedVehicle& vehicle) {
   const DecodeCombinations& c = vehicle.combinations;
   return c.yearAndMake != DecodeCombinations::kNone && c.model != DecodeCombinations::kNone &&
@@ -665,7 +657,7 @@ void RecordWriter::PutRecord(std::string_view vin, const DecodedVehicle& vehicle
   if (advice == nullptr) {
     char* out = out_.Reserve(kRecordRoom);
     if (format_ == Format::kText && !first_) *out++ = '\n';
-    if (kWriteMadeAhead && HasCombinations(vehicle)) {
+    if (HasCombinations(vehicle)) {
       switch (format_) {
         case Format::kText: out = AppendReadyRecord<Format::kText>(out, vin, vehicle, formulas_); break;
         case Format::kJson: out = AppendReadyRecord<Format::kJson>(out, vin, vehicle, formulas_); break;

@@ -69,6 +69,34 @@ TEST(EntryReader, SameEntriesWhereverTheInputIsCut) {
 
 // The start of standard input, however it is cut: a UTF-8 byte-order mark dropped, UTF-16's
 // recognised, and bytes that only begin like a mark passed on whole.
+// Both ways of finding a line end (SSE2 here, words in the web build) find the first CR or LF
+// at every place in texts of up to three words, among the bytes next to CR and LF, their
+// twins from 0x80 on, and with a second line end after the first, where a borrow could mark a
+// byte that is none.
+TEST(FindLineEnd, FindsTheFirstCrOrLfAtEveryPlace) {
+  const std::string fillers[] = {"ABCDEFGH", std::string("\x0B\x0C\x0E\x09\x00\x8A\x8D\xFF", 8),
+                                 "\x8A\x8D\x8A\x8D\x8A\x8D\x8A\x8D"};
+  for (const std::string& filler : fillers) {
+    for (std::size_t length = 0; length <= 24; ++length) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text += filler[i % filler.size()];
+      for (const char ending : {'\n', '\r'}) {
+        for (std::size_t first = 0; first <= length; ++first) {  // `length`: no line end
+          std::string line = text;
+          if (first < length) line[first] = ending;
+          if (first + 1 < length) line[first + 1] = '\n';
+          const char* const begin = line.data();
+          const char* const end = begin + line.size();
+          SCOPED_TRACE(testing::Message() << "filler " << &filler - fillers << ", length " << length
+                                          << ", line end at " << first);
+          EXPECT_EQ(FindLineEnd(begin, end) - begin, static_cast<std::ptrdiff_t>(first));
+          EXPECT_EQ(FindLineEndInWords(begin, end) - begin, static_cast<std::ptrdiff_t>(first));
+        }
+      }
+    }
+  }
+}
+
 TEST(InputStart, DropsTheUtf8MarkAndRecognisesUtf16) {
   struct Case {
     std::string input;

@@ -256,6 +256,10 @@ struct ListRun {
     // Past the table's rows only what the saved records and the count of rows needing a look
     // take is worked out.
     const std::uint32_t asked = shown ? parts : parts & (kCheck | kSuggestion | kDecodeSuggestion);
+    if (asked == 0 && input == nullptr) {  // the record alone, for most lines of a long list
+      if (writer) writer->Write(entry, fendral::DecodeVin(fendral::VinEntry(entry)));
+      return;
+    }
     const EntryAnswer answer(entry, asked);
     if (writer) Write(answer, input);
     if (!answer.ok()) ++needingALook;
