@@ -4,8 +4,11 @@
 // vindecode reads its UTF-8 input into them as the window would hold the same text typed. The
 // names are the dialog manager's, in its namespace, which holds most of their users.
 
+#include <array>
 #include <string>
 #include <string_view>
+
+#include "utf8.h"
 
 namespace platform::core {
 
@@ -33,11 +36,12 @@ class Utf8Decoder {
   /// Takes the next byte of the text; calls `out(DecodedByte)` for each byte it completes.
   template <typename Out>
   void Put(unsigned char byte, Out&& out) {
-    if (needed_ > 0) {
-      if ((byte & 0xC0) == 0x80) {
+    if (taken_ > 0) {
+      if (Utf8Continues(lead_, taken_, byte)) {
         character_ = (character_ << 6) | (byte & 0x3F);
-        if (++taken_ < needed_) return;
-        needed_ = 0;
+        sequence_[static_cast<std::size_t>(taken_)] = byte;
+        if (++taken_ < lead_.length) return;
+        taken_ = 0;
         const char mapped = Windows1252Of(character_);
         if (mapped == '?') {
           out(DecodedByte{'?', DecodedByte::Replaced::kCharacter, character_});
@@ -46,30 +50,28 @@ class Utf8Decoder {
         }
         return;
       }
-      End(out);  // a sequence cut short: its bytes are not UTF-8; this byte starts afresh
+      End(out);  // what came so far begins no well-formed character; this byte starts afresh
     }
     if (byte < 0x80) {
       out(DecodedByte{static_cast<char>(byte)});
-    } else if (byte >= 0xC0) {
-      lead_ = byte;
-      needed_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    } else if (const Utf8Lead lead = Utf8LeadOf(byte); lead.length != 0) {
+      lead_ = lead;
+      sequence_[0] = byte;
       taken_ = 1;
-      character_ = byte & (0x7F >> needed_);
+      character_ = byte & (0x7F >> lead.length);
     } else {
       out(NotUtf8(byte));
     }
   }
 
   /// Whether a character of several bytes has begun and not yet ended.
-  bool Open() const { return needed_ > 0; }
+  bool Open() const { return taken_ > 0; }
 
   /// Ends the text: a sequence still open gives a '?' for each of its bytes.
   template <typename Out>
   void End(Out&& out) {
-    if (needed_ == 0) return;
-    out(NotUtf8(lead_));
-    for (int i = 1; i < taken_; ++i) out(NotUtf8(0x80));
-    needed_ = 0;
+    for (int i = 0; i < taken_; ++i) out(NotUtf8(sequence_[static_cast<std::size_t>(i)]));
+    taken_ = 0;
   }
 
  private:
@@ -78,13 +80,14 @@ class Utf8Decoder {
   }
 
   char32_t character_ = 0;
-  unsigned char lead_ = 0;
-  int needed_ = 0;  // the length of the open sequence, or 0
-  int taken_ = 0;
+  Utf8Lead lead_;
+  std::array<unsigned char, 4> sequence_{};  // the open sequence's bytes so far
+  int taken_ = 0;  // how many bytes of the open sequence have come, or 0
 };
 
 /// UTF-8 text as Windows-1252 bytes: a character with no Windows-1252 form (a character
-/// beyond the 16-bit range counting as one) becomes '?'; a malformed byte also becomes '?'.
+/// beyond the 16-bit range counting as one) becomes '?'; so does each byte that begins no
+/// well-formed UTF-8 character (utf8.h), one of a sequence cut short or broken too.
 std::string Utf8ToWindows1252(std::string_view utf8);
 
 /// Appends `c` in UTF-8.

@@ -2,33 +2,16 @@
 
 #include <cstddef>
 
+#include "utf8.h"
+
 namespace fendral {
 namespace {
 
-// The length of the well-formed UTF-8 sequence of two to four bytes at the start of `bytes`
-// that is not a C1 control, or 0.
+// The length of the well-formed UTF-8 sequence at the start of `bytes` where it is not a C1
+// control (U+0080 to U+009F, C2 80 to C2 9F), or 0.
 std::size_t PrintableSequence(std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = at(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (C1ControlAt(bytes) != 0) return 0;   // well-formed, but a control
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong form
-    if (lead == 0xED) high = 0x9F;  // no surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  }
-  if (length == 0 || bytes.size() < length || at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
-  }
-  return length;
+  if (C1ControlAt(bytes) != 0) return 0;  // well-formed, but a control
+  return platform::core::Utf8SequenceLength(bytes);
 }
 
 }  // namespace

@@ -106,6 +106,9 @@ TEST(VindecodeInput, ReadsUtf8AsTheWindowHoldsIt) {
        "vindecode: line 2: \xD0\x96 (U+0416) has no Windows-1252 form; read as ?, as the window "
        "reads it\n"},
       {{"-fjson", "R", "RM23\xE9" "0A123456"}, "", "", "vindecode: line 2: byte \\xE9 is not UTF-8; read as ?\n"},
+      // An overlong form is no character: C1 B6 is not '6' in two bytes, but two bytes not UTF-8.
+      {{"-fjson", "RM23N0A12345\xC1\xB6"}, "", R"({"vin":"RM23N0A12345??",)",
+       "vindecode: line 1: byte \\xC1 is not UTF-8; read as ?\n"},
       // UTF-16 is refused, and the VINs after it are still decoded.
       {{}, std::string("\xFF\xFER\0M\0", 6), "", utf16Said, 1},
       {{"-fjson", "-", "RM23N0A123456"}, std::string("\xFE\xFF\0R\0M", 6), kFullJson, utf16Said, 1},
