@@ -24,6 +24,15 @@ struct Keys {
   std::size_t yearAndMake, model, bodyStyle, engine, plant;
 };
 
+// The combinations of the keys' rows.
+[[gnu::always_inline]] inline DecodeCombinations CombinationsOf(const Keys& keys) {
+  return {static_cast<std::uint16_t>(YearAndMake::CombinationOf(keys.yearAndMake)),
+          static_cast<std::uint16_t>(Model::CombinationOf(keys.model)),
+          static_cast<std::uint16_t>(BodyStyle::CombinationOf(keys.bodyStyle)),
+          static_cast<std::uint16_t>(Engine::CombinationOf(keys.engine)),
+          static_cast<std::uint16_t>(AssemblyPlant::CombinationOf(keys.plant))};
+}
+
 // The record of an entry from its keys. Made once for full entries and once for short ones,
 // so that neither tests the length per position.
 [[gnu::always_inline]] inline DecodedVehicle Decode(const VinEntry& entry, const Keys& keys) {
@@ -36,11 +45,7 @@ struct Keys {
           YearAndMake::TextOfKey<0>(keys.yearAndMake),
           AssemblyPlant::TextOfKey<0>(keys.plant),
           DecodeSequence(entry),
-          {static_cast<std::uint16_t>(YearAndMake::CombinationOf(keys.yearAndMake)),
-           static_cast<std::uint16_t>(Model::CombinationOf(keys.model)),
-           static_cast<std::uint16_t>(BodyStyle::CombinationOf(keys.bodyStyle)),
-           static_cast<std::uint16_t>(Engine::CombinationOf(keys.engine)),
-           static_cast<std::uint16_t>(AssemblyPlant::CombinationOf(keys.plant))}};
+          CombinationsOf(keys)};
 }
 
 #if defined(__EMSCRIPTEN__)
@@ -93,6 +98,13 @@ DecodedVehicle DecodeVin(const VinEntry& entry) {
   // common, or one of any shorter length, none of which branches again.
   if (entry.Has(VinEntry::kDecodedPositions)) return Decode(entry, FullKeys(entry));
   return Decode(entry, ShortKeys(entry));
+}
+
+DecodedCombinations DecodeVinCombinations(const VinEntry& entry) {
+  if (entry.Has(VinEntry::kDecodedPositions)) {
+    return {CombinationsOf(FullKeys(entry)), DecodeSequence(entry)};
+  }
+  return {CombinationsOf(ShortKeys(entry)), DecodeSequence(entry)};
 }
 
 std::size_t CombinationCount(Combined kind) {
