@@ -289,6 +289,11 @@ class PackedKeys {
     return packed;
   }
 
+  /// For an entry of `length` bytes (less than VinEntry::kDecodedPositions) given to Of as
+  /// bytes of zero past its end: what, added to Of's sum, makes it the sum with kNoByte there.
+  /// (In the word's arithmetic, modulo 2 to the 64: the sum it comes to is the true one.)
+  static std::uint64_t PastTheEnd(std::size_t length) { return kPastTheEnd[length]; }
+
   /// The key of table `kTable` (counted in the order given) in `packed`.
   template <std::size_t kTable>
   static std::size_t Key(std::uint64_t packed) {
@@ -318,6 +323,16 @@ class PackedKeys {
       }
     }
     return byIndex;
+  }();
+
+  static constexpr auto kPastTheEnd = [] {
+    std::array<std::uint64_t, VinEntry::kDecodedPositions> pastTheEnd{};
+    for (std::size_t length = 0; length < pastTheEnd.size(); ++length) {
+      for (std::size_t p = length; p < kByIndex.size(); ++p) {
+        pastTheEnd[length] += kByIndex[p][kNoByte] - kByIndex[p][0];
+      }
+    }
+    return pastTheEnd;
   }();
 };
 

@@ -35,7 +35,7 @@ struct Keys {
 
 // The record of an entry from its keys. Made once for full entries and once for short ones,
 // so that neither tests the length per position.
-[[gnu::always_inline]] inline DecodedVehicle Decode(const VinEntry& entry, const Keys& keys) {
+[[gnu::always_inline]] inline DecodedVehicle Decode(const Keys& keys, const SequenceText& sequence) {
   // Built whole, in the record's order: a record that is filled in after it is made costs a
   // clearing of all of it first.
   return {YearAndMake::TextOfKey<1>(keys.yearAndMake),
@@ -44,9 +44,15 @@ struct Keys {
           Engine::TextOfKey<0>(keys.engine),
           YearAndMake::TextOfKey<0>(keys.yearAndMake),
           AssemblyPlant::TextOfKey<0>(keys.plant),
-          DecodeSequence(entry),
+          sequence,
           CombinationsOf(keys)};
 }
+
+// An entry's keys and sequence.
+struct KeysAndSequence {
+  Keys keys;
+  SequenceText sequence;
+};
 
 #if defined(__EMSCRIPTEN__)
 // The page keeps to the tables apart: the packed table's 14 KiB would not fit its size limit
@@ -57,17 +63,19 @@ template <class SymbolAt>
           Engine::KeyOf(symbolAt), AssemblyPlant::KeyOf(symbolAt)};
 }
 
-Keys FullKeys(const VinEntry& entry) {
-  return KeysOf([&](int position) { return SymbolOf(entry.At(position)); });
+KeysAndSequence OfFull(const VinEntry& entry) {
+  return {KeysOf([&](int position) { return SymbolOf(entry.At(position)); }),
+          DecodeSequence(entry)};
 }
 
-Keys ShortKeys(const VinEntry& entry) {
-  return KeysOf([&](int position) {
-    // Past the end, the symbol of a byte of zero (kOtherByte) masked up to kNoCharacter.
-    static_assert((kOtherByte | kNoCharacter) == kNoCharacter);
-    return static_cast<Symbol>(SymbolOf(static_cast<char>(entry.ByteOrZero(position))) |
-                               (kNoCharacter & ~OpaqueMask(entry.Has(position))));
-  });
+KeysAndSequence OfShort(const VinEntry& entry) {
+  return {KeysOf([&](int position) {
+            // Past the end, the symbol of a byte of zero (kOtherByte) masked up to kNoCharacter.
+            static_assert((kOtherByte | kNoCharacter) == kNoCharacter);
+            return static_cast<Symbol>(SymbolOf(static_cast<char>(entry.ByteOrZero(position))) |
+                                       (kNoCharacter & ~OpaqueMask(entry.Has(position))));
+          }),
+          DecodeSequence(entry)};
 }
 #else
 using Packed = PackedKeys<YearAndMake, Model, BodyStyle, Engine, AssemblyPlant>;
@@ -77,34 +85,39 @@ using Packed = PackedKeys<YearAndMake, Model, BodyStyle, Engine, AssemblyPlant>;
           Packed::Key<3>(packed), Packed::Key<4>(packed)};
 }
 
-[[gnu::always_inline]] inline Keys FullKeys(const VinEntry& entry) {
-  return KeysOf(Packed::Of(
-      [&](int position) { return static_cast<unsigned char>(entry.At(position)); }));
+[[gnu::always_inline]] inline KeysAndSequence OfFull(const VinEntry& entry) {
+  return {KeysOf(Packed::Of(
+              [&](int position) { return static_cast<unsigned char>(entry.At(position)); })),
+          DecodeSequence(entry)};
 }
 
-[[gnu::always_inline]] inline Keys ShortKeys(const VinEntry& entry) {
-  return KeysOf(Packed::Of([&](int position) {
-    // Past the end, a byte of zero raised to kNoByte.
-    static_assert((Packed::kNoByte & 0xFF) == 0);
-    return entry.ByteOrZero(position) | (Packed::kNoByte & ~OpaqueMask(entry.Has(position)));
-  }));
+[[gnu::always_inline]] inline KeysAndSequence OfShort(const VinEntry& entry) {
+  const VinEntry::ShortBytes bytes = entry.ShortBytesOf();
+  const std::size_t length = entry.DecodedLength();
+  // The bytes past the end read as zeros, which one addition for the length turns into no
+  // character: no test per position.
+  const Keys keys = KeysOf(Packed::PastTheEnd(length) + Packed::Of([&](int position) {
+                             return (bytes.first >> (8 * (position - 1))) & 0xFF;
+                           }));
+  static_assert(kSequenceFirst == 8, "the sequence starts with the first word's last byte");
+  return {keys, SequenceOfBytes((bytes.first >> 56) | (bytes.second << 8), length)};
 }
 #endif
 
 }  // namespace
 
 DecodedVehicle DecodeVin(const VinEntry& entry) {
-  // One branch on the length, the one the sequence takes too: a whole entry, by far the most
-  // common, or one of any shorter length, none of which branches again.
-  if (entry.Has(VinEntry::kDecodedPositions)) return Decode(entry, FullKeys(entry));
-  return Decode(entry, ShortKeys(entry));
+  // One branch on the length: a whole entry, by far the most common, or one of any shorter
+  // length, none of which branches again.
+  const KeysAndSequence decoded =
+      entry.Has(VinEntry::kDecodedPositions) ? OfFull(entry) : OfShort(entry);
+  return Decode(decoded.keys, decoded.sequence);
 }
 
 DecodedCombinations DecodeVinCombinations(const VinEntry& entry) {
-  if (entry.Has(VinEntry::kDecodedPositions)) {
-    return {CombinationsOf(FullKeys(entry)), DecodeSequence(entry)};
-  }
-  return {CombinationsOf(ShortKeys(entry)), DecodeSequence(entry)};
+  const KeysAndSequence decoded =
+      entry.Has(VinEntry::kDecodedPositions) ? OfFull(entry) : OfShort(entry);
+  return {CombinationsOf(decoded.keys), decoded.sequence};
 }
 
 std::size_t CombinationCount(Combined kind) {
