@@ -46,6 +46,7 @@ TEST(EntryReader, SameEntriesWhereverTheInputIsCut) {
       // first word and the last: only a to z change, only blanks at the ends go.
       {EntryMode::kNormalised, "!PM23N0A100001`\n", {"!PM23N0A100001`"}},
       {EntryMode::kNormalised, "aM23N0A100001\nPM23N0A10000z\n", {"AM23N0A100001", "PM23N0A10000Z"}},
+      {EntryMode::kNormalised, "PM23N0A1n0000000000b\n", {"PM23N0A1N0000000000B"}},
       {EntryMode::kNormalised, "PM23N0A10000 \n\tPM23N0A100001\n", {"PM23N0A10000", "PM23N0A100001"}},
       {EntryMode::kNormalised, "PM23\tN0A1 0000\n", {"PM23\tN0A1 0000"}},
       {EntryMode::kNormalised, "{M23N0A1~000\x7F\n", {"{M23N0A1~000\x7F"}},
