@@ -190,7 +190,11 @@ class ClassTable {
   /// rows, which lie beside its combination, so that it waits for no further load.
   template <std::size_t kTable>
   static FieldText TextOfKey(std::size_t key) {
-    return kTexts<kTable>[kByKey[key].rows[kTable]];
+    if constexpr (kTextsByKey) {
+      return kTextOfKey<kTable>[key];
+    } else {
+      return kTexts<kTable>[kByKey[key].rows[kTable]];
+    }
   }
 
   /// The text table `kTable` gives for combination `combination`.
@@ -261,6 +265,23 @@ class ClassTable {
     constexpr const auto& table = TableAt<kTable>();
     std::array<FieldText, std::remove_cvref_t<decltype(table)>::kRowCount + 1> texts{};
     for (std::size_t row = 0; row < texts.size(); ++row) texts[row] = table.TextOf(row);
+    return texts;
+  }();
+
+  // Where the keys are few, each key's text straight from the key, a load sooner than through
+  // its row: a decode waits on that chain of loads. Not in the page, for its size limit.
+#if defined(__EMSCRIPTEN__)
+  static constexpr bool kTextsByKey = false;
+#else
+  static constexpr bool kTextsByKey = kLayout.keys <= 256;
+#endif
+
+  template <std::size_t kTable>
+  static constexpr auto kTextOfKey = [] {
+    std::array<FieldText, kTextsByKey ? kLayout.keys : 0> texts{};
+    for (std::size_t key = 0; key < texts.size(); ++key) {
+      texts[key] = kTexts<kTable>[kByKey[key].rows[kTable]];
+    }
     return texts;
   }();
 
