@@ -30,7 +30,7 @@ struct LongOption {
 constexpr LongOption kDocumented[] = {
     {"format", true},   {"raw", false},     {"csv-raw", false}, {"suggest", false},
     {"check", false},   {"strict", false},  {"explain", false}, {"duplicates", false},
-    {"column", true},   {"help", false},    {"version", false}};
+    {"column", true},   {"jobs", true},     {"help", false},    {"version", false}};
 
 // What the command line should come to: the request, the options, the VINs in their order, and
 // for a usage error its message (the problem and what it is about, as shown unescaped).
@@ -47,6 +47,21 @@ Expected UsageError(std::string_view problem, std::string_view about) {
   expected.message = std::string(problem) + std::string(about);
   return expected;
 }
+
+// A value for --jobs or -j: a number from 1 to 256 in decimal digits alone; false where not.
+bool SetJobs(std::string_view value, Options& options) {
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  unsigned long long number = 0;  // stops growing once past the limit: no overflow
+  for (const char digit : value) {
+    number = number > 256 ? number : number * 10 + static_cast<unsigned>(digit - '0');
+  }
+  if (number < 1 || number > 256) return false;
+  options.jobs = static_cast<unsigned>(number);
+  return true;
+}
+constexpr std::string_view kJobsProblem = "jobs must be a number from 1 to 256: ";
 
 // A value for --format or -f, or nothing where it names no format.
 bool SetFormat(std::string_view value, Options& options) {
@@ -121,23 +136,34 @@ Expected Model(const std::vector<std::string_view>& words) {
         expected.options.column = value;
         continue;
       }
+      if (named->name == "jobs") {
+        if (!SetJobs(value, expected.options)) return UsageError(kJobsProblem, value);
+        continue;
+      }
       if (!SetFormat(value, expected.options)) {
         return UsageError("unknown format (choose text, json or csv): ", value);
       }
       continue;
     }
-    // A cluster of short options: -h, and -f whose value is the rest of the word or the next.
+    // A cluster of short options: -h, and -f or -j whose value is the rest of the word or the
+    // next.
     for (std::size_t at = 1; at < word.size(); ++at) {
       const char letter = word[at];
       if (letter == 'h') {
         expected.request = Request::kHelp;
         return expected;
       }
-      if (letter != 'f') return UsageError("unknown option: ", std::string{'-', letter});
+      if (letter != 'f' && letter != 'j') {
+        return UsageError("unknown option: ", std::string{'-', letter});
+      }
       std::string_view value = word.substr(at + 1);
       if (value.empty()) {
-        if (i + 1 == words.size()) return UsageError("option needs a value: ", "-f");
+        if (i + 1 == words.size()) return UsageError("option needs a value: ", std::string{'-', letter});
         value = words[++i];
+      }
+      if (letter == 'j') {
+        if (!SetJobs(value, expected.options)) return UsageError(kJobsProblem, value);
+        break;
       }
       if (!SetFormat(value, expected.options)) {
         return UsageError("unknown format (choose text, json or csv): ", value);
@@ -209,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(line.options.advice.explanation == expected.options.advice.explanation);
       Check(line.options.strict == expected.options.strict);
       Check(line.options.column == expected.options.column);
+      Check(line.options.jobs == expected.options.jobs);
       Check(line.firstVin >= 1 && line.firstVin <= argc);
       // getopt_long has moved the VINs behind the options, in their order.
       Check(static_cast<std::size_t>(argc - line.firstVin) == expected.vins.size());
