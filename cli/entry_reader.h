@@ -53,6 +53,23 @@ class EntryBuilder {
   /// adding its bytes, faster.
   void AddWholeLine(std::string_view line);
 
+  /// Where `line`, a whole line of which nothing has been added yet, is its own entry, true,
+  /// the builder left as Finish leaves it (nothing replaced); else false, nothing done. Written
+  /// by hand for speed, as the one test on the common line: a line of 8 to kMaxLength bytes,
+  /// each printable ASCII but a blank or a to z, is what every mode makes of it; three
+  /// words, overlapping where the line is shorter than theirs, test it whole.
+  bool IsOwnEntry(std::string_view line) {
+    static_assert(kMaxLength <= 3 * 8);
+    const std::size_t n = line.size();
+    if (n < 8 || n > kMaxLength) return false;
+    if ((PlainMarks(LoadWord(line.data())) & PlainMarks(LoadWord(line.data() + (n < 16 ? n - 8 : 8))) &
+         PlainMarks(LoadWord(line.data() + n - 8))) != kAllPlain) {
+      return false;
+    }
+    finishedReplaced_ = platform::core::DecodedByte{0};
+    return true;
+  }
+
   /// The finished entry (empty when nothing is left of the line); valid until the next Add.
   /// The builder is then ready for the next line.
   std::string_view Finish();
@@ -64,6 +81,22 @@ class EntryBuilder {
 
  private:
   static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+  static std::uint64_t LoadWord(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
+  static constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  static constexpr std::uint64_t kAllPlain = kOnes * 0x80;
+  // The top bit of each of the eight bytes set where the byte is from '!' to '`'.
+  static std::uint64_t PlainMarks(std::uint64_t bytes) {
+    const std::uint64_t low7 = bytes & (kOnes * 0x7F);
+    // The top bit of each byte: set where its low seven bits are '!' or more, then where they
+    // are 'a' or more; no byte carries into the next.
+    const std::uint64_t fromExclamation = low7 + kOnes * (0x80 - '!');
+    const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
+    return fromExclamation & ~fromA & ~bytes & kAllPlain;
+  }
   // One character of the entry, in Windows-1252.
   void AddChar(char c);
   void AddDecoded(const platform::core::DecodedByte& decoded);
@@ -151,11 +184,15 @@ class EntryReader {
       }
       if (lineStarted_) {
         builder_.Add(line);
+        lineStarted_ = false;
+        Emit(onEntry);
+      } else if (builder_.IsOwnEntry(line)) {
+        ++lines_;
+        onEntry(line);
       } else {
         builder_.AddWholeLine(line);
+        Emit(onEntry);
       }
-      lineStarted_ = false;
-      Emit(onEntry);
       at = lineEnd + 1;
       if (*lineEnd == '\r') {
         if (at == end) {

@@ -506,7 +506,7 @@ class Run {
   void Decode(RecordWriter& writer, bool& notOk, std::string_view entry, std::uint64_t number,
               const InputRow* input) {
     if (!advised_ && input == nullptr) {
-      writer.Write(entry, DecodeVin(VinEntry(entry)));
+      writer.Write(entry, DecodeVinCombinations(VinEntry(entry)));
       return;
     }
     const DecodedVehicle vehicle = DecodeVin(VinEntry(entry));

@@ -466,17 +466,16 @@ static_assert(kRecordRoom >= 2 * kRecordColumns.size() * (32 + FieldText::kReada
 
 // A record from the pieces: its VIN and sequence as AppendRecord writes them, the rest copied.
 template <Format kFormat>
-char* AppendReadyRecord(char* out, std::string_view vin, const DecodedVehicle& vehicle,
-                        CsvFormulas formulas) {
+char* AppendReadyRecord(char* out, std::string_view vin, const DecodeCombinations& c,
+                        const SequenceText& sequenceText, CsvFormulas formulas) {
   const ReadyPieces& pieces = ReadyPieces::Of<kFormat>();
   constexpr std::size_t kSequence = kRecordColumns.size() - 1;
-  const std::string_view sequence = vehicle.sequence.view();
+  const std::string_view sequence = sequenceText.view();
   if constexpr (kFormat == Format::kCsv) {
     out = AppendCsv<0>(out, vin, formulas);
   } else {
     out = AppendColumn<kFormat, 0>(out, vin);
   }
-  const DecodeCombinations& c = vehicle.combinations;
   out = pieces.Copy(0, c.yearAndMake, out);
   out = pieces.Copy(1, c.model, out);
   out = pieces.Copy(2, c.bodyStyle, out);
@@ -647,6 +646,47 @@ void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle) {
   first_ = false;
 }
 
+void RecordWriter::Write(std::string_view vin, const DecodedCombinations& decoded) {
+  if constexpr (!kWriteMadeAhead) {
+    // The page's build has no pieces made ahead: the record from the combinations' texts.
+    DecodedVehicle vehicle;
+    const auto take = [&](Combined kind, std::size_t combination) {
+      const DecodedVehicle texts = CombinationTexts(kind, combination);
+      for (FieldText DecodedVehicle::*field :
+           {&DecodedVehicle::make, &DecodedVehicle::model, &DecodedVehicle::bodyStyle,
+            &DecodedVehicle::engine, &DecodedVehicle::modelYear, &DecodedVehicle::assemblyPlant}) {
+        if (!(texts.*field).empty()) vehicle.*field = texts.*field;
+      }
+    };
+    const DecodeCombinations& c = decoded.combinations;
+    take(Combined::kYearAndMake, c.yearAndMake);
+    take(Combined::kModel, c.model);
+    take(Combined::kBodyStyle, c.bodyStyle);
+    take(Combined::kEngine, c.engine);
+    take(Combined::kAssemblyPlant, c.assemblyPlant);
+    vehicle.sequence = decoded.sequence;
+    Write(vin, vehicle);
+    return;
+  }
+  if (vin.size() > kMaxValue) vin = vin.substr(0, kMaxValue);  // entries are 24 at most
+  char* out = out_.Reserve(kRecordRoom);
+  const DecodeCombinations& c = decoded.combinations;
+  switch (format_) {
+    case Format::kText:
+      if (!first_) *out++ = '\n';
+      out = AppendReadyRecord<Format::kText>(out, vin, c, decoded.sequence, formulas_);
+      break;
+    case Format::kJson:
+      out = AppendReadyRecord<Format::kJson>(out, vin, c, decoded.sequence, formulas_);
+      break;
+    case Format::kCsv:
+      out = AppendReadyRecord<Format::kCsv>(out, vin, c, decoded.sequence, formulas_);
+      break;
+  }
+  out_.Commit(out);
+  first_ = false;
+}
+
 void RecordWriter::PutRecord(std::string_view vin, const DecodedVehicle& vehicle,
                              const RecordAdvice* advice) {
   if (vin.size() > kMaxValue) vin = vin.substr(0, kMaxValue);  // entries are 24 at most
@@ -659,9 +699,9 @@ void RecordWriter::PutRecord(std::string_view vin, const DecodedVehicle& vehicle
     if (format_ == Format::kText && !first_) *out++ = '\n';
     if (HasCombinations(vehicle)) {
       switch (format_) {
-        case Format::kText: out = AppendReadyRecord<Format::kText>(out, vin, vehicle, formulas_); break;
-        case Format::kJson: out = AppendReadyRecord<Format::kJson>(out, vin, vehicle, formulas_); break;
-        case Format::kCsv: out = AppendReadyRecord<Format::kCsv>(out, vin, vehicle, formulas_); break;
+        case Format::kText: out = AppendReadyRecord<Format::kText>(out, vin, vehicle.combinations, vehicle.sequence, formulas_); break;
+        case Format::kJson: out = AppendReadyRecord<Format::kJson>(out, vin, vehicle.combinations, vehicle.sequence, formulas_); break;
+        case Format::kCsv: out = AppendReadyRecord<Format::kCsv>(out, vin, vehicle.combinations, vehicle.sequence, formulas_); break;
       }
       out_.Commit(out);
       return;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decode_vin.h"
 #include "decoded_vehicle.h"
 #include "output_buffer.h"
 
@@ -109,6 +110,9 @@ class RecordWriter {
   /// to 0xFF become U+0080 to U+00FF), CSV quotes per RFC 4180 and guards a formula as
   /// `formulas` says.
   void Write(std::string_view vin, const DecodedVehicle& vehicle);
+  /// The same record from `decoded` = DecodeVinCombinations(VinEntry(vin)), as fast as a record
+  /// can be written: what a plain run of vindecode writes.
+  void Write(std::string_view vin, const DecodedCombinations& decoded);
   /// The same with what the record carries beside the decode: `advice` for the AdviceColumns
   /// asked for, and `input`, where not null, the row of input it was decoded from, written
   /// before it (text: a labelled line for each cell; JSON: an object "input" keyed by the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -164,6 +165,18 @@ class ClassTable {
     return key;
   }
 
+  /// The number of keys: KeyOf gives one below it.
+  static constexpr std::size_t kKeys = kLayout.keys;
+
+  /// What the symbol `symbol` at `position` (1 to EntrySymbols::kLastPosition) adds to a key:
+  /// KeyOf is the sum over the positions; 0 where no table reads the position.
+  static constexpr std::size_t StrideAt(int position, Symbol symbol) {
+    for (std::size_t p = 0; p < kLayout.positionCount; ++p) {
+      if (kLayout.positions[p] == position) return kStrideOf[p][symbol];
+    }
+    return 0;
+  }
+
   /// The combination of `key`.
   static std::size_t CombinationOf(std::size_t key) {
     if constexpr (kTableCount == 1) {
@@ -177,7 +190,11 @@ class ClassTable {
   /// rows, which lie beside its combination, so that it waits for no further load.
   template <std::size_t kTable>
   static FieldText TextOfKey(std::size_t key) {
-    return kTexts<kTable>[kByKey[key].rows[kTable]];
+    if constexpr (kTextsByKey) {
+      return kTextOfKey<kTable>[key];
+    } else {
+      return kTexts<kTable>[kByKey[key].rows[kTable]];
+    }
   }
 
   /// The text table `kTable` gives for combination `combination`.
@@ -251,6 +268,93 @@ class ClassTable {
     return texts;
   }();
 
+  // Where the keys are few, each key's text straight from the key, a load sooner than through
+  // its row: a decode waits on that chain of loads. Not in the page, for its size limit.
+#if defined(__EMSCRIPTEN__)
+  static constexpr bool kTextsByKey = false;
+#else
+  static constexpr bool kTextsByKey = kLayout.keys <= 256;
+#endif
+
+  template <std::size_t kTable>
+  static constexpr auto kTextOfKey = [] {
+    std::array<FieldText, kTextsByKey ? kLayout.keys : 0> texts{};
+    for (std::size_t key = 0; key < texts.size(); ++key) {
+      texts[key] = kTexts<kTable>[kByKey[key].rows[kTable]];
+    }
+    return texts;
+  }();
+
+};
+
+/// The keys of several ClassTables at once, each in a field of bits of one word: per position
+/// and byte, the sum of what that byte adds to each table's key, each at its field's shift. A
+/// key never reaches the next field (it is below its table's kKeys), so adding the words of the
+/// positions gives every table's key with no carry between them. Written so for speed: a
+/// decode then takes one load per position, where the tables apart take a load per position
+/// each table reads, after one that turns the byte into its symbol.
+template <class... Tables>
+class PackedKeys {
+ public:
+  /// The index of a position past the end of the entry; every other index is the byte.
+  static constexpr std::size_t kNoByte = 256;
+
+  /// The packed keys of an entry: `indexAt(position)` gives the byte at a position (1 to
+  /// EntrySymbols::kLastPosition) or kNoByte.
+  template <class IndexAt>
+  [[gnu::always_inline]] static std::uint64_t Of(const IndexAt& indexAt) {
+    std::uint64_t packed = 0;
+    [&]<std::size_t... P>(std::index_sequence<P...>) {
+      ((packed += kByIndex[P][indexAt(static_cast<int>(P) + 1)]), ...);
+    }(std::make_index_sequence<EntrySymbols::kLastPosition>{});
+    return packed;
+  }
+
+  /// For an entry of `length` bytes (less than VinEntry::kDecodedPositions) given to Of as
+  /// bytes of zero past its end: what, added to Of's sum, makes it the sum with kNoByte there.
+  /// (In the word's arithmetic, modulo 2 to the 64: the sum it comes to is the true one.)
+  static std::uint64_t PastTheEnd(std::size_t length) { return kPastTheEnd[length]; }
+
+  /// The key of table `kTable` (counted in the order given) in `packed`.
+  template <std::size_t kTable>
+  static std::size_t Key(std::uint64_t packed) {
+    return static_cast<std::size_t>(packed >> kShift[kTable]) & ((std::uint64_t{1} << kBits[kTable]) - 1);
+  }
+
+ private:
+  static constexpr std::array<unsigned, sizeof...(Tables)> kBits{
+      static_cast<unsigned>(std::bit_width(Tables::kKeys - 1))...};
+  static constexpr auto kShift = [] {
+    std::array<unsigned, sizeof...(Tables)> shift{};
+    for (std::size_t t = 1; t < shift.size(); ++t) shift[t] = shift[t - 1] + kBits[t - 1];
+    return shift;
+  }();
+  static_assert(kShift.back() + kBits.back() <= 64, "the keys fit in one word");
+
+  static constexpr auto kByIndex = [] {
+    std::array<std::array<std::uint64_t, kNoByte + 1>, EntrySymbols::kLastPosition> byIndex{};
+    for (int position = 1; position <= EntrySymbols::kLastPosition; ++position) {
+      for (std::size_t index = 0; index <= kNoByte; ++index) {
+        const Symbol symbol =
+            index == kNoByte ? kNoCharacter : SymbolOf(static_cast<char>(index));
+        std::size_t t = 0;
+        std::uint64_t sum = 0;
+        ((sum += std::uint64_t{Tables::StrideAt(position, symbol)} << kShift[t++]), ...);
+        byIndex[static_cast<std::size_t>(position - 1)][index] = sum;
+      }
+    }
+    return byIndex;
+  }();
+
+  static constexpr auto kPastTheEnd = [] {
+    std::array<std::uint64_t, VinEntry::kDecodedPositions> pastTheEnd{};
+    for (std::size_t length = 0; length < pastTheEnd.size(); ++length) {
+      for (std::size_t p = length; p < kByIndex.size(); ++p) {
+        pastTheEnd[length] += kByIndex[p][kNoByte] - kByIndex[p][0];
+      }
+    }
+    return pastTheEnd;
+  }();
 };
 
 }  // namespace fendral

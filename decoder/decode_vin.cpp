@@ -19,45 +19,105 @@ using BodyStyle = ClassTable<rules::kBodyStyleRules>;
 using Engine = ClassTable<rules::kEngineRules>;
 using AssemblyPlant = ClassTable<rules::kPlantRules>;
 
-// The record of the entry whose symbols `symbolAt` gives (see ClassTable::KeyOf). Made once for
-// full entries and once for short ones, so that neither tests the length per position.
-template <class SymbolAt>
-[[gnu::always_inline]] inline DecodedVehicle Decode(const VinEntry& entry, const SymbolAt& symbolAt) {
-  const std::size_t yearAndMake = YearAndMake::KeyOf(symbolAt);
-  const std::size_t model = Model::KeyOf(symbolAt);
-  const std::size_t bodyStyle = BodyStyle::KeyOf(symbolAt);
-  const std::size_t engine = Engine::KeyOf(symbolAt);
-  const std::size_t plant = AssemblyPlant::KeyOf(symbolAt);
+// The keys of the five tables, in the order Decode takes them.
+struct Keys {
+  std::size_t yearAndMake, model, bodyStyle, engine, plant;
+};
+
+// The combinations of the keys' rows.
+[[gnu::always_inline]] inline DecodeCombinations CombinationsOf(const Keys& keys) {
+  return {static_cast<std::uint16_t>(YearAndMake::CombinationOf(keys.yearAndMake)),
+          static_cast<std::uint16_t>(Model::CombinationOf(keys.model)),
+          static_cast<std::uint16_t>(BodyStyle::CombinationOf(keys.bodyStyle)),
+          static_cast<std::uint16_t>(Engine::CombinationOf(keys.engine)),
+          static_cast<std::uint16_t>(AssemblyPlant::CombinationOf(keys.plant))};
+}
+
+// The record of an entry from its keys. Made once for full entries and once for short ones,
+// so that neither tests the length per position.
+[[gnu::always_inline]] inline DecodedVehicle Decode(const Keys& keys, const SequenceText& sequence) {
   // Built whole, in the record's order: a record that is filled in after it is made costs a
   // clearing of all of it first.
-  return {YearAndMake::TextOfKey<1>(yearAndMake),
-          Model::TextOfKey<0>(model),
-          BodyStyle::TextOfKey<0>(bodyStyle),
-          Engine::TextOfKey<0>(engine),
-          YearAndMake::TextOfKey<0>(yearAndMake),
-          AssemblyPlant::TextOfKey<0>(plant),
-          DecodeSequence(entry),
-          {static_cast<std::uint16_t>(YearAndMake::CombinationOf(yearAndMake)),
-           static_cast<std::uint16_t>(Model::CombinationOf(model)),
-           static_cast<std::uint16_t>(BodyStyle::CombinationOf(bodyStyle)),
-           static_cast<std::uint16_t>(Engine::CombinationOf(engine)),
-           static_cast<std::uint16_t>(AssemblyPlant::CombinationOf(plant))}};
+  return {YearAndMake::TextOfKey<1>(keys.yearAndMake),
+          Model::TextOfKey<0>(keys.model),
+          BodyStyle::TextOfKey<0>(keys.bodyStyle),
+          Engine::TextOfKey<0>(keys.engine),
+          YearAndMake::TextOfKey<0>(keys.yearAndMake),
+          AssemblyPlant::TextOfKey<0>(keys.plant),
+          sequence,
+          CombinationsOf(keys)};
 }
+
+// An entry's keys and sequence.
+struct KeysAndSequence {
+  Keys keys;
+  SequenceText sequence;
+};
+
+#if defined(__EMSCRIPTEN__)
+// The page keeps to the tables apart: the packed table's 14 KiB would not fit its size limit
+// (web/page-size-limit).
+template <class SymbolAt>
+[[gnu::always_inline]] inline Keys KeysOf(const SymbolAt& symbolAt) {
+  return {YearAndMake::KeyOf(symbolAt), Model::KeyOf(symbolAt), BodyStyle::KeyOf(symbolAt),
+          Engine::KeyOf(symbolAt), AssemblyPlant::KeyOf(symbolAt)};
+}
+
+KeysAndSequence OfFull(const VinEntry& entry) {
+  return {KeysOf([&](int position) { return SymbolOf(entry.At(position)); }),
+          DecodeSequence(entry)};
+}
+
+KeysAndSequence OfShort(const VinEntry& entry) {
+  return {KeysOf([&](int position) {
+            // Past the end, the symbol of a byte of zero (kOtherByte) masked up to kNoCharacter.
+            static_assert((kOtherByte | kNoCharacter) == kNoCharacter);
+            return static_cast<Symbol>(SymbolOf(static_cast<char>(entry.ByteOrZero(position))) |
+                                       (kNoCharacter & ~OpaqueMask(entry.Has(position))));
+          }),
+          DecodeSequence(entry)};
+}
+#else
+using Packed = PackedKeys<YearAndMake, Model, BodyStyle, Engine, AssemblyPlant>;
+
+[[gnu::always_inline]] inline Keys KeysOf(std::uint64_t packed) {
+  return {Packed::Key<0>(packed), Packed::Key<1>(packed), Packed::Key<2>(packed),
+          Packed::Key<3>(packed), Packed::Key<4>(packed)};
+}
+
+[[gnu::always_inline]] inline KeysAndSequence OfFull(const VinEntry& entry) {
+  return {KeysOf(Packed::Of(
+              [&](int position) { return static_cast<unsigned char>(entry.At(position)); })),
+          DecodeSequence(entry)};
+}
+
+[[gnu::always_inline]] inline KeysAndSequence OfShort(const VinEntry& entry) {
+  const VinEntry::ShortBytes bytes = entry.ShortBytesOf();
+  const std::size_t length = entry.DecodedLength();
+  // The bytes past the end read as zeros, which one addition for the length turns into no
+  // character: no test per position.
+  const Keys keys = KeysOf(Packed::PastTheEnd(length) + Packed::Of([&](int position) {
+                             return (bytes.first >> (8 * (position - 1))) & 0xFF;
+                           }));
+  static_assert(kSequenceFirst == 8, "the sequence starts with the first word's last byte");
+  return {keys, SequenceOfBytes((bytes.first >> 56) | (bytes.second << 8), length)};
+}
+#endif
 
 }  // namespace
 
 DecodedVehicle DecodeVin(const VinEntry& entry) {
-  // One branch on the length, the one the sequence takes too: a whole entry, by far the most
-  // common, or one of any shorter length, none of which branches again.
-  if (entry.Has(VinEntry::kDecodedPositions)) {
-    return Decode(entry, [&](int position) { return SymbolOf(entry.At(position)); });
-  }
-  return Decode(entry, [&](int position) {
-    // Past the end, the symbol of a byte of zero (kOtherByte) masked up to kNoCharacter.
-    static_assert((kOtherByte | kNoCharacter) == kNoCharacter);
-    return static_cast<Symbol>(SymbolOf(static_cast<char>(entry.ByteOrZero(position))) |
-                               (kNoCharacter & ~OpaqueMask(entry.Has(position))));
-  });
+  // One branch on the length: a whole entry, by far the most common, or one of any shorter
+  // length, none of which branches again.
+  const KeysAndSequence decoded =
+      entry.Has(VinEntry::kDecodedPositions) ? OfFull(entry) : OfShort(entry);
+  return Decode(decoded.keys, decoded.sequence);
+}
+
+DecodedCombinations DecodeVinCombinations(const VinEntry& entry) {
+  const KeysAndSequence decoded =
+      entry.Has(VinEntry::kDecodedPositions) ? OfFull(entry) : OfShort(entry);
+  return {CombinationsOf(decoded.keys), decoded.sequence};
 }
 
 std::size_t CombinationCount(Combined kind) {

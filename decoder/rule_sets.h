@@ -23,6 +23,8 @@ inline constexpr char kSequenceLeadLowest = '1';
 inline constexpr char kSequenceLeadHighest = '6';
 static_assert(kSequenceLast - kSequenceFirst + 1 == SequenceText::kMaxLength);
 
+inline SequenceText SequenceOfBytes(std::uint64_t word, std::size_t decodedLength);
+
 /// `sequence`, from positions 8 to 13; empty unless position 8 is 1 to 6. Here, to be inlined
 /// into DecodeVin.
 inline SequenceText DecodeSequence(const VinEntry& entry) {
@@ -39,6 +41,12 @@ inline SequenceText DecodeSequence(const VinEntry& entry) {
       word |= std::uint64_t{entry.ByteOrZero(kSequenceFirst + i)} << (8 * i);
     }
   }
+  return SequenceOfBytes(word, entry.DecodedLength());
+}
+
+/// `sequence` from the bytes of positions 8 to 13 (from the word's low byte on, zeros past the
+/// entry's end) of an entry whose positions 1 to 13 take `decodedLength` bytes.
+inline SequenceText SequenceOfBytes(std::uint64_t word, std::size_t decodedLength) {
   // Position 8 carries the sequence's first digit one higher than it reads: 1 stands for 0.
   const auto lead = static_cast<unsigned char>(word);
   const bool known = lead >= kSequenceLeadLowest && lead <= kSequenceLeadHighest;
@@ -46,7 +54,7 @@ inline SequenceText DecodeSequence(const VinEntry& entry) {
   SequenceText::Chars chars;
   word = (word - 1) & (std::uint64_t{0} - (mask & 1));  // the word's width, not the mask's
   std::memcpy(chars.data(), &word, sizeof word);
-  return SequenceText(chars, (entry.DecodedLength() - (kSequenceFirst - 1)) & mask);
+  return SequenceText(chars, (decodedLength - (kSequenceFirst - 1)) & mask);
 }
 
 // The rule tables, read row by row where a decode is explained and by the fuzzers' reference

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace fendral {
@@ -52,6 +53,46 @@ class VinEntry {
     const std::uintptr_t mask = OpaqueMask(Has(position));
     return *reinterpret_cast<const unsigned char*>(
         (within & mask) | (reinterpret_cast<std::uintptr_t>(&kZero) & ~mask));
+  }
+
+  /// The bytes of an entry shorter than kDecodedPositions, from the low byte of `first` on,
+  /// zeros past its end.
+  struct ShortBytes {
+    std::uint64_t first;   // positions 1 to 8
+    std::uint64_t second;  // positions 9 to 16
+  };
+
+  /// The bytes of an entry of fewer than kDecodedPositions bytes, read without a branch on the
+  /// length, for code that entries of random lengths must not slow down.
+  ShortBytes ShortBytesOf() const {
+    // Written by hand for speed: a copy of a short length branches on it (glibc's memcpy as
+    // well), which entries of random lengths mispredict. The loads that a copy of each range
+    // of lengths takes (two words from 8 bytes on, two half words from 4, three bytes below)
+    // are all made, each from the entry where its range holds the length and from zeros where
+    // not, and their bytes put in place by shifts (by a masked count: they are zeros where the
+    // count would not be one).
+    static constexpr unsigned char kZeros[8] = {};
+    const std::size_t n = text_.size();
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(text_.data());
+    const std::uintptr_t zeros = reinterpret_cast<std::uintptr_t>(kZeros);
+    const std::uintptr_t words = OpaqueMask(n >= 8);
+    const std::uintptr_t halves = OpaqueMask(n >= 4 && n < 8);
+    const std::uintptr_t bytes = OpaqueMask(n >= 1 && n < 4);
+    // In integers: where the mask is clear the address is not one to form as a pointer.
+    const auto load = [&](auto word, std::uintptr_t mask, std::uintptr_t at) {
+      std::memcpy(&word, reinterpret_cast<const void*>(((base + at) & mask) | (zeros & ~mask)),
+                  sizeof word);
+      return static_cast<std::uint64_t>(word);
+    };
+    const auto shift = [](std::size_t bytesCount) { return (8 * bytesCount) & 63; };
+    std::uint64_t first = load(std::uint64_t{}, words, 0);
+    // Positions 9 on: the top n - 8 bytes of the word that ends with the entry.
+    const std::uint64_t second = (load(std::uint64_t{}, words, n - 8) >> shift(15 - n)) >> 8;
+    first |= load(std::uint32_t{}, halves, 0) |
+             (load(std::uint32_t{}, halves, n - 4) >> shift(8 - n)) << 32;
+    first |= load(std::uint8_t{}, bytes, 0) | load(std::uint8_t{}, bytes, n / 2) << shift(n / 2) |
+             load(std::uint8_t{}, bytes, n - 1) << shift(n - 1);
+    return {first, second};
   }
 
   /// The number of bytes positions 1 to 13 take.

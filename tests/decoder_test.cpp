@@ -90,5 +90,23 @@ TEST(DecodeVin, ReadsNothingPastTheEnd) {
   }
 }
 
+// A writer that looks the texts up by combination writes what the record says: for entries of
+// every length, the combinations and sequence of both decodes agree.
+TEST(DecodeVinCombinations, AgreesWithTheWholeDecode) {
+  for (const std::string full : {"JH23J0A1 3456XYZW", "RM23N0A123456", "pm23n0a1", "\x80!~`{ZZ9O5\t"}) {
+    for (std::size_t length = 0; length <= full.size(); ++length) {
+      const VinEntry entry(std::string_view(full).substr(0, length));
+      const DecodedVehicle whole = DecodeVin(entry);
+      const DecodedCombinations combined = DecodeVinCombinations(entry);
+      EXPECT_EQ(combined.combinations.yearAndMake, whole.combinations.yearAndMake) << full << length;
+      EXPECT_EQ(combined.combinations.model, whole.combinations.model) << full << length;
+      EXPECT_EQ(combined.combinations.bodyStyle, whole.combinations.bodyStyle) << full << length;
+      EXPECT_EQ(combined.combinations.engine, whole.combinations.engine) << full << length;
+      EXPECT_EQ(combined.combinations.assemblyPlant, whole.combinations.assemblyPlant) << full << length;
+      EXPECT_EQ(combined.sequence, whole.sequence) << full << length;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fendral

@@ -42,6 +42,17 @@ TEST(EntryReader, SameEntriesWhereverTheInputIsCut) {
       {EntryMode::kNormalised, longLine, {"RM23N0A1" + std::string(16, '7')}},
       {EntryMode::kNormalised, "ABCDEFGHIJKLMNOPQRSTUVW   \n", {"ABCDEFGHIJKLMNOPQRSTUVW"}},
       {EntryMode::kNormalised, "ABCDEFGHIJKLMNOPQRSTUVW   x\n", {"ABCDEFGHIJKLMNOPQRSTUVW "}},
+      // Lines that are their own entry, and those a byte away from it, at either end of the
+      // first word and the last: only a to z change, only blanks at the ends go.
+      {EntryMode::kNormalised, "!PM23N0A100001`\n", {"!PM23N0A100001`"}},
+      {EntryMode::kNormalised, "aM23N0A100001\nPM23N0A10000z\n", {"AM23N0A100001", "PM23N0A10000Z"}},
+      {EntryMode::kNormalised, "PM23N0A1n0000000000b\n", {"PM23N0A1N0000000000B"}},
+      {EntryMode::kNormalised, "PM23N0A10000 \n\tPM23N0A100001\n", {"PM23N0A10000", "PM23N0A100001"}},
+      {EntryMode::kNormalised, "PM23\tN0A1 0000\n", {"PM23\tN0A1 0000"}},
+      {EntryMode::kNormalised, "{M23N0A1~000\x7F\n", {"{M23N0A1~000\x7F"}},
+      {EntryMode::kNormalised, std::string("PM23N0A1\0" "0000\n", 14), {std::string("PM23N0A1\0" "0000", 13)}},
+      {EntryMode::kNormalised, "ABCDEFGHIJKLMNOPQRSTUVWX\nABCDEFGHIJKLMNOPQRSTUVWXY\n",
+       {"ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRSTUVWX"}},
       {EntryMode::kRaw, " rm23 \r\n\r\n\r\r\n x\r", {" rm23 ", " x"}},
       {EntryMode::kRaw, longLine, {"  rm23n0a1" + std::string(14, '7')}},
       // UTF-8 read into Windows-1252: each character one place, only a to z made capitals.
