@@ -647,27 +647,6 @@ void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle) {
 }
 
 void RecordWriter::Write(std::string_view vin, const DecodedCombinations& decoded) {
-  if constexpr (!kWriteMadeAhead) {
-    // The page's build has no pieces made ahead: the record from the combinations' texts.
-    DecodedVehicle vehicle;
-    const auto take = [&](Combined kind, std::size_t combination) {
-      const DecodedVehicle texts = CombinationTexts(kind, combination);
-      for (FieldText DecodedVehicle::*field :
-           {&DecodedVehicle::make, &DecodedVehicle::model, &DecodedVehicle::bodyStyle,
-            &DecodedVehicle::engine, &DecodedVehicle::modelYear, &DecodedVehicle::assemblyPlant}) {
-        if (!(texts.*field).empty()) vehicle.*field = texts.*field;
-      }
-    };
-    const DecodeCombinations& c = decoded.combinations;
-    take(Combined::kYearAndMake, c.yearAndMake);
-    take(Combined::kModel, c.model);
-    take(Combined::kBodyStyle, c.bodyStyle);
-    take(Combined::kEngine, c.engine);
-    take(Combined::kAssemblyPlant, c.assemblyPlant);
-    vehicle.sequence = decoded.sequence;
-    Write(vin, vehicle);
-    return;
-  }
   if (vin.size() > kMaxValue) vin = vin.substr(0, kMaxValue);  // entries are 24 at most
   char* out = out_.Reserve(kRecordRoom);
   const DecodeCombinations& c = decoded.combinations;
