@@ -35,6 +35,9 @@ MEMORY_GOAL_MIB = 512
 SMALL_INPUT = 40 * 1024 * 1024
 LARGE_INPUT = 80 * 1024 * 1024
 GROWTH_ALLOWED_MIB = 64
+# Input for a run that Cancel stops part way: several seconds of decoding even on a fast
+# machine, so that the run is still going when the click comes.
+CANCELLED_INPUT = 384 * 1024 * 1024
 # The page tells the records' size from those of the first MiB of input, which in vin_list's
 # block are not quite like those of the whole.
 ESTIMATE_TOLERANCE = 0.05
@@ -160,7 +163,7 @@ class ListInputTest(ListTest):
         self.with_script("delete window.showSaveFilePicker")  # as in browsers without it
         self.reload()
         self.open_list_view()
-        data = vin_list(LARGE_INPUT)
+        data = vin_list(CANCELLED_INPUT)
         path = self.write_input("large.txt", data)
         self.element("#list-file").send_keys(str(path))
         status = self.wait_for_question()
@@ -291,7 +294,7 @@ class StreamedSaveTest(ListTest):
             self.assertLess(large[kind], small[kind] + GROWTH_ALLOWED_MIB, kind)
 
     def test_a_cancelled_save_leaves_nothing_in_the_file(self):
-        path = self.write_input("cancelled.txt", vin_list(LARGE_INPUT))
+        path = self.write_input("cancelled.txt", vin_list(CANCELLED_INPUT))
         self.element("#list-file").send_keys(str(path))
         self.wait_for_question()
         self.element("#list-save-to").click()
