@@ -94,9 +94,33 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
   QPointer<QAction> action_;
 };
 
+// Stands for the window's system menu while menu mode is on it; see NewSystemMenuMark.
+class SystemMenuMark : public QWidget {
+ public:
+  explicit SystemMenuMark(QWidget* window) : QWidget(window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 1, 1);  // where the menu opens, at the window's top-left corner
+  }
+};
+
+class SystemMenuAccessible : public QAccessibleWidget {
+ public:
+  explicit SystemMenuAccessible(SystemMenuMark* mark)
+      : QAccessibleWidget(mark, QAccessible::MenuItem, QStringLiteral("System")) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.focusable = true;
+    state.focused = true;
+    state.selected = true;
+    return state;
+  }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   // The list box first: it declares no meta-object of its own, so Qt names it a plain frame.
   if (auto* list = dynamic_cast<qt::ListBoxWidget*>(object)) return qt::NewListBoxAccessible(list);
+  if (auto* mark = dynamic_cast<SystemMenuMark*>(object)) return new SystemMenuAccessible(mark);
   if (className == u"QAction") {
     auto* action = static_cast<QAction*>(object);
     if (!action->text().contains(u'\t')) return nullptr;
@@ -120,6 +144,14 @@ void InstallAccessibleInterfaces() {
     return true;
   }();
   (void)installed;
+}
+
+QWidget* NewSystemMenuMark(QWidget* window) {
+  auto* mark = new SystemMenuMark(window);
+  mark->show();
+  QAccessibleEvent focus(mark, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
+  return mark;
 }
 
 }  // namespace platform

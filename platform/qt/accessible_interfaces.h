@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace platform {
 
 /// Installs what screen readers read where Qt's own accessible interfaces would say the wrong
@@ -9,5 +11,10 @@ namespace platform {
 /// window frame; a list box reads as a list of its lines. Call before any dialog is shown;
 /// later calls do nothing.
 void InstallAccessibleInterfaces();
+
+/// A child of `window` that reads as the window's system menu, a focused "System" menu item, as
+/// a screen reader hears it while menu mode stays on the closed system menu. It draws nothing;
+/// deleting it ends what it says.
+QWidget* NewSystemMenuMark(QWidget* window);
 
 }  // namespace platform

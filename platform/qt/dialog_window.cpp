@@ -1,5 +1,6 @@
 #include "dialog_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "accessible_interfaces.h"
 #include "classic_look.h"
 #include "control_widgets.h"
 #include "key_translation.h"
@@ -216,26 +218,42 @@ void DialogWindow::SystemMenuKey(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Escape:
     case Qt::Key_Alt:
-      onSystemMenu_ = false;
+      SetOnSystemMenu(false);
       return;
     case Qt::Key_Down:
     case Qt::Key_Up:
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-      onSystemMenu_ = false;
+      SetOnSystemMenu(false);
       ShowSystemMenu();
       return;
     case Qt::Key_Left:
     case Qt::Key_Right:
       // On along the bar: menu mode on the menu bar, as Alt alone enters it.
-      onSystemMenu_ = false;
+      SetOnSystemMenu(false);
       dialog_.KeyDown(core::vk::kMenu, core::kNoModifier);
       dialog_.KeyUp(core::vk::kMenu, core::kNoModifier);
       return;
     default:
       QApplication::beep();  // in menu mode a key that no item answers types nothing
       return;
+  }
+}
+
+void DialogWindow::SetOnSystemMenu(bool on) {
+  if (on == onSystemMenu_) return;
+  onSystemMenu_ = on;
+  if (on) {
+    systemMenuMark_ = NewSystemMenuMark(this);
+    return;
+  }
+  delete systemMenuMark_;
+  systemMenuMark_ = nullptr;
+  // Menu mode over, the reader hears the control that has the keys again.
+  if (QWidget* focus = QApplication::focusWidget()) {
+    QAccessibleEvent event(focus, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
   }
 }
 
@@ -265,7 +283,7 @@ void DialogWindow::ShowSystemMenu() {
   systemMenuEscaped_ = false;
   const QAction* chosen = menu.exec(mapToGlobal(QPoint(0, 0)));
   systemMenu_ = nullptr;
-  onSystemMenu_ = chosen == nullptr && systemMenuEscaped_;
+  SetOnSystemMenu(chosen == nullptr && systemMenuEscaped_);
   if (chosen == nullptr) return;
   switch (static_cast<SystemCommand>(chosen->data().toInt())) {
     case SystemCommand::kRestore:
@@ -288,7 +306,7 @@ void DialogWindow::ShowSystemMenu() {
 
 bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
   if (watched != client_) return false;
-  if (event->type() == QEvent::MouseButtonPress) onSystemMenu_ = false;
+  if (event->type() == QEvent::MouseButtonPress) SetOnSystemMenu(false);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

@@ -56,6 +56,8 @@ class DialogWindow : public QDialog {
   void ShowSystemMenu();
   /// A key while menu mode stays on the closed system menu.
   void SystemMenuKey(const QKeyEvent& event);
+  /// Puts menu mode on the closed system menu, or takes it off; a screen reader hears which.
+  void SetOnSystemMenu(bool on);
 
   core::Dialog& dialog_;
   QMenuBar* menuBar_ = nullptr;
@@ -73,6 +75,7 @@ class DialogWindow : public QDialog {
   // The system menu was left with Escape: menu mode stays on it (the keys are the menu's)
   // until Escape or Alt ends it, as on the platform.
   bool onSystemMenu_ = false;
+  QWidget* systemMenuMark_ = nullptr;  // what a screen reader hears while onSystemMenu_
   bool forwarding_ = false;  // an event made for the menu bar passes the dialog manager
 };
 

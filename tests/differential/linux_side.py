@@ -112,6 +112,11 @@ class LinuxSide(ProgramUnderTest):
             if role == "menu bar":
                 self._menu_bar(child, state, rects)
                 continue
+            # Menu mode left on the closed system menu: a reader hears its "System" item focused.
+            if role == "menu item" and child.name == "System":
+                if "focused" in child_states:
+                    state["menu"] = "bar"
+                continue
             name = control_name(dialog, role, child.name)
             if name is None:
                 self._walk(child, dialog, state, rects)

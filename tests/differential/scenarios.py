@@ -77,11 +77,8 @@ WINE_CTRL_KEYS = Known(WINE, ("entry", "selection"),
                        "deletes the word before the caret, as current versions of the platform "
                        "and people expect")
 
-# Differences whose mends are still to come, each named by what it mends; they print on every
-# run.
+# The sides a difference is known on.
 LINUX, WEB, BOTH = ("linux",), ("web",), ("linux", "web")
-SYSTEM_MENU = Known(PENDING, None, "on Linux the harness does not read menu mode left on the "
-                                   "system menu", LINUX)
 LIST_AFTER_DECODE = Known(WINE, ("selected", "top", "caret"),
                           "lines inserted above the selected line leave Wine's caret behind, so "
                           "Down lands off; in the platform's single-selection list the caret is "
@@ -207,11 +204,11 @@ SCENARIOS = [
     ("the Menu key's menu: Select All, then typing", ["type rm23", "key Menu", "key a", "type x"],
      []),
     ("Alt+Space opens the system menu; Escape closes it",
-     ["type rm23", "key alt+space", "key Escape", "type a"], [SYSTEM_MENU]),
+     ["type rm23", "key alt+space", "key Escape", "type a"], []),
     ("the system menu's Close ends the program as Escape does",
      ["type rm23", "key alt+space", "key c"], []),
     ("the system menu: Escape, then Escape leaves menu mode",
-     ["key alt+space", "key Down", "key Escape", "key Escape", "type a"], [SYSTEM_MENU]),
+     ["key alt+space", "key Down", "key Escape", "key Escape", "type a"], []),
     ("About has no system menu: Alt+Space opens none",
      ["key alt+m", "key a", "key alt+space", "key Return", "type a"], []),
     ("About: a click on the main window's list, then Enter closes About",

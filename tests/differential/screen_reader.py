@@ -126,6 +126,18 @@ def main():
         session.key("Escape", "Escape")
         wait_for("the menu closed", lambda: side.state()[0]["menu"] == "closed")
 
+        # The system menu left with Escape: menu mode stays on it, and a reader hears its
+        # "System" item focused until a second Escape gives the keys back to the entry.
+        session.key("alt+space")
+        wait_for("the system menu", lambda: side.state()[0]["menu"] == "popup")
+        session.key("Escape")
+        system = wait_for("the system menu's item", lambda: find(dialog(app, MAIN), "menu item",
+                                                                  "System"))
+        check("the system menu's item", "focused" in states(system), str(states(system)))
+        session.key("Escape")
+        wait_for("menu mode ended", lambda: find(dialog(app, MAIN), "menu item", "System") is None)
+        check_dialog(app, MAIN, MAIN_AT_START)
+
         # A decode: the list reads its lines, newest first; a click selects one. The prompt is
         # still selected, so the VIN typed takes its place.
         session.type("rm23n0a123456")
