@@ -116,6 +116,11 @@ class ListView {
     this.file = element('list-file');
     this.format = element('list-format');
     this.save = element('list-save');
+    // The held records' link as a person last took it (the page warns before it is lost).
+    this.savedUrl = null;
+    this.save.addEventListener('click', () => {
+      this.savedUrl = this.saveUrl;
+    });
     this.check = element('list-check');
     this.suggest = element('list-suggest');
     this.decodeSuggestions = element('list-decode-suggestions');
@@ -487,6 +492,11 @@ class ListView {
       this.needingALook.setAttribute('aria-pressed', String(this.onlyNeedingALook));
       this.needingALook.hidden = false;
     }
+  }
+
+  /// Whether records decoded here are held for their Save link and have not been saved.
+  get unsaved() {
+    return Boolean(this.saveUrl) && this.saveUrl !== this.savedUrl;
   }
 
   clearSave() {

@@ -148,15 +148,8 @@ addEventListener('storage', (event) => {
 });
 
 // A list decoded and not saved, or results the storage refused, are lost by leaving the page.
-const listSave = byId('list-save');
-let savedList = null;
-listSave.addEventListener('click', () => {
-  savedList = listSave.href;
-});
 addEventListener('beforeunload', (event) => {
-  if (unkept || (listSave.getAttribute('aria-disabled') === 'false' && listSave.href !== savedList)) {
-    event.preventDefault();
-  }
+  if (unkept || listView?.unsaved) event.preventDefault();
 });
 showKept();
 
