@@ -66,6 +66,8 @@ class SiteOfflineTest(unittest.TestCase):
         manifest = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
         self.assertEqual(manifest["errors"], [])
         self.assertIn('"Fendral VIN Decoder"', manifest["data"])
+        # The app starts in the page's desktop colour (the style's blue behind the window).
+        self.assertIn('"theme_color": "#3a6ea5"', manifest["data"])
         self.assertEqual(self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}),
                          {"installabilityErrors": []})
         self.server.stop()

@@ -42,7 +42,7 @@ export function writeSite(folder, page, ico, description) {
     return {src, sizes: `${size}x${size}`, type: 'image/png'};
   });
   // The page's desktop colour while it starts, where its style says one.
-  const colour = page.match(/^body \{[^}]*background: (#[0-9a-f]{3,6})/m)?.[1];
+  const colour = page.match(/(?:^|[}\s])body\s*\{[^}]*background:\s*(#[0-9a-f]{3,6})/)?.[1];
   files[MANIFEST] = JSON.stringify({
     name: page.match(/<title>([^<]+)<\/title>/)[1],
     description,
