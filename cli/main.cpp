@@ -293,6 +293,7 @@ class Run {
       bytes.remove_prefix(skipped);
     }
     if (!out_.Flush()) return false;  // what came before goes first
+    if (bytes.empty()) return true;   // a byte-order mark and no line: no thread has work
     const std::size_t chunkBytes = JobChunkBytes();
     const auto threads = static_cast<unsigned>(
         std::min<std::size_t>(jobs_, (bytes.size() + chunkBytes - 1) / chunkBytes));

@@ -69,6 +69,7 @@ std::string MixedLines() {
 TEST(VindecodeJobs, GiveWhatOneJobGivesWhereverTheChunksAreCut) {
   const TempFile marked("\xEF\xBB\xBF" + MixedLines());
   const TempFile plain(MixedLines());
+  const TempFile markOnly("\xEF\xBB\xBF");
   const TempFile utf16(std::string("\xFF\xFE" "R\0\n\0", 6));
   const TempFile csv("id,VIN\r\n1,RM23N0A123456\r\n2,\"rm23\nn0a1\"\r\n3,\r\n");
   struct Case {
@@ -87,6 +88,7 @@ TEST(VindecodeJobs, GiveWhatOneJobGivesWhereverTheChunksAreCut) {
       {plain, "R - JH23J0B100001"},
       {plain, "-fcsv - -"},  // the second reads from the end of the file: nothing
       {utf16, "R -"},
+      {markOnly, "-fcsv"},  // no line after the mark: the header alone
       {csv, "--column=VIN -fjson"},  // CSV input is read as a stream
   };
   for (const Case& c : cases) {
