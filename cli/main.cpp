@@ -116,10 +116,8 @@ int PrintHelp() {
 // up with either); standard input that is no regular file is decoded by one in any case.
 unsigned DefaultJobs() {
 #if defined(__linux__)
-  struct stat out{};
-  if (isatty(STDOUT_FILENO) || (fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode))) {
-    return 1;
-  }
+  const DescriptorKind out = DescriptorKindOf(STDOUT_FILENO);
+  if (out == DescriptorKind::kPipe || out == DescriptorKind::kTerminal) return 1;
   cpu_set_t cores;
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
   return static_cast<unsigned>(std::min(CPU_COUNT(&cores), static_cast<int>(kMaxJobs)));

@@ -1,7 +1,5 @@
 #include "output_buffer.h"
 
-#include <sys/stat.h>
-
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #endif
@@ -46,8 +44,7 @@ std::size_t GrowPipe(int fd, std::size_t wanted) {
 DescriptorSink::DescriptorSink(int fd)
     : fd_(fd), piece_(std::numeric_limits<std::size_t>::max()), bufferSize_(kLargeWrite) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  struct stat status{};
-  if (fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
+  if (DescriptorKindOf(fd) == DescriptorKind::kPipe) {
     if (const std::size_t pipe = GrowPipe(fd, kWantedPipeSize); pipe > 0) {
       piece_ = pipe;
       bufferSize_ = std::max(pipe, OutputBuffer::kMinSize);

@@ -1,7 +1,8 @@
 #pragma once
 // read(2) and write(2) with a size_t count, on every platform (Windows' C run time takes an
-// unsigned int there), and a wait for a descriptor in non-blocking mode.
+// unsigned int there), a wait for a descriptor in non-blocking mode, and what a descriptor is.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
@@ -53,6 +54,24 @@ inline bool WaitIfNotReady(int fd, int error, bool forWriting) {
   }
   return true;
 #endif
+}
+
+/// What a descriptor is, as far as the pace and size of its reads and writes go.
+enum class DescriptorKind {
+  kTerminal,
+  kPipe,  ///< a pipe or FIFO
+  kRegularFile,
+  kOther,  ///< a device such as /dev/null, a socket, or a descriptor that is not open
+};
+
+/// What `fd` is.
+inline DescriptorKind DescriptorKindOf(int fd) {
+  if (isatty(fd)) return DescriptorKind::kTerminal;
+  struct stat status{};
+  if (fstat(fd, &status) != 0) return DescriptorKind::kOther;
+  if (S_ISFIFO(status.st_mode)) return DescriptorKind::kPipe;
+  if (S_ISREG(status.st_mode)) return DescriptorKind::kRegularFile;
+  return DescriptorKind::kOther;
 }
 
 }  // namespace fendral::cli
