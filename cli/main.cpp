@@ -4,13 +4,6 @@
 
 #if defined(__linux__)
 #include <sched.h>
-
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 #endif
 
 #if defined(_WIN32)
@@ -21,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -33,6 +25,7 @@
 #include "csv_reader.h"
 #include "decode_vin.h"
 #include "entry_reader.h"
+#include "file_jobs.h"
 #include "input_messages.h"
 #include "input_start.h"
 #include "mapped_input.h"
@@ -125,18 +118,6 @@ unsigned DefaultJobs() {
   return 1;
 #endif
 }
-
-#if defined(__linux__)
-// The bytes of input in a chunk for the threads of --jobs. VINDECODE_TEST_CHUNK_BYTES, a
-// testing aid, sets fewer (from 1), so that a small file is cut in many awkward places.
-std::size_t JobChunkBytes() {
-  constexpr std::size_t kJobChunkBytes = 128 * 1024;
-  const char* asked = std::getenv("VINDECODE_TEST_CHUNK_BYTES");
-  if (asked == nullptr) return kJobChunkBytes;
-  const std::size_t bytes = std::strtoull(asked, nullptr, 10);
-  return bytes >= 1 && bytes < kJobChunkBytes ? bytes : kJobChunkBytes;
-}
-#endif
 
 // The run's output, and what to do when it fails.
 class Run {
@@ -269,16 +250,12 @@ class Run {
     return true;
   }
 
-  // Decodes an entry into `writer`; `notOk` becomes true where --strict finds it not ok.
-  // Safe on several threads at once with writers of their own, but for --duplicates.
 #if defined(__linux__)
-  // Standard input as a mapped regular file, decoded on up to jobs_ threads (FileJobs).
+  // Standard input as a mapped regular file, decoded on up to jobs_ threads.
   bool DecodeMappedInput(MappedInput& input) {
-    std::string_view bytes = input.bytes();
-    std::size_t skipped = 0;  // a byte-order mark
     if (options_.mode != EntryMode::kRaw) {
       InputStart start;
-      const std::string_view head = bytes.substr(0, 3);
+      const std::string_view head = input.bytes().substr(0, 3);
       std::size_t passed = 0;
       const auto pass = [&](std::string_view piece) { passed += piece.size(); };
       start.Feed(head, pass);
@@ -287,220 +264,39 @@ class Run {
         InputFailed(kUtf16Refused);
         return out_.Flush();
       }
-      skipped = head.size() - passed;
-      bytes.remove_prefix(skipped);
+      input.Skip(head.size() - passed);  // a byte-order mark
     }
     if (!out_.Flush()) return false;  // what came before goes first
-    if (bytes.empty()) return true;   // a byte-order mark and no line: no thread has work
-    const std::size_t chunkBytes = JobChunkBytes();
-    const auto threads = static_cast<unsigned>(
-        std::min<std::size_t>(jobs_, (bytes.size() + chunkBytes - 1) / chunkBytes));
-    FileJobs jobs(*this, input, skipped, bytes, chunkBytes, threads);
-    if (!jobs.DecodeAll()) {
+    JobsRun run(*this);
+    if (!FileJobs(run, options_, text_, jobs_).Decode(input, sink_, writer_, lines_, notOk_)) {
       // No memory for the threads' buffers: one thread then, the usual way.
       DecodeLines([&](EntryReader& reader, auto& decode) {
-        reader.Feed(bytes, decode);
+        reader.Feed(input.bytes(), decode);
         reader.Finish(decode);
       });
     }
     return out_.Flush();
   }
 
-  // A mapped file decoded on several threads. It is cut into chunks of whole lines, taken in
-  // order by whichever thread is free; each chunk is decoded into a slot of its own (a buffer
-  // and a record writer), and the slots are written in the order of their chunks by whichever
-  // thread finds the next one done. A chunk whose output outgrows its slot's buffer waits
-  // until it is the next to be written and then writes as it goes. Two slots a thread, so the
-  // memory in hand is bounded whatever the file's size. What depends on the lines before a
-  // chunk (the line numbers of messages, text's blank line between records) is settled as it
-  // is written, in order; --duplicates, which depends on every record before, is not run here.
-  class FileJobs {
+  // What the threads of FileJobs ask of the run: a decode with no --duplicates, which FileJobs
+  // is not used for, and so with no state shared between them.
+  class JobsRun final : public FileJobsRun {
    public:
-    FileJobs(Run& run, MappedInput& input, std::size_t skipped, std::string_view bytes,
-             std::size_t chunkBytes, unsigned threads)
-        : run_(run),
-          input_(input),
-          skipped_(skipped),
-          bytes_(bytes),
-          chunkBytes_(chunkBytes),
-          threads_(threads),
-          linesBefore_(run.lines_),
-          wroteRecords_(run.writer_.WroteRecords()) {}
-
-    /// Decodes the file and writes its records; false (having done nothing) where there was
-    /// no memory for the slots.
-    bool DecodeAll() {
-      slots_.reserve(2 * threads_);
-      for (unsigned i = 0; i < 2 * threads_; ++i) {
-        slots_.push_back(std::make_unique<Slot>(*this, run_.options_));
-        if (!slots_.back()->out.HasBuffer()) return false;
-      }
-      std::vector<std::thread> helpers;
-      helpers.reserve(threads_ - 1);
-      for (unsigned i = 1; i < threads_; ++i) {
-        try {
-          helpers.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-          break;  // no more threads to be had: those there are do the work
-        }
-      }
-      Work();
-      for (std::thread& helper : helpers) helper.join();
-      if (outOfMemory_) throw std::bad_alloc();
-      run_.lines_ = linesBefore_;
-      run_.notOk_ = run_.notOk_ || notOk_;
-      if (wroteRecords_) run_.writer_.FollowOtherRecords();
-      return true;
+    explicit JobsRun(Run& run) : run_(run) {}
+    void DecodeEntry(RecordWriter& writer, bool& notOk, std::string_view entry) override {
+      run_.Decode(writer, notOk, entry, 0, nullptr);
+    }
+    void SayReplaced(const platform::core::DecodedByte& replaced, std::uint64_t line) override {
+      run_.SayReplaced(replaced, false, line);
     }
 
    private:
-    static constexpr std::size_t kSlotBytes = 4 * 1024 * 1024;
-    // Pages of input are let go of in steps of this many bytes written.
-    static constexpr std::size_t kReleaseBytes = 16 * 1024 * 1024;
-    static constexpr std::uint64_t kNoChunk = ~std::uint64_t{0};
-
-    struct Slot final : OutputSink {
-      Slot(FileJobs& owner, const Options& options)
-          : jobs(owner),
-            out(*this, kSlotBytes),
-            writer(options.format, out, options.csvFormulas, options.advice) {
-        writer.FollowOtherRecords();  // the first record's separator is settled when written
-      }
-      bool Take(std::string_view bytes) override { return jobs.WriteEarly(*this, bytes); }
-
-      FileJobs& jobs;
-      OutputBuffer out;
-      RecordWriter writer;
-      std::uint64_t chunk = kNoChunk;
-      std::size_t end = 0;     // of the chunk, in bytes_
-      std::uint64_t lines = 0;  // in the chunk, once done
-      bool done = false;
-      bool notOk = false;
-      // The chunk's lines (numbered from 1 in it) whose entry has a '?' that stands for
-      // something else, with the first such, to be said once its number is known.
-      std::vector<std::pair<std::uint64_t, platform::core::DecodedByte>> replaced;
-    };
-
-    Slot& SlotOf(std::uint64_t chunk) { return *slots_[chunk % slots_.size()]; }
-
-    void Work() {
-      try {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-          if (failed_ || next_ == bytes_.size()) return;
-          const std::uint64_t chunk = chunks_++;
-          const std::size_t begin = next_;
-          const std::size_t end = LineStartFrom(bytes_, std::min(bytes_.size(), begin + chunkBytes_));
-          next_ = end;
-          changed_.wait(lock, [&] { return failed_ || chunk < turn_ + slots_.size(); });
-          if (failed_) return;
-          Slot& slot = SlotOf(chunk);
-          slot.chunk = chunk;
-          slot.end = end;
-          slot.done = slot.notOk = false;
-          slot.replaced.clear();
-          lock.unlock();
-          Decode(slot, bytes_.substr(begin, slot.end - begin));
-          lock.lock();
-          slot.done = true;
-          if (turn_ == chunk && !writing_) WriteDone(lock);
-        }
-      } catch (const std::bad_alloc&) {
-        const std::lock_guard lock(mutex_);
-        outOfMemory_ = failed_ = true;
-        changed_.notify_all();
-      }
-    }
-
-    void Decode(Slot& slot, std::string_view chunk) {
-      EntryReader reader(run_.options_.mode, run_.text_);
-      auto decode = [&](std::string_view entry) {
-        if (reader.FirstReplaced().replaced != platform::core::DecodedByte::Replaced::kNothing) {
-          slot.replaced.emplace_back(reader.Lines(), reader.FirstReplaced());
-        }
-        run_.Decode(slot.writer, slot.notOk, entry, 0, nullptr);
-      };
-      reader.Feed(chunk, decode);
-      reader.Finish(decode);
-      slot.lines = reader.Lines();
-    }
-
-    // Writes the slots that are done from the turn on, with `lock` held on entry and exit.
-    void WriteDone(std::unique_lock<std::mutex>& lock) {
-      writing_ = true;
-      for (;;) {
-        Slot& slot = SlotOf(turn_);
-        if (slot.chunk != turn_ || !slot.done || failed_) break;
-        lock.unlock();
-        const bool written = Emit(slot, slot.out.Buffered());
-        slot.out.Clear();
-        if (slot.end >= released_ + kReleaseBytes) {
-          input_.Release(skipped_ + slot.end);
-          released_ = slot.end;
-        }
-        lock.lock();
-        failed_ = failed_ || !written;
-        linesBefore_ += slot.lines;
-        notOk_ = notOk_ || slot.notOk;
-        ++turn_;
-        changed_.notify_all();  // a slot is free: a thread may start on the next chunk
-      }
-      writing_ = false;
-      changed_.notify_all();
-    }
-
-    // A slot's buffer is full before its chunk is done: once it is the chunk's turn, what it
-    // holds is written at once.
-    bool WriteEarly(Slot& slot, std::string_view bytes) {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return failed_ || (turn_ == slot.chunk && !writing_); });
-      if (failed_) return false;
-      writing_ = true;
-      lock.unlock();
-      const bool written = Emit(slot, bytes);
-      lock.lock();
-      failed_ = failed_ || !written;
-      writing_ = false;
-      changed_.notify_all();
-      return written;
-    }
-
-    // Writes what a slot's chunk has given so far, in its turn (writing_ held).
-    bool Emit(Slot& slot, std::string_view bytes) {
-      for (const auto& [line, replaced] : slot.replaced) {
-        run_.SayReplaced(replaced, false, linesBefore_ + line);
-      }
-      slot.replaced.clear();
-      if (bytes.empty()) return true;
-      if (run_.options_.format == Format::kText && !wroteRecords_) bytes.remove_prefix(1);
-      wroteRecords_ = true;
-      return run_.sink_.Take(bytes);
-    }
-
     Run& run_;
-    MappedInput& input_;
-    std::size_t skipped_;  // a byte-order mark's bytes before bytes_
-    std::string_view bytes_;
-    std::size_t chunkBytes_;
-    unsigned threads_;
-    std::vector<std::unique_ptr<Slot>> slots_;
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    // Under mutex_:
-    std::size_t next_ = 0;       // where the next chunk begins
-    std::uint64_t chunks_ = 0;   // chunks handed out
-    std::uint64_t turn_ = 0;     // the chunk to be written next
-    bool writing_ = false;       // a thread is writing, in the turn
-    bool failed_ = false;        // output failed, or memory ran out: nothing more is done
-    bool outOfMemory_ = false;
-    // By the thread that is writing:
-    std::uint64_t linesBefore_;  // lines of input before the turn's chunk
-    bool wroteRecords_;
-    bool notOk_ = false;
-    std::size_t released_ = 0;
   };
 #endif
+
+  // Decodes an entry into `writer`; `notOk` becomes true where --strict finds it not ok.
+  // Safe on several threads at once with writers of their own, but for --duplicates.
 
   void Decode(RecordWriter& writer, bool& notOk, std::string_view entry, std::uint64_t number,
               const InputRow* input) {

@@ -69,8 +69,12 @@ class MappedInput {
     if (map_ != nullptr) munmap(map_, length_);
   }
 
-  /// The bytes from the offset the file was at.
+  /// The bytes from the offset the file was at, less those skipped.
   std::string_view bytes() const { return {map_ + skip_, length_ - skip_}; }
+
+  /// The first `count` bytes of bytes() are no input (a byte-order mark): bytes() and Release
+  /// count from after them.
+  void Skip(std::size_t count) { skip_ += count; }
 
   /// The bytes before `end` (of bytes()) are done with: their pages leave this process's
   /// memory, so that a large file costs no more resident memory than the chunks in hand.
@@ -86,7 +90,7 @@ class MappedInput {
 
   char* map_;
   std::size_t length_;
-  std::size_t skip_;  // the offset's place in the first page
+  std::size_t skip_;  // where bytes() begin: the offset's place in the first page, and Skip's
   std::size_t page_;
   std::size_t released_ = 0;
 };

@@ -1,0 +1,71 @@
+#pragma once
+// vindecode --jobs: the lines of a mapped regular file decoded on several threads, their
+// records written in the order of the lines. Linux only, as MappedInput is: elsewhere a file
+// is read as a stream on one thread.
+
+#if defined(__linux__)
+#include <cstdint>
+#include <string_view>
+
+#include "entry_reader.h"
+#include "mapped_input.h"
+#include "options.h"
+#include "output_buffer.h"
+#include "record_writer.h"
+#include "windows1252.h"
+
+namespace fendral::cli {
+
+/// What the threads of FileJobs ask of the run they decode for.
+class FileJobsRun {
+ public:
+  /// Decodes `entry` (line numbers play no part) into `writer`; `notOk` becomes true where
+  /// --strict finds it not ok. Called on several threads at once, each with writers of its own.
+  virtual void DecodeEntry(RecordWriter& writer, bool& notOk, std::string_view entry) = 0;
+  /// Says that in the entry of line `line` a '?' stands for `replaced`. Called in the order of
+  /// the lines, one call at a time, each just before the records of its part of the file go out.
+  virtual void SayReplaced(const platform::core::DecodedByte& replaced, std::uint64_t line) = 0;
+
+ protected:
+  ~FileJobsRun() = default;
+};
+
+/// Decodes a mapped file on up to a given number of threads. The file is cut at line ends into
+/// chunks (of kChunkBytes, or of VINDECODE_TEST_CHUNK_BYTES where that testing aid asks for
+/// fewer, from 1, so that tests cut a small file in awkward places), which the threads take in
+/// order; their records are written in the order of the chunks. Each thread has at most two
+/// chunks' output in hand (kSlotBytes each; a chunk that gives more writes the rest as it goes
+/// once it is the next to be written), and the file's pages are let go of as their records are
+/// written, so that memory stays bounded whatever the file's size. What a chunk's records
+/// depend on in the lines before it (the line numbers of messages, text's blank line between
+/// records) is settled as it is written. --duplicates, which depends on every record before,
+/// cannot be decoded so.
+class FileJobs {
+ public:
+  static constexpr std::size_t kChunkBytes = 128 * 1024;
+  static constexpr std::size_t kSlotBytes = 4 * 1024 * 1024;
+
+  /// Threads for `run`, at most `jobs` of them, that read lines as `options` and `text` say
+  /// and write records in its format and with its advice.
+  FileJobs(FileJobsRun& run, const Options& options, InputText text, unsigned jobs)
+      : run_(run), options_(options), text_(text), jobs_(jobs) {}
+
+  /// Decodes the lines of `input` and hands their records to `sink` in the order of the lines:
+  /// the bytes that `writer`, which wrote the run's records so far to `sink` and has been
+  /// flushed, would write for them after those on one thread. `lines`, the lines of input so
+  /// far, and `notOk` are moved on past the file's, and `writer` follows its records. Once
+  /// output fails nothing more is decoded; the failure is `sink`'s to tell. False, with nothing
+  /// decoded or written, where there was no memory for the threads' output; throws
+  /// std::bad_alloc, once every thread has ended, where memory ran out on the way.
+  bool Decode(MappedInput& input, OutputSink& sink, RecordWriter& writer, std::uint64_t& lines,
+              bool& notOk) const;
+
+ private:
+  FileJobsRun& run_;
+  const Options& options_;
+  InputText text_;
+  unsigned jobs_;
+};
+
+}  // namespace fendral::cli
+#endif
