@@ -144,6 +144,41 @@ TEST(VindecodeJobs, SayAFullDiskOnce) {
   EXPECT_EQ(full.err, "vindecode: standard output: No space left on device\n");
 }
 
+// Memory too short for the threads' buffers: the file is decoded on one thread instead, with
+// the same output; shorter still, or short part way, it is a message and status 1, never an
+// abort or records written twice. The limit on address space rises from the least at which the
+// program loads at all through the span where the threads' buffers and stacks do not all fit.
+TEST(VindecodeJobs, FallBackToOneThreadOrSaySoWhenMemoryIsShort) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
+#endif
+  const TempFile plain(MixedLines());
+  const std::string args = "--suggest --check -fjson";
+  const ProgramResult one = VindecodeOnFile("", "--jobs=1 " + args, plain.path());
+  const auto run = [&](long kib) {
+    return VindecodeOnFile("ulimit -v " + std::to_string(kib) + " && VINDECODE_TEST_CHUNK_BYTES=64",
+                           "--jobs=4 " + args, plain.path());
+  };
+  long loads = 1 << 20, fails = 0;  // KiB
+  while (loads - fails > 16) {
+    const long mid = (loads + fails) / 2;
+    (run(mid).exitStatus == 127 ? fails : loads) = mid;
+  }
+  for (long kib = loads; kib < loads + 96 * 1024; kib += 2048) {
+    const ProgramResult result = run(kib);
+    const std::string context = std::to_string(kib - loads) + " KiB above the least";
+    EXPECT_EQ(result.signal, 0) << context << ": " << result.err;
+    if (result.exitStatus == 1) {
+      EXPECT_EQ(result.err, "vindecode: out of memory\n") << context;
+    } else if (result.exitStatus != 127) {
+      EXPECT_EQ(result.exitStatus, one.exitStatus) << context;
+      EXPECT_TRUE(result.out == one.out) << context << ":\n" << result.out;
+      EXPECT_EQ(result.err, one.err) << context;
+    }
+  }
+  EXPECT_TRUE(run(loads + 96 * 1024).out == one.out);
+}
+
 // The mapped file's pages are let go of as their records are written, and each thread has at
 // most two chunks' output in hand: a file of 98 MB costs far less than its size.
 TEST(VindecodeJobs, KeepMemoryBoundedForALargeFile) {
