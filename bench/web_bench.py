@@ -3,7 +3,9 @@
   - one decode in the window: Enter pressed in the entry until the eight lines are in the page
     and until the next frame, against the next frame after pressing nothing;
   - the list view: 1,000,000 VINs of real shape decoded into a CSV ready to save, against
-    vindecode doing the same natively, timed through the driver and by the page itself; and
+    vindecode doing the same natively, timed through the driver and by the page itself, and
+    beside it the two parts of the page's work that are the browser's own: taking the same
+    number of bytes into a Blob in the worker's pieces, and drawing the table's rows; and
     once each, with the peak memory of the page's renderer and of the browser: a file of 1 GiB
     saved to a file as it is decoded (the page served from this machine's loopback, the file the
     browser writes in the page's own storage), and a file of 200 MiB whose records are held for
@@ -15,6 +17,7 @@ import http.server
 import threading
 
 import pathlib
+import re
 import random
 import statistics
 import subprocess
@@ -31,6 +34,10 @@ from list_view_test import PICKER  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
+# The size of the pieces the list view's worker hands the page its records in.
+PIECE_SIZE = functools.reduce(lambda value, shift: value << shift, map(int, re.search(
+    r"^const PIECE_SIZE = (\d+) << (\d+);$", (ROOT / "web/page/list_worker.js").read_text(),
+    re.M).groups()))
 VINDECODE = ROOT / "build/release/bin/vindecode"
 PAINT_RUNS = 15
 DECODE_RUNS = 50
@@ -128,6 +135,37 @@ def list_decode(driver, path):
         time.sleep(0.005)
     times = driver.execute_script("return window.listTimes")
     return times["ready"] - times["start"]
+
+
+# What the page pays the browser to hold records for a Save link, with no decoding: the same
+# number of bytes taken into Blobs a piece at a time, then one Blob of them all until it reads.
+BLOB_FLOOR_SCRIPT = """
+const [size, pieceSize, done] = arguments;
+const piece = new Uint8Array(pieceSize).fill(0x41);
+const start = performance.now();
+const pieces = [];
+for (let at = 0; at < size; at += pieceSize) {
+  pieces.push(new Blob([piece.subarray(0, Math.min(pieceSize, size - at))]));
+}
+const blob = new Blob(pieces);
+blob.slice(0, 1).arrayBuffer().then(() => blob.slice(blob.size - 1).arrayBuffer())
+    .then(() => done(performance.now() - start));
+"""
+
+# What the table's rows cost the page to draw, with no decoding: the rows of the last run put
+# back into the table, until the frame that shows them is made.
+TABLE_FLOOR_SCRIPT = """
+const done = arguments[0];
+const body = document.querySelector('#list-table tbody');
+const rows = [...body.children];
+const frame = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+body.replaceChildren();
+frame(() => {
+  const start = performance.now();
+  body.append(...rows);
+  frame(() => done({ms: performance.now() - start, rows: rows.length}));
+});
+"""
 
 
 def wait_until(condition, seconds=900):
@@ -232,15 +270,22 @@ def main():
                 native.append(1000 * (time.perf_counter() - start))
         driver.get(PAGE.as_uri())
         driver.find_element(By.CSS_SELECTOR, "#show-list").click()
-        decoded, in_page = [], []
+        records = (work / "native.csv").stat().st_size
+        decoded, in_page, blob_floor, table_floor = [], [], [], []
         for _ in range(LIST_RUNS):
             start = time.perf_counter()
             in_page.append(list_decode(driver, path))
             decoded.append(1000 * (time.perf_counter() - start))
+            blob_floor.append(driver.execute_async_script(BLOB_FLOOR_SCRIPT, records, PIECE_SIZE))
+            table = driver.execute_async_script(TABLE_FLOOR_SCRIPT)
+            table_floor.append(table["ms"])
         report(f"list view, {LIST_SIZE:,} VINs to CSV, through the driver", decoded,
                "vindecode --jobs=1 file to file", native)
         report(f"list view, {LIST_SIZE:,} VINs to CSV, file chosen to Save enabled", in_page,
                "vindecode --jobs=1 file to file", native)
+        report(f"  the browser's part: {records / 2**20:.1f} MiB into Blobs of "
+               f"{PIECE_SIZE >> 20} MiB, until it reads", blob_floor,
+               f"the table's {table['rows']:,} rows drawn", table_floor)
     finally:
         stop_browser(driver)
     large_lists(work)

@@ -71,7 +71,10 @@ DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* own
     : QDialog(owner), dialog_(dialog), timer_(new QTimer(this)) {
   connect(timer_, &QTimer::timeout, this, [this] { dialog_.Timer(); });
   const DialogTemplate& dialogTemplate = dialog.Template();
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  // A window of its own, as an unowned dialog is on the platform: the desktop lists it among
+  // the programs' windows. A dialog of the toolkit's would be a transient of a hidden window.
+  Qt::WindowFlags flags = (owner != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint;
   if (dialogTemplate.style & WS_SYSMENU) {
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   }

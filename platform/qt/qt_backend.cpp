@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <chrono>
 #include <optional>
 
@@ -114,7 +115,7 @@ void QtBackend::ShowDialogWindow(core::Dialog& dialog) {
   window->adjustSize();
   window->CentreOnScreen();
   window->winId();  // the window made, so that its hints can be written before it is mapped
-  AskForCaptionButtons(*window->windowHandle(), dialog.Template().style);
+  AskForCaptionButtons(*window->windowHandle(), dialog.Template().style, dialog.Enabled());
   window->show();
   window->activateWindow();
   window->raise();
@@ -132,8 +133,11 @@ void QtBackend::ActivateDialogWindow(core::Dialog& dialog) {
   WindowOf(dialog)->raise();
 }
 
-void QtBackend::DialogEnabledChanged(core::Dialog&) {
-  // The core turns away a disabled owner's input itself; the owner looks the same.
+void QtBackend::DialogEnabledChanged(core::Dialog& dialog) {
+  // The core turns away a disabled owner's input itself and the owner looks the same; the
+  // window manager is told that it may no longer be closed or minimized.
+  if (QWindow* handle = WindowOf(dialog)->windowHandle())
+    AskForCaptionButtons(*handle, dialog.Template().style, dialog.Enabled());
 }
 
 void QtBackend::ControlChanged(core::Control& control) {

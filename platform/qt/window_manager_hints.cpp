@@ -29,7 +29,7 @@ struct MotifHints {
   std::uint32_t status = 0;
 };
 
-MotifHints HintsFor(DWORD style) {
+MotifHints HintsFor(DWORD style, bool enabled) {
   MotifHints hints;
   if ((style & WS_CAPTION) == WS_CAPTION) hints.decorations |= kTitle;
   if (style & WS_THICKFRAME) {
@@ -48,6 +48,7 @@ MotifHints HintsFor(DWORD style) {
       hints.decorations |= kMaximizeBox;
     }
   }
+  if (!enabled) hints.functions &= kMove | kResize;
   return hints;
 }
 
@@ -63,7 +64,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 }  // namespace
 
-void AskForCaptionButtons(QWindow& window, DWORD style) {
+void AskForCaptionButtons(QWindow& window, DWORD style, bool enabled) {
   // Other platforms (the tests' offscreen one among them) may answer for X without being on it.
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -73,7 +74,7 @@ void AskForCaptionButtons(QWindow& window, DWORD style) {
   if (property == XCB_ATOM_NONE) return;
   // The toolkit leaves out the decorations of a caption without buttons, which a window manager
   // then takes as all of them: the hints are written whole here.
-  const MotifHints hints = HintsFor(style);
+  const MotifHints hints = HintsFor(style, enabled);
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
                       property, property, 32, sizeof hints / sizeof(std::uint32_t), &hints);
   xcb_flush(connection);

@@ -23,7 +23,8 @@ def empty_state():
     the default border; lines, selected: the list's lines and its selected line (-1 for none);
     top: the first line shown; caret: the line with the focus rectangle (None unless the list
     has the focus); pushed: the push button drawn pushed in; capture: the control that holds
-    the mouse."""
+    the mouse; frames: what the window manager reads of each dialog shown, by title (its type,
+    whether it is transient, its Motif hints)."""
     return {"dialogs": [], "active": None, "focus": None, "menu": "closed", "entry": None,
             "selection": None, "enabled": {}, "default": None, "pushed": None, "capture": None,
-            "lines": None, "selected": None, "top": None, "caret": None}
+            "lines": None, "selected": None, "top": None, "caret": None, "frames": {}}

@@ -32,7 +32,7 @@ START_FAILURES_TO_STOP = 3
 
 # What is compared, in the order a report shows it.
 FIELDS = ("dialogs", "active", "focus", "menu", "entry", "selection", "enabled", "default",
-          "pushed", "capture", "lines", "selected", "top", "caret", "paint", "exit")
+          "pushed", "capture", "lines", "selected", "top", "caret", "paint", "exit", "frames")
 
 
 # A click step's verb -> (mouse button, clicks).

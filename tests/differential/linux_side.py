@@ -97,6 +97,7 @@ class LinuxSide(ProgramUnderTest):
         # button drawn pushed, else the control the mouse was last pressed on. A button held by
         # a key (Space) keeps the mouse without holding the pointer: it is the button that a
         # screen reader hears as pressed while the key is down.
+        state["frames"] = self.frames(state["dialogs"])
         if self.held and self.session.pointer_grabbed():
             state["capture"] = state["pushed"] or self.pressed_on
         elif self.held - {"mouse"}:

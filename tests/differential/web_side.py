@@ -424,8 +424,10 @@ class WebSide:
 
 def seen_in_page(web, reference):
     """The reference state as far as the page can show it: the list's lines out of view, and a
-    selection out of view, are not in its DOM."""
+    selection out of view, are not in its DOM; its dialogs are not the desktop's windows, which
+    a window manager reads."""
     reference = dict(reference)
+    reference["frames"] = web.get("frames")
     lines = web.get("lines")
     if isinstance(lines, list) and isinstance(reference.get("lines"), list) and \
             len(lines) == len(reference["lines"]):

@@ -121,4 +121,5 @@ class WineSide(ProgramUnderTest):
             rects["menu.quit"] = (left + 3, bottom - 3 - item, right - left - 6, item)
         elif raw.get("inMenuMode"):
             state["menu"] = "bar"
+        state["frames"] = self.frames(state["dialogs"])
         return state, rects

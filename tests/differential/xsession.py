@@ -84,6 +84,10 @@ class ProgramUnderTest:
         windows = self.session.windows_named(MAIN)
         return windows[0] if windows else None
 
+    def frames(self, titles):
+        """What the window manager reads of each dialog shown, by title."""
+        return self.session.window_manager_views(titles)
+
     def exit_status(self):
         return self.process.poll()
 
@@ -195,6 +199,37 @@ class XSession:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                env=self.env, capture_output=True, text=True).stdout.split()
         return [int(w) for w in found]
+
+    def window_manager_views(self, titles):
+        """What a window manager reads of each shown window whose title is in `titles`, by title:
+        its type (the first, the one it prefers), whether it stands for another window
+        (transient), and its Motif hints (flags, functions, decorations). Read here, not by
+        xdotool: a state is read many times a step."""
+        views = {}
+
+        def walk(window, depth):
+            for child in window.query_tree().children:
+                try:
+                    if child.get_attributes().map_state != X.IsViewable:
+                        continue
+                    title = child.get_wm_name()
+                    if title in titles and title not in views:
+                        views[title] = self._window_manager_view(child)
+                    elif depth < 2:  # a client within the window manager's frame
+                        walk(child, depth + 1)
+                except xerror.XError:
+                    continue  # gone meanwhile
+        walk(self.x.screen().root, 0)
+        return views
+
+    def _window_manager_view(self, x_window):
+        def atoms(name):
+            found = x_window.get_full_property(self.x.intern_atom(name), X.AnyPropertyType)
+            return list(found.value) if found is not None else []
+        kinds = atoms("_NET_WM_WINDOW_TYPE")
+        return {"type": self.x.get_atom_name(kinds[0]) if kinds else None,
+                "transient": bool(atoms("WM_TRANSIENT_FOR")),
+                "motif": [hex(value) for value in atoms("_MOTIF_WM_HINTS")[:3]]}
 
     def popup_shown(self):
         """The (width, height) of a popup (a menu) on the screen, or None: a mapped window that

@@ -293,15 +293,17 @@ class StreamedSaveTest(ListTest):
             self.assertLess(large[kind], MEMORY_GOAL_MIB, kind)
             self.assertLess(large[kind], small[kind] + GROWTH_ALLOWED_MIB, kind)
 
-    def test_a_cancelled_save_leaves_nothing_in_the_file(self):
+    def test_a_save_under_way_holds_leaving_and_cancelled_leaves_nothing_in_the_file(self):
         path = self.write_input("cancelled.txt", vin_list(CANCELLED_INPUT))
         self.element("#list-file").send_keys(str(path))
         self.wait_for_question()
         self.element("#list-save-to").click()
         self.wait_for(lambda: self.status().startswith("Decoding:"), "the save under way")
+        self.assertTrue(self.leaving_is_held(), "leaving would lose the save under way")
         self.element("#list-cancel").click()
         self.wait_for(lambda: self.status() == "Cancelled: nothing was saved.", "the save cancelled")
         self.assertEqual(self.saved("cancelled-decoded.csv"), [0, 0])
+        self.assertFalse(self.leaving_is_held(), "nothing is lost by leaving now")
 
 
 if __name__ == "__main__":

@@ -89,6 +89,13 @@ class BrowserTest(unittest.TestCase):
     def element(self, selector):
         return self.driver.find_element(By.CSS_SELECTOR, selector)
 
+    def leaving_is_held(self):
+        """Whether the page asks to stay when it is left. Chromium under chromedriver answers
+        the prompt itself: what the page asks for is read from the event, as the browser would
+        take it before leaving."""
+        return self.js("const e = new Event('beforeunload', {cancelable: true});"
+                       "dispatchEvent(e); return e.defaultPrevented")
+
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
@@ -991,10 +998,7 @@ class KeptResultsTest(WindowBase):
 
 
     def test_leaving_warns_of_a_decoded_list_not_saved(self):
-        # Chromium under chromedriver answers the prompt itself: what the page asks for is read
-        # from the event, as the browser would take it before leaving.
-        leaving_is_held = lambda: self.js("const e = new Event('beforeunload', {cancelable: true});"
-                                          "dispatchEvent(e); return e.defaultPrevented")
+        leaving_is_held = self.leaving_is_held
         self.decode("rm23n0a123456")
         self.assertFalse(leaving_is_held(), "the window's results are kept")
         self.open_list_view()

@@ -494,9 +494,10 @@ class ListView {
     }
   }
 
-  /// Whether records decoded here are held for their Save link and have not been saved.
+  /// Whether leaving the page would lose records: a run under way (its file, where one was
+  /// chosen, is only put in place at its end), or records held for their Save link and not saved.
   get unsaved() {
-    return Boolean(this.saveUrl) && this.saveUrl !== this.savedUrl;
+    return Boolean(this.run) || (Boolean(this.saveUrl) && this.saveUrl !== this.savedUrl);
   }
 
   clearSave() {

@@ -8,7 +8,8 @@
 const PROGRESS_INTERVAL_MS = 50;
 // Records go to the page in pieces of this size, at most PIECES_IN_FLIGHT of them not yet taken:
 // however fast the decoder and however slow the file being written, what waits stays small.
-const PIECE_SIZE = 1 << 20;
+// Chromium takes 4 MiB into a Blob in about three quarters of the time of four pieces of 1 MiB.
+const PIECE_SIZE = 4 << 20;
 const PIECES_IN_FLIGHT = 4;
 // Where asked, once this much input is decoded, the records' size is told before going on.
 const SAMPLE_SIZE = 1 << 20;

@@ -147,7 +147,8 @@ addEventListener('storage', (event) => {
   }
 });
 
-// A list decoded and not saved, or results the storage refused, are lost by leaving the page.
+// A list being decoded or decoded and not saved, or results the storage refused, are lost by
+// leaving the page.
 addEventListener('beforeunload', (event) => {
   if (unkept || listView?.unsaved) event.preventDefault();
 });
