@@ -20,7 +20,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "csv_reader.h"
 #include "decode_vin.h"
@@ -32,6 +31,7 @@
 #include "options.h"
 #include "output_buffer.h"
 #include "posix_io.h"
+#include "record_advice.h"
 #include "record_writer.h"
 #include "shown_text.h"
 #include "vin_advice.h"
@@ -315,33 +315,9 @@ class Run {
         for (VinProblem& problem : check.problems) advice.problems.push_back(std::move(problem.text));
       }
     }
-    if (asked.explanation) {
-      for (const LineExplanation& line : ExplainVin(entry)) {
-        std::string& text = advice.explanation[static_cast<std::size_t>(line.line)];
-        if (!line.positions.empty()) {
-          const bool several = line.positions.find_first_not_of("0123456789") != std::string::npos;
-          text = (several ? "positions " : "position ") + line.positions + ": ";
-        }
-        text += line.reading;
-      }
-    }
-    if (asked.duplicateOf) advice.duplicateOf = EarlierWithTheSameCar(vehicle, number);
+    if (asked.explanation) advice.explanation = ExplanationColumns(entry);
+    if (asked.duplicateOf) advice.duplicateOf = carsSeen_.EarlierWithTheSameCar(vehicle, number);
     writer.Write(entry, vehicle, advice, input);
-  }
-
-  // --duplicates: the number of the first record with the year, plant and sequence of
-  // `vehicle`, where all three are known and that is an earlier one; else 0.
-  std::uint64_t EarlierWithTheSameCar(const DecodedVehicle& vehicle, std::uint64_t number) {
-    for (const VinLine line : {VinLine::kModelYear, VinLine::kAssemblyPlant, VinLine::kSequence}) {
-      if (!LineKnown(vehicle, line)) return 0;
-    }
-    std::string key(vehicle.modelYear.view());
-    key += '\n';
-    key += vehicle.assemblyPlant.view();
-    key += '\n';
-    key += vehicle.sequence.view();
-    const auto [first, inserted] = carsSeen_.try_emplace(std::move(key), number);
-    return inserted ? 0 : first->second;
   }
 
   // --column: a row of CSV input. The first is the header, which names the column.
@@ -439,7 +415,7 @@ class Run {
   bool inputFailed_ = false;
   bool notOk_ = false;
   std::uint64_t lines_ = 0;  // VIN arguments and lines of standard input so far
-  std::unordered_map<std::string, std::uint64_t> carsSeen_;
+  CarsSeen carsSeen_;
   bool headerSeen_ = false;
   bool columnMissing_ = false;
   std::size_t column_ = 0;

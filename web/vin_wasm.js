@@ -9,7 +9,10 @@
 // The list's record formats, as vindecode's --format names them; 'none' writes no records.
 const LIST_FORMATS = {none: 0, json: 1, csv: 2, text: 3};
 // What an answer holds: the bits of the WebAssembly's AnswerParts.
-const VIN_PARTS = {row: 1, suggestion: 2, check: 4, explanation: 8, number: 16, decodeSuggestion: 32};
+const VIN_PARTS = {row: 1, suggestion: 2, check: 4, explanation: 8, number: 16, decodeSuggestion: 32,
+  duplicateOf: 64};
+// How a list is read and its records written: the bits of the WebAssembly's ListFlags.
+const LIST_FLAGS = {onlyNeedingALook: 1, utf8: 2, duplicates: 4, explain: 8};
 // The kinds of a check's problems, in the order of fendral::VinProblem::Kind.
 const PROBLEM_KINDS = ['length', 'modernVin', 'notThisMaker', 'unknownCode'];
 // In place of the answer of a batch's entry of which nothing is left.
@@ -135,7 +138,9 @@ class VinWasm {
         continue;
       }
       const answer = {};
-      if (parts & VIN_PARTS.number) answer.number = unit() + 0x8000 * unit();
+      const number = () => unit() + 0x8000 * unit();
+      if (parts & VIN_PARTS.number) answer.number = number();
+      if (parts & VIN_PARTS.duplicateOf) answer.duplicateOf = number();
       if (parts & VIN_PARTS.row) {
         for (const name of this.rowFields) answer[name] = string();
       }
@@ -241,18 +246,22 @@ class VinWasm {
   /// bytes fed are read as vindecode reads its standard input (UTF-8, a byte-order mark at the
   /// start dropped) rather than as Windows-1252; `column` (from 1), each CSV row's cell there is
   /// the VIN, the first row the header, as with vindecode's --column. The records are
-  /// vindecode's for the same input with --check and --suggest where `parts` has them. CSV's
-  /// header row goes out at once where there is no column.
-  beginList(format, onOutput, table = {}, input = {}) {
+  /// vindecode's for the same input with --check and --suggest where `parts` has them, and of
+  /// `records`: with --duplicates where `duplicates` (each row then has `duplicateOf`, the
+  /// number of the earlier line, 0 for none), with --explain where `explain`. CSV's header row
+  /// goes out at once where there is no column.
+  beginList(format, onOutput, table = {}, input = {}, records = {}) {
     if (!(format in LIST_FORMATS)) throw new RangeError(`unknown format: ${format}`);
     const {limit = 0, parts = VIN_PARTS.row, onlyNeedingALook = false} = table;
     const {utf8 = false, column = 0} = input;
+    const {duplicates = false, explain = false} = records;
     // Rows of an earlier list still unread may hold rule texts sent for the first time.
     if (this.listParts !== undefined) this.takeRows();
     this.output = onOutput;
-    this.listParts = parts | VIN_PARTS.row;
+    this.listParts = parts | VIN_PARTS.row | (duplicates ? VIN_PARTS.duplicateOf : 0);
     this.exports.fv_list_begin(LIST_FORMATS[format], parts, Math.min(limit, 0xffffffff),
-        (onlyNeedingALook ? 1 : 0) | (utf8 ? 2 : 0), column);
+        (onlyNeedingALook ? LIST_FLAGS.onlyNeedingALook : 0) | (utf8 ? LIST_FLAGS.utf8 : 0) |
+        (duplicates ? LIST_FLAGS.duplicates : 0) | (explain ? LIST_FLAGS.explain : 0), column);
     this.exports.fv_list_flush();
   }
 

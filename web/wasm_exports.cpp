@@ -31,6 +31,7 @@
 #include "input_messages.h"
 #include "input_start.h"
 #include "output_buffer.h"
+#include "record_advice.h"
 #include "record_writer.h"
 #include "vin_advice.h"
 #include "windows1252.h"
@@ -62,6 +63,9 @@ enum AnswerParts : std::uint32_t {
   // With kRow: where the entry has a suggestion, the row is the suggestion's decode, and one
   // text follows with the entry as given (empty where it was decoded as given).
   kDecodeSuggestion = 32,
+  // Of a list with kDuplicates: the number of the earlier line (or CSV row) with the same year,
+  // plant and sequence, 0 for none, as kNumber gives a number.
+  kDuplicateOf = 64,
 };
 /// The unit a batch gives in place of an answer for an entry of which nothing is left.
 constexpr char16_t kNoEntry = 0xFFFF;
@@ -135,14 +139,18 @@ struct EntryAnswer {
 
   bool ok() const { return !check || check->ok(); }
 
+  // Two units of 15 bits (low first), so that none is taken for half of a surrogate pair.
+  static void PutNumber(std::u16string& out, double number) {
+    const auto n = static_cast<std::uint32_t>(number);
+    out.push_back(static_cast<char16_t>(n & 0x7FFF));
+    out.push_back(static_cast<char16_t>((n >> 15) & 0x7FFF));
+  }
+
   /// Appends the parts of the answer that `parts` asks for (those that the constructor was
   /// asked for among them).
-  void Put(std::u16string& out, std::uint32_t parts, double number = 0) const {
-    if (parts & kNumber) {
-      const auto n = static_cast<std::uint32_t>(number);
-      out.push_back(static_cast<char16_t>(n & 0x7FFF));
-      out.push_back(static_cast<char16_t>((n >> 15) & 0x7FFF));
-    }
+  void Put(std::u16string& out, std::uint32_t parts, double number = 0, double duplicateOf = 0) const {
+    if (parts & kNumber) PutNumber(out, number);
+    if (parts & kDuplicateOf) PutNumber(out, duplicateOf);
     if (parts & kRow) PutRow(out, decoded, fendral::DecodeVin(fendral::VinEntry(decoded)));
     if (parts & kDecodeSuggestion) PutText(out, decoded == given ? std::string_view() : given);
     if (parts & kSuggestion) PutText(out, suggestion ? std::string_view(*suggestion) : std::string_view());
@@ -170,20 +178,25 @@ enum ListFlags : std::uint32_t {
   // mark at the start dropped. Without it, bytes are Windows-1252 already (text that
   // fv_from_utf8 turned so, as the window takes typed text).
   kUtf8Input = 2,
+  kDuplicates = 4,  // records as vindecode --duplicates writes them; table rows get kDuplicateOf
+  kExplain = 8,     // records as vindecode --explain writes them
 };
 
 // One list being decoded: its reader (of lines, or with a column to decode, of CSV rows), the
 // writer of its records (none where JavaScript takes the rows alone) and the rows kept for the
 // table, which shows the first few only however long the list is, or only those whose check is
 // not ok. Records are vindecode's for the same input and the same options: --check and
-// --suggest where `parts` asks for them, --column=N where `column` is N.
+// --suggest where `parts` asks for them, --duplicates and --explain where `flags` do,
+// --column=N where `column` is N.
 struct ListRun {
   ListRun(std::optional<fendral::cli::Format> format, std::uint32_t parts, std::uint32_t tableLimit,
           std::uint32_t flags, std::uint32_t column)
-      : inputText((flags & kUtf8Input) ? fendral::cli::InputText::kUtf8 : fendral::cli::InputText::kWindows1252),
+      : duplicates((flags & kDuplicates) != 0),
+        explain((flags & kExplain) != 0),
+        inputText((flags & kUtf8Input) ? fendral::cli::InputText::kUtf8 : fendral::cli::InputText::kWindows1252),
         reader(EntryMode::kNormalised, inputText),
         out(kListOutput),
-        parts(parts),
+        parts(duplicates ? parts | kDuplicateOf : parts),
         tableLimit(tableLimit),
         onlyNeedingALook((flags & kOnlyNeedingALook) != 0),
         utf8Input((flags & kUtf8Input) != 0),
@@ -192,7 +205,9 @@ struct ListRun {
     if (format) {
       writer.emplace(*format, out, fendral::cli::CsvFormulas::kGuarded,
                      fendral::cli::AdviceColumns{.suggestion = (parts & kSuggestion) != 0,
-                                                 .check = (parts & kCheck) != 0});
+                                                 .check = (parts & kCheck) != 0,
+                                                 .duplicateOf = duplicates,
+                                                 .explanation = explain});
     }
     if (writer && column == 0) writer->Begin();
   }
@@ -256,15 +271,18 @@ struct ListRun {
     // Past the table's rows only what the saved records and the count of rows needing a look
     // take is worked out.
     const std::uint32_t asked = shown ? parts : parts & (kCheck | kSuggestion | kDecodeSuggestion);
-    if (asked == 0 && input == nullptr) {  // the record alone, for most lines of a long list
+    if (asked == 0 && input == nullptr && !advised()) {  // the record alone, for most lines of a long list
       if (writer) writer->Write(entry, fendral::DecodeVin(fendral::VinEntry(entry)));
       return;
     }
     const EntryAnswer answer(entry, asked);
-    if (writer) Write(answer, input);
+    const DecodedVehicle vehicle = fendral::DecodeVin(fendral::VinEntry(answer.decoded));
+    const std::uint64_t duplicateOf =
+        duplicates ? cars.EarlierWithTheSameCar(vehicle, static_cast<std::uint64_t>(line)) : 0;
+    if (writer) Write(answer, vehicle, duplicateOf, input);
     if (!answer.ok()) ++needingALook;
     if (shown && !(onlyNeedingALook && answer.ok())) {
-      answer.Put(table, parts, line);
+      answer.Put(table, parts, line, static_cast<double>(duplicateOf));
       ++kept;
     }
   }
@@ -277,10 +295,13 @@ struct ListRun {
   }
   static constexpr int kKeptMessages = 10;
 
-  // The record as vindecode writes it with --check and --suggest.
-  void Write(const EntryAnswer& answer, const fendral::cli::InputRow* input) {
-    const DecodedVehicle vehicle = fendral::DecodeVin(fendral::VinEntry(answer.decoded));
-    if (!(parts & (kCheck | kSuggestion)) && input == nullptr) {
+  // Whether records carry more than --check and --suggest, whatever the table asks for.
+  bool advised() const { return duplicates || explain; }
+
+  // The record as vindecode writes it with the options asked for.
+  void Write(const EntryAnswer& answer, const DecodedVehicle& vehicle, std::uint64_t duplicateOf,
+             const fendral::cli::InputRow* input) {
+    if (!(parts & (kCheck | kSuggestion)) && !advised() && input == nullptr) {
       writer->Write(answer.decoded, vehicle);
       return;
     }
@@ -289,9 +310,14 @@ struct ListRun {
     if (answer.check) {
       for (const fendral::VinProblem& problem : answer.check->problems) advice.problems.push_back(problem.text);
     }
+    if (explain) advice.explanation = fendral::cli::ExplanationColumns(answer.decoded);
+    advice.duplicateOf = duplicateOf;
     writer->Write(answer.decoded, vehicle, advice, input);
   }
 
+  bool duplicates;
+  bool explain;
+  fendral::cli::CarsSeen cars;  // of --duplicates
   fendral::cli::InputText inputText;
   fendral::cli::InputStart start;
   fendral::cli::EntryReader reader;
@@ -417,12 +443,13 @@ EMSCRIPTEN_KEEPALIVE void fv_batch(std::uint32_t count, std::uint32_t parts) {
   }
 }
 
-/// Starts a list: records in `format` (1 JSON Lines, 2 CSV, 3 text, else none written), read as
-/// `flags` (ListFlags) say, each line a VIN or, where `column` is not 0, each CSV row's cell
-/// in that column (from 1; the first row the header). Table rows are answers of `parts` (and
-/// the row; kNumber the line's number, or the CSV row's): the first `tableLimit`, or, with
-/// kOnlyNeedingALook, the first `tableLimit` whose check (asked for in `parts`) is not ok.
-/// CSV's header row is written at once where there is no column.
+/// Starts a list: records in `format` (1 JSON Lines, 2 CSV, 3 text, else none written), read
+/// and written as `flags` (ListFlags) say, each line a VIN or, where `column` is not 0, each
+/// CSV row's cell in that column (from 1; the first row the header). Table rows are answers of
+/// `parts` (and the row; kNumber the line's number, or the CSV row's; kDuplicateOf with
+/// kDuplicates): the first `tableLimit`, or, with kOnlyNeedingALook, the first `tableLimit`
+/// whose check (asked for in `parts`) is not ok. CSV's header row is written at once where
+/// there is no column.
 EMSCRIPTEN_KEEPALIVE void fv_list_begin(int format, std::uint32_t parts, std::uint32_t tableLimit,
                                         std::uint32_t flags, std::uint32_t column) {
   using fendral::cli::Format;

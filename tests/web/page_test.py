@@ -285,6 +285,53 @@ class ListHelpTest(BrowserTest):
         self.assertEqual(self.save(),
                          vindecode(data, "--format=json", "--column=2", "--check", "--suggest"))
 
+    def set_options(self, *wanted):
+        """Ticks the list view's options named by their ids in `wanted`, and clears the others."""
+        for option in ("list-check", "list-suggest", "list-duplicates", "list-explain"):
+            box = self.element(f"#{option}")
+            if box.is_selected() != (option in wanted):
+                box.click()
+
+    def test_marked_duplicates_and_explained_lines_save_what_vindecode_writes(self):
+        self.open_list_view()
+        # Lines 1 and 4 are one car (year 0, plant A, sequence 123456), as are lines 3 and 5;
+        # the blank line 2 still counts. Lines 7 and 8 share a plant code that is no plant's,
+        # so they are no duplicates.
+        text = ("RM23N0A123456\n\nRM23N0A123457\nrm21n0a123456\nRM23N0A123457\n"
+                "XS29L9B111149\nRM23N0Z123456\nRM23N0Z123456")
+        self.decode_text(text)
+        self.set_options("list-duplicates")
+        self.wait_for(lambda: self.head()[-1] == "Duplicate of" and len(self.rows()) == 7,
+                      "the Duplicate of column")
+        self.assertEqual([row[-1] for row in self.rows()], ["", "", "1", "3", "", "", ""])
+        # A registry's CSV: the header is row 1, row 3 has no VIN, row 4 is row 2's car.
+        registry = b"Owner,VIN\r\nSmith,RM23N0A123456\r\nJones,\r\nBrown,rm21n0a123456\r\n"
+        cases = [
+            ("csv", ["list-duplicates"], ["--duplicates"]),
+            ("json", ["list-duplicates", "list-explain"], ["--duplicates", "--explain"]),
+            ("csv", ["list-explain", "list-check", "list-suggest"], ["--explain", "--check", "--suggest"]),
+            ("json", ["list-duplicates", "list-check", "list-suggest"],
+             ["--duplicates", "--check", "--suggest"]),
+        ]
+        for source in ("text", "registry"):
+            if source == "registry":
+                self.open_file("registry.csv", registry)
+                self.wait_for_save()
+                Select(self.element("#list-column")).select_by_visible_text("column 2: VIN")
+            for format_name, ticked, options in cases:
+                with self.subTest(source=source, format=format_name, options=options):
+                    Select(self.element("#list-format")).select_by_value(format_name)
+                    self.set_options(*ticked)
+                    if source == "text":
+                        expected = vindecode(text.encode(), f"--format={format_name}", *options)
+                    else:
+                        expected = vindecode(registry, f"--format={format_name}", "--column=2", *options)
+                    self.assertEqual(self.save(), expected)
+        self.set_options("list-duplicates", "list-check")
+        self.wait_for(lambda: self.head()[-1] == "Duplicate of" and len(self.rows()) == 2,
+                      "the registry's rows")
+        self.assertEqual([(row[0], row[-1]) for row in self.rows()], [("2", ""), ("4", "2")])
+
     def test_a_row_explained_on_demand(self):
         self.open_list_view()
         self.decode_text("rm23n0a123456")

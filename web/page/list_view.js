@@ -1,8 +1,8 @@
 // The "Decode a list" view: pasted text or an opened (or dropped) file goes to a worker that
 // decodes it as vindecode does; the view shows the progress, the first rows and the file to
-// save, and where asked each row's check and suggestion, the rows that need a look, and a row's
-// explanation. Records too many to hold well are written to a file chosen first, as they are
-// made, where the browser can.
+// save, and where asked each row's check, suggestion and earlier row of the same car, the rows
+// that need a look, and a row's explanation. Records too many to hold well are written to a
+// file chosen first, as they are made, where the browser can.
 /* exported ListView */
 'use strict';
 
@@ -124,6 +124,8 @@ class ListView {
     this.check = element('list-check');
     this.suggest = element('list-suggest');
     this.decodeSuggestions = element('list-decode-suggestions');
+    this.duplicates = element('list-duplicates');
+    this.explainLines = element('list-explain');
     this.column = element('list-column');
     this.warning = element('list-warning');
     this.progress = element('list-progress');
@@ -170,7 +172,9 @@ class ListView {
       if (!this.suggest.checked) this.decodeSuggestions.checked = false;
       again();
     });
-    this.decodeSuggestions.addEventListener('change', again);
+    for (const option of [this.decodeSuggestions, this.duplicates, this.explainLines]) {
+      option.addEventListener('change', again);
+    }
     this.column.addEventListener('change', again);
     this.needingALook.addEventListener('click', () => {
       this.onlyNeedingALook = !this.onlyNeedingALook;
@@ -289,6 +293,7 @@ class ListView {
         parts: this.parts(),
         onlyNeedingALook: this.onlyNeedingALook,
         column: source.file ? Number(this.column.value) : 0,
+        records: {duplicates: this.duplicates.checked, explain: this.explainLines.checked},
         askAbove: to ? 0 : HELD_LIMIT,
       });
     } catch (error) {
@@ -341,6 +346,7 @@ class ListView {
     if (this.check.checked) cells.unshift(head('Row'));
     if (this.check.checked) cells.push(head('Check'));
     if (this.suggest.checked) cells.push(head('Suggestion'));
+    if (this.duplicates.checked) cells.push(head('Duplicate of'));
     this.head.replaceChildren(...cells);
   }
 
@@ -389,7 +395,7 @@ class ListView {
     };
     for (const row of rows) {
       const line = document.createElement('tr');
-      const {number, given, suggestion, check, ...record} = row;
+      const {number, given, suggestion, check, duplicateOf, ...record} = row;
       if (check) {
         line.append(cell(String(number)));
         if (!check.ok) line.className = 'needs-look';
@@ -408,6 +414,7 @@ class ListView {
       if (suggestion !== undefined) {
         line.append(cell(given ? `in place of ${given}` : suggestion || ''));
       }
+      if (duplicateOf !== undefined) line.append(cell(duplicateOf ? String(duplicateOf) : ''));
       this.shownEntries.push(record.vin);
       fragment.append(line);
     }

@@ -110,7 +110,7 @@ function* textPieces(text) {
   }
 }
 
-async function decodeList({module, file, text, format, tableLimit, parts, onlyNeedingALook, column, askAbove}) {
+async function decodeList({module, file, text, format, tableLimit, parts, onlyNeedingALook, column, records, askAbove}) {
   decoder = await VinWasm.instantiate(module);
   output = new OutputPieces();
   let kind = null;
@@ -125,7 +125,7 @@ async function decodeList({module, file, text, format, tableLimit, parts, onlyNe
   }
   // A file is read as vindecode reads its standard input; pasted text as the window takes it.
   decoder.beginList(format, (bytes) => output.add(bytes), {limit: tableLimit, parts, onlyNeedingALook},
-      {utf8: Boolean(file), column: file ? column : 0});
+      {utf8: Boolean(file), column: file ? column : 0}, records);
   let unmapped = 0;
   const total = file ? file.size : text.length;
   let done = 0;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "decoded_vehicle.h"
+#include "record_writer.h"
+
+namespace fendral::cli {
+
+/// The --explain columns of `entry`'s record: for each decoded line, "position N: " or
+/// "positions ...: " where the line comes from positions of the VIN, then the rule's reading
+/// or why the line is unknown.
+decltype(RecordAdvice::explanation) ExplanationColumns(std::string_view entry);
+
+/// --duplicates: the cars seen so far, each by its year, plant and sequence, with the number of
+/// the first record of it. Every key is kept, so memory grows with the number of different cars.
+class CarsSeen {
+ public:
+  /// The number of the first record with the year, plant and sequence of `vehicle`, where all
+  /// three are known and that is an earlier one; else 0, `vehicle` then kept as record `number`.
+  std::uint64_t EarlierWithTheSameCar(const DecodedVehicle& vehicle, std::uint64_t number);
+
+ private:
+  std::unordered_map<std::string, std::uint64_t> first_;
+};
+
+}  // namespace fendral::cli
