@@ -18,9 +18,12 @@
 #include "control_widgets.h"
 #include "key_translation.h"
 #include "qt_text.h"
+#include "system_menu.h"
 
 namespace platform::qt {
 namespace {
+
+using core::SystemCommand;
 
 core::Point ClientPoint(const QPointF& position) {
   return {static_cast<int>(position.x()), static_cast<int>(position.y())};
@@ -37,24 +40,6 @@ core::MouseButton ButtonOf(const QMouseEvent& mouse) {
       return core::MouseButton::kLeft;
   }
 }
-
-// The system menu's items, and the styles each needs to be enabled; Restore is enabled only
-// while the window is minimized or maximized.
-enum class SystemCommand { kRestore, kMove, kSize, kMinimize, kMaximize, kClose };
-struct SystemMenuItem {
-  const char* text;  // null for the separator
-  SystemCommand command;
-  DWORD needs;
-};
-constexpr SystemMenuItem kSystemMenu[] = {
-    {"&Restore", SystemCommand::kRestore, 0},
-    {"&Move", SystemCommand::kMove, WS_CAPTION},
-    {"&Size", SystemCommand::kSize, WS_THICKFRAME},
-    {"Mi&nimize", SystemCommand::kMinimize, WS_MINIMIZEBOX},
-    {"Ma&ximize", SystemCommand::kMaximize, WS_MAXIMIZEBOX},
-    {nullptr, SystemCommand::kClose, 0},
-    {"&Close\tAlt+F4", SystemCommand::kClose, WS_SYSMENU},
-};
 
 bool IsSystemMenuKeys(const QKeyEvent& key) {
   return key.key() == Qt::Key_Space &&
@@ -265,15 +250,14 @@ void DialogWindow::ShowSystemMenu() {
   const bool restorable = isMinimized() || isMaximized();
   QMenu menu(this);
   UseClassicLook(menu, *this);
-  for (const SystemMenuItem& item : kSystemMenu) {
+  for (const core::SystemMenuItem& item : core::kSystemMenu) {
     if (item.text == nullptr) {
       menu.addSeparator();
       continue;
     }
     QAction* action = menu.addAction(QString::fromLatin1(item.text));
     action->setData(static_cast<int>(item.command));
-    action->setEnabled(item.command == SystemCommand::kRestore ? restorable
-                                                                : (style & item.needs) != 0);
+    action->setEnabled(core::SystemMenuItemEnabled(item, style, restorable));
     // Close is the default item, which a double click on the system menu's icon chooses.
     if (item.command == SystemCommand::kClose) menu.setDefaultAction(action);
   }

@@ -17,6 +17,7 @@
 #include "keys.h"
 #include "mnemonic.h"
 #include "resource_module.h"
+#include "system_menu.h"
 #include "system_metrics.h"
 #include "window_registry.h"
 #include "windows1252.h"
@@ -43,6 +44,11 @@ WEB_IMPORT(menu_popup)
 void WebMenuPopup(int dialog, const char* text, int length, int underlined);
 WEB_IMPORT(menu_item)
 void WebMenuItem(int dialog, const char* text, int length, int underlined, int id);
+// The system menu's items, each enabled or not as the window is now (`enabled`) and while it is
+// minimized (`enabledMinimized`).
+WEB_IMPORT(system_menu_item)
+void WebSystemMenuItem(int dialog, const char* text, int length, int underlined, int command,
+                       int enabled, int enabledMinimized);
 WEB_IMPORT(control_create)
 void WebControlCreate(int dialog, int control, int kind, int id, int left, int top, int width,
                       int height, const char* name, int nameLength, unsigned style);
@@ -141,10 +147,11 @@ constexpr PageConstant kPageConstants[] = {
     {"style", "WS_BORDER", platform::WS_BORDER},
     {"style", "WS_SYSMENU", platform::WS_SYSMENU},
     {"style", "WS_MINIMIZEBOX", platform::WS_MINIMIZEBOX},
-    // What the system menu's items need.
-    {"style", "WS_CAPTION", platform::WS_CAPTION},
-    {"style", "WS_THICKFRAME", platform::WS_THICKFRAME},
-    {"style", "WS_MAXIMIZEBOX", platform::WS_MAXIMIZEBOX},
+    // The system menu's commands that the page carries out (Size and Maximize are never enabled).
+    {"systemCommand", "restore", static_cast<long long>(platform::core::SystemCommand::kRestore)},
+    {"systemCommand", "move", static_cast<long long>(platform::core::SystemCommand::kMove)},
+    {"systemCommand", "minimize", static_cast<long long>(platform::core::SystemCommand::kMinimize)},
+    {"systemCommand", "close", static_cast<long long>(platform::core::SystemCommand::kClose)},
     {"time", "caretBlink", platform::core::kCaretBlinkMilliseconds},
     // The entry menu's Paste, which the page answers from the system's clipboard.
     {"editCommand", "paste", static_cast<long long>(platform::core::EditCommand::kPaste)},
@@ -247,6 +254,15 @@ class WebBackend final : public platform::core::Backend {
                    });
         }
       }
+    }
+    for (const platform::core::SystemMenuItem& item : platform::core::kSystemMenu) {
+      SendText(platform::core::ParseMnemonic(item.text ? item.text : ""),
+               [&](const char* text, int length, int underlined) {
+                 WebSystemMenuItem(handle, text, item.text ? length : 0, underlined,
+                                   static_cast<int>(item.command),
+                                   platform::core::SystemMenuItemEnabled(item, t.style, false),
+                                   platform::core::SystemMenuItemEnabled(item, t.style, true));
+               });
     }
     for (const auto& control : dialog.Controls()) {
       const platform::core::Rect r = control->Rectangle();

@@ -58,25 +58,14 @@ function element(tag, className, attributes = {}) {
   return e;
 }
 
-// The system menu's items, each with the window style it needs to be enabled (Restore: while
-// the window is minimized).
-const SYSTEM_MENU = [
-  {text: 'Restore', underlined: 0, command: 'restore'},
-  {text: 'Move', underlined: 0, command: 'move', needs: 'WS_CAPTION'},
-  {text: 'Size', underlined: 0, command: 'size', needs: 'WS_THICKFRAME'},
-  {text: 'Minimize', underlined: 2, command: 'minimize', needs: 'WS_MINIMIZEBOX'},
-  {text: 'Maximize', underlined: 2, command: 'maximize', needs: 'WS_MAXIMIZEBOX'},
-  {text: null},
-  {text: 'Close\bAlt+F4', underlined: 0, command: 'close', needs: 'WS_SYSMENU'},
-];
 // How far an arrow key moves a window in the system menu's Move.
 const MOVE_STEP = 8;
 
 /// A popup menu as the platform's menu loop shows it, the one home of every popup here (the
 /// menu bar's, the entry's, the system menu): a row for each of `items` ({text, underlined,
-/// enabled}; text null for a separator, `\b` in it puts the rest flush right), the highlighted
-/// item named to assistive technology, and the keys of an open popup. `choose(item)` when an
-/// enabled item is chosen.
+/// enabled}; text null for a separator, `\b` or a tab in it puts the rest flush right), the
+/// highlighted item named to assistive technology, and the keys of an open popup.
+/// `choose(item)` when an enabled item is chosen.
 class PopupMenu {
   constructor(items, label, idPrefix, choose) {
     this.items = items;
@@ -89,7 +78,7 @@ class PopupMenu {
         this.element.append(line);
         return line;
       }
-      const [name, hint] = item.text.split('\b');
+      const [name, hint] = item.text.split(/[\b\t]/);
       const row = element('div', 'menu-item', {role: 'menuitem', id: `${idPrefix}-${i}`,
         'aria-disabled': String(!item.enabled)});
       row.classList.toggle('disabled', !item.enabled);
@@ -365,6 +354,9 @@ class WebDialogs {
         const popup = this.windows.get(dialog).popups.at(-1);
         popup.items.push({text: length > 0 ? this.string(text, length) : null, underlined, id});
       },
+      system_menu_item: (dialog, text, length, underlined, command, enabled, enabledMinimized) =>
+        this.windows.get(dialog).systemMenu.push({text: length > 0 ? this.string(text, length) : null,
+          underlined, command, enabledIn: [enabled, enabledMinimized]}),
       control_create: (dialog, control, kind, id, left, top, width, height, name, nameLength, style) =>
         this.createControl(this.windows.get(dialog), control, this.kindNames.get(kind), id,
             {left, top, width, height}, this.string(name, nameLength), style),
@@ -493,8 +485,8 @@ class WebDialogs {
     // A press on the frame, the caption or its boxes leaves the page's focus where it is, as
     // the platform's caret stays in the entry while its window is dragged or minimized.
     win.addEventListener('pointerdown', (event) => event.preventDefault());
-    const w = {handle, owner, style, element: win, caption, menuBar, client, popups: [], width, height,
-      offset: {x: 0, y: 0}};
+    const w = {handle, owner, style, element: win, caption, menuBar, client, popups: [], systemMenu: [], width,
+      height, offset: {x: 0, y: 0}};
     this.windows.set(handle, w);
     this.listenToMouse(w);
     if (owner) {
@@ -951,10 +943,8 @@ class WebDialogs {
   /// The window's system menu (Alt+Space) at its top-left corner below the caption, each item
   /// enabled as the window's styles allow; Restore while the window is minimized.
   showSystemMenu(w) {
-    const style = this.core.style;
-    const items = SYSTEM_MENU.map((item) => ({...item, enabled: item.text === null ||
-      (item.command === 'restore' ? w.element.classList.contains('minimized') :
-        (w.style & style[item.needs]) === style[item.needs])}));
+    const minimized = Number(w.element.classList.contains('minimized'));
+    const items = w.systemMenu.map((item) => ({...item, enabled: item.enabledIn[minimized]}));
     const popup = new PopupMenu(items, 'System', `system-${w.handle}`, (item) => this.systemCommand(w, item.command));
     this.showPopup(w, popup, w.caption.offsetLeft, w.caption.offsetTop + w.caption.offsetHeight, 'system');
     popup.step(1);
@@ -962,11 +952,12 @@ class WebDialogs {
 
   systemCommand(w, command) {
     this.closePopup();
-    if (command === 'restore') this.minimize(w, false);
-    else if (command === 'minimize') this.minimize(w, true);
-    else if (command === 'move') this.startMove(w);
+    const commands = this.core.systemCommand;
+    if (command === commands.restore) this.minimize(w, false);
+    else if (command === commands.minimize) this.minimize(w, true);
+    else if (command === commands.move) this.startMove(w);
     // The dialog's close path, as the platform's SC_CLOSE sends WM_CLOSE.
-    else if (command === 'close') this.deliver({type: this.core.event.close, dialog: w.handle});
+    else if (command === commands.close) this.deliver({type: this.core.event.close, dialog: w.handle});
     // Size and Maximize are never enabled: no dialog here can be sized or maximized.
   }
 
