@@ -66,33 +66,30 @@ class VinEntry {
   /// length, for code that entries of random lengths must not slow down.
   ShortBytes ShortBytesOf() const {
     // Written by hand for speed: a copy of a short length branches on it (glibc's memcpy as
-    // well), which entries of random lengths mispredict. The loads that a copy of each range
-    // of lengths takes (two words from 8 bytes on, two half words from 4, three bytes below)
-    // are all made, each from the entry where its range holds the length and from zeros where
-    // not, and their bytes put in place by shifts (by a masked count: they are zeros where the
-    // count would not be one).
+    // well), which entries of random lengths mispredict. The length is read as a sum of 8, 4,
+    // 2 and 1: one load of each width, its bytes at the place the wider ones leave, each from
+    // the entry where the length has that bit and from zeros where not. Entries of 8 bytes on
+    // put the narrower loads' bytes in the second word.
+    static_assert(kDecodedPositions <= 8 + 7, "one word and the narrower loads cover it");
     static constexpr unsigned char kZeros[8] = {};
     const std::size_t n = text_.size();
     const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(text_.data());
     const std::uintptr_t zeros = reinterpret_cast<std::uintptr_t>(kZeros);
-    const std::uintptr_t words = OpaqueMask(n >= 8);
-    const std::uintptr_t halves = OpaqueMask(n >= 4 && n < 8);
-    const std::uintptr_t bytes = OpaqueMask(n >= 1 && n < 4);
     // In integers: where the mask is clear the address is not one to form as a pointer.
-    const auto load = [&](auto word, std::uintptr_t mask, std::uintptr_t at) {
+    const auto load = [&](auto word, std::size_t bit, std::size_t at) {
+      const std::uintptr_t mask = OpaqueMask((n & bit) != 0);
       std::memcpy(&word, reinterpret_cast<const void*>(((base + at) & mask) | (zeros & ~mask)),
                   sizeof word);
       return static_cast<std::uint64_t>(word);
     };
-    const auto shift = [](std::size_t bytesCount) { return (8 * bytesCount) & 63; };
-    std::uint64_t first = load(std::uint64_t{}, words, 0);
-    // Positions 9 on: the top n - 8 bytes of the word that ends with the entry.
-    const std::uint64_t second = (load(std::uint64_t{}, words, n - 8) >> shift(15 - n)) >> 8;
-    first |= load(std::uint32_t{}, halves, 0) |
-             (load(std::uint32_t{}, halves, n - 4) >> shift(8 - n)) << 32;
-    first |= load(std::uint8_t{}, bytes, 0) | load(std::uint8_t{}, bytes, n / 2) << shift(n / 2) |
-             load(std::uint8_t{}, bytes, n - 1) << shift(n - 1);
-    return {first, second};
+    const std::size_t rest = n & 8;  // where the loads narrower than a word start
+    const std::uint64_t rest4 = load(std::uint32_t{}, 4, rest);
+    const std::uint64_t rest2 = load(std::uint16_t{}, 2, rest + (n & 4));
+    const std::uint64_t rest1 = load(std::uint8_t{}, 1, rest + (n & 6));
+    const std::uint64_t narrow = rest4 | rest2 << (8 * (n & 4)) | rest1 << (8 * (n & 6));
+    const std::uintptr_t word = OpaqueMask(rest != 0);
+    return {load(std::uint64_t{}, 8, 0) | (narrow & ~std::uint64_t{word}),
+            narrow & std::uint64_t{word}};
   }
 
   /// The number of bytes positions 1 to 13 take.

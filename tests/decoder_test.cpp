@@ -2,6 +2,7 @@
 // that touch every rule set at once, then one field at a time for each rule set's edge cases.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,23 @@ TEST(DecodeVin, ReadsNothingPastTheEnd) {
     const DecodedVehicle vehicle = DecodeVin(VinEntry({buffer.get(), length}));
     EXPECT_FALSE(vehicle.engine.empty());
     EXPECT_LE(vehicle.sequence.size(), 6U);
+  }
+}
+
+// A short entry's bytes for a branch-free decode: each byte at its place from the first word's
+// low byte on, zeros after the last, at every length, read from a buffer of exactly that size.
+TEST(VinEntry, ShortBytesHoldTheEntryAndZerosPastItsEnd) {
+  const std::string_view full = "\x81" "23456789ABC";  // 12 bytes, the first with its high bit
+  for (std::size_t length = 0; length < full.size() + 1; ++length) {
+    auto buffer = std::make_unique<char[]>(length);
+    full.copy(buffer.get(), length);
+    const VinEntry::ShortBytes bytes = VinEntry({buffer.get(), length}).ShortBytesOf();
+    for (std::size_t at = 0; at < 16; ++at) {
+      const std::uint64_t word = at < 8 ? bytes.first : bytes.second;
+      const auto got = static_cast<unsigned char>(word >> (8 * (at % 8)));
+      const auto want = static_cast<unsigned char>(at < length ? full[at] : 0);
+      EXPECT_EQ(got, want) << "length " << length << ", byte " << at;
+    }
   }
 }
 
