@@ -75,11 +75,20 @@ class VinEntry {
     const std::size_t n = text_.size();
     const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(text_.data());
     const std::uintptr_t zeros = reinterpret_cast<std::uintptr_t>(kZeros);
-    // In integers: where the mask is clear the address is not one to form as a pointer.
+    // In integers: where the bit is clear the address is not one to form as a pointer.
     const auto load = [&](auto word, std::size_t bit, std::size_t at) {
+      std::uintptr_t address = base + at;
+#if defined(__GNUC__) && defined(__x86_64__)
+      // A conditional move: the decode waits on this address, two steps sooner than by a mask.
+      __asm__("test %[bit], %[n]\n\tcmovz %[zeros], %[address]"
+              : [address] "+r"(address)
+              : [bit] "re"(bit), [n] "r"(n), [zeros] "r"(zeros)
+              : "cc");
+#else
       const std::uintptr_t mask = OpaqueMask((n & bit) != 0);
-      std::memcpy(&word, reinterpret_cast<const void*>(((base + at) & mask) | (zeros & ~mask)),
-                  sizeof word);
+      address = (address & mask) | (zeros & ~mask);
+#endif
+      std::memcpy(&word, reinterpret_cast<const void*>(address), sizeof word);
       return static_cast<std::uint64_t>(word);
     };
     const std::size_t rest = n & 8;  // where the loads narrower than a word start
