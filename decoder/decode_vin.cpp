@@ -92,15 +92,18 @@ using Packed = PackedKeys<YearAndMake, Model, BodyStyle, Engine, AssemblyPlant>;
 }
 
 [[gnu::always_inline]] inline KeysAndSequence OfShort(const VinEntry& entry) {
-  const VinEntry::ShortBytes bytes = entry.ShortBytesOf();
   const std::size_t length = entry.DecodedLength();
   // The bytes past the end read as zeros, which one addition for the length turns into no
-  // character: no test per position.
-  const Keys keys = KeysOf(Packed::PastTheEnd(length) + Packed::Of([&](int position) {
-                             return (bytes.first >> (8 * (position - 1))) & 0xFF;
-                           }));
-  static_assert(kSequenceFirst == 8, "the sequence starts with the first word's last byte");
-  return {keys, SequenceOfBytes((bytes.first >> 56) | (bytes.second << 8), length)};
+  // character: no test per position. Each byte is loaded on its own, not gathered first, as
+  // the keys wait on them.
+  const Keys keys = KeysOf(Packed::PastTheEnd(length) +
+                           Packed::Of([&](int position) { return entry.ByteOrZero(position); }));
+  // The sequence, from position kSequenceFirst on: the top bytes of the entry's last word, at
+  // least its last (none where the entry is shorter than a word, which holds no sequence).
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  static_assert(kSequenceFirst == kWord, "an entry of a sequence holds a word");
+  const std::size_t firstInWord = (kSequenceFirst - 1) + kWord - length;  // where length >= 8
+  return {keys, SequenceOfBytes(entry.LastWordOrZero() >> ((8 * firstInWord) & 63), length)};
 }
 #endif
 
