@@ -98,11 +98,12 @@ using Packed = PackedKeys<YearAndMake, Model, BodyStyle, Engine, AssemblyPlant>;
   // the keys wait on them.
   const Keys keys = KeysOf(Packed::PastTheEnd(length) +
                            Packed::Of([&](int position) { return entry.ByteOrZero(position); }));
-  // The sequence, from position kSequenceFirst on: the top bytes of the entry's last word, at
-  // least its last (none where the entry is shorter than a word, which holds no sequence).
+  // The sequence, position kSequenceFirst to the end: the top bytes of the entry's last word.
+  // An entry shorter than a word holds none of it; its word reads as 0, and the shift's count,
+  // kept below 64, does not matter.
   constexpr std::size_t kWord = sizeof(std::uint64_t);
-  static_assert(kSequenceFirst == kWord, "an entry of a sequence holds a word");
-  const std::size_t firstInWord = (kSequenceFirst - 1) + kWord - length;  // where length >= 8
+  static_assert(kSequenceFirst == kWord, "an entry that reaches the sequence holds a word");
+  const std::size_t firstInWord = (kSequenceFirst - 1) + kWord - length;
   return {keys, SequenceOfBytes(entry.LastWordOrZero() >> ((8 * firstInWord) & 63), length)};
 }
 #endif
