@@ -187,9 +187,13 @@ class ClassTable {
   }
 
   /// The text table `kTable` (counted in the order given) gives for `key`: from the key's own
-  /// rows, which lie beside its combination, so that it waits for no further load.
+  /// rows, which lie beside its combination, so that it waits for no further load. It lives
+  /// in the decoder's static storage.
+  // A reference, not a copy, for speed: a record made of the table's own texts copies each
+  // whole (a 16-byte move), where a text by value is copied member by member (two loads and
+  // two stores).
   template <std::size_t kTable>
-  static FieldText TextOfKey(std::size_t key) {
+  static const FieldText& TextOfKey(std::size_t key) {
     if constexpr (kTextsByKey) {
       return kTextOfKey<kTable>[key];
     } else {
@@ -197,9 +201,9 @@ class ClassTable {
     }
   }
 
-  /// The text table `kTable` gives for combination `combination`.
+  /// The text table `kTable` gives for combination `combination`, in static storage.
   template <std::size_t kTable>
-  static FieldText TextOf(std::size_t combination) {
+  static const FieldText& TextOf(std::size_t combination) {
     if constexpr (kTableCount == 1) {
       return kTexts<kTable>[combination];
     } else {

@@ -92,15 +92,19 @@ using Packed = PackedKeys<YearAndMake, Model, BodyStyle, Engine, AssemblyPlant>;
 }
 
 [[gnu::always_inline]] inline KeysAndSequence OfShort(const VinEntry& entry) {
-  const VinEntry::ShortBytes bytes = entry.ShortBytesOf();
   const std::size_t length = entry.DecodedLength();
   // The bytes past the end read as zeros, which one addition for the length turns into no
-  // character: no test per position.
-  const Keys keys = KeysOf(Packed::PastTheEnd(length) + Packed::Of([&](int position) {
-                             return (bytes.first >> (8 * (position - 1))) & 0xFF;
-                           }));
-  static_assert(kSequenceFirst == 8, "the sequence starts with the first word's last byte");
-  return {keys, SequenceOfBytes((bytes.first >> 56) | (bytes.second << 8), length)};
+  // character: no test per position. Each byte is loaded on its own, not gathered first, as
+  // the keys wait on them.
+  const Keys keys = KeysOf(Packed::PastTheEnd(length) +
+                           Packed::Of([&](int position) { return entry.ByteOrZero(position); }));
+  // The sequence, position kSequenceFirst to the end: the top bytes of the entry's last word.
+  // An entry shorter than a word holds none of it; its word reads as 0, and the shift's count,
+  // kept below 64, does not matter.
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  static_assert(kSequenceFirst == kWord, "an entry that reaches the sequence holds a word");
+  const std::size_t firstInWord = (kSequenceFirst - 1) + kWord - length;
+  return {keys, SequenceOfBytes(entry.LastWordOrZero() >> ((8 * firstInWord) & 63), length)};
 }
 #endif
 

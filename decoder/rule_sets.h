@@ -52,7 +52,9 @@ inline SequenceText SequenceOfBytes(std::uint64_t word, std::size_t decodedLengt
   const bool known = lead >= kSequenceLeadLowest && lead <= kSequenceLeadHighest;
   const std::uintptr_t mask = OpaqueMask(known);  // random text must not pay a mispredict
   SequenceText::Chars chars;
-  word = (word - 1) & (std::uint64_t{0} - (mask & 1));  // the word's width, not the mask's
+  // To the word's width, not the mask's, by sign: no instruction where they are one width.
+  word = (word - 1) & static_cast<std::uint64_t>(static_cast<std::int64_t>(
+                          static_cast<std::intptr_t>(mask)));
   std::memcpy(chars.data(), &word, sizeof word);
   return SequenceText(chars, (decodedLength - (kSequenceFirst - 1)) & mask);
 }

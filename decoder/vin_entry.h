@@ -44,55 +44,19 @@ class VinEntry {
   /// The byte at `position` (1 to 13) where Has(position), 0 past the end; read without a
   /// branch on the length, for code that entries of random lengths must not slow down.
   unsigned char ByteOrZero(int position) const {
-    static constexpr unsigned char kZero = 0;
-    // The address is chosen by a mask the compiler cannot see through: it turns a plain choice
-    // back into a branch on the length, which entries of random lengths mispredict.
-    // In integers: past the end (or from no text) the address is not one to form as a pointer.
-    const std::uintptr_t within =
-        reinterpret_cast<std::uintptr_t>(text_.data()) + static_cast<std::uintptr_t>(position - 1);
-    const std::uintptr_t mask = OpaqueMask(Has(position));
-    return *reinterpret_cast<const unsigned char*>(
-        (within & mask) | (reinterpret_cast<std::uintptr_t>(&kZero) & ~mask));
+    if (position < 1 || position > kDecodedPositions) return 0;
+    unsigned char byte;
+    const auto needed = static_cast<std::size_t>(position);
+    std::memcpy(&byte, AddressOrZeros(needed - 1, needed), 1);
+    return byte;
   }
 
-  /// The bytes of an entry shorter than kDecodedPositions, from the low byte of `first` on,
-  /// zeros past its end.
-  struct ShortBytes {
-    std::uint64_t first;   // positions 1 to 8
-    std::uint64_t second;  // positions 9 to 16
-  };
-
-  /// The bytes of an entry of fewer than kDecodedPositions bytes, read without a branch on the
-  /// length, for code that entries of random lengths must not slow down.
-  ShortBytes ShortBytesOf() const {
-    // Written by hand for speed: a copy of a short length branches on it (glibc's memcpy as
-    // well), which entries of random lengths mispredict. The loads that a copy of each range
-    // of lengths takes (two words from 8 bytes on, two half words from 4, three bytes below)
-    // are all made, each from the entry where its range holds the length and from zeros where
-    // not, and their bytes put in place by shifts (by a masked count: they are zeros where the
-    // count would not be one).
-    static constexpr unsigned char kZeros[8] = {};
-    const std::size_t n = text_.size();
-    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(text_.data());
-    const std::uintptr_t zeros = reinterpret_cast<std::uintptr_t>(kZeros);
-    const std::uintptr_t words = OpaqueMask(n >= 8);
-    const std::uintptr_t halves = OpaqueMask(n >= 4 && n < 8);
-    const std::uintptr_t bytes = OpaqueMask(n >= 1 && n < 4);
-    // In integers: where the mask is clear the address is not one to form as a pointer.
-    const auto load = [&](auto word, std::uintptr_t mask, std::uintptr_t at) {
-      std::memcpy(&word, reinterpret_cast<const void*>(((base + at) & mask) | (zeros & ~mask)),
-                  sizeof word);
-      return static_cast<std::uint64_t>(word);
-    };
-    const auto shift = [](std::size_t bytesCount) { return (8 * bytesCount) & 63; };
-    std::uint64_t first = load(std::uint64_t{}, words, 0);
-    // Positions 9 on: the top n - 8 bytes of the word that ends with the entry.
-    const std::uint64_t second = (load(std::uint64_t{}, words, n - 8) >> shift(15 - n)) >> 8;
-    first |= load(std::uint32_t{}, halves, 0) |
-             (load(std::uint32_t{}, halves, n - 4) >> shift(8 - n)) << 32;
-    first |= load(std::uint8_t{}, bytes, 0) | load(std::uint8_t{}, bytes, n / 2) << shift(n / 2) |
-             load(std::uint8_t{}, bytes, n - 1) << shift(n - 1);
-    return {first, second};
+  /// The last 8 bytes of an entry of 8 bytes or more, from the low byte on; 0 for a shorter
+  /// one. Read without a branch on the length, as ByteOrZero.
+  std::uint64_t LastWordOrZero() const {
+    std::uint64_t word;
+    std::memcpy(&word, AddressOrZeros(text_.size() - sizeof word, sizeof word), sizeof word);
+    return word;
   }
 
   /// The number of bytes positions 1 to 13 take.
@@ -110,6 +74,29 @@ class VinEntry {
   }
 
  private:
+  // Where up to kZeroCount bytes from index `at` are read: the text's own bytes where it holds
+  // at least `needed` bytes (the caller's promise that they cover those read), else zeros.
+  // Written by hand for speed: the decode of a short entry waits on these addresses, and a
+  // plain choice becomes a branch on the length, which entries of random lengths mispredict.
+  static constexpr std::size_t kZeroCount = 8;
+  const void* AddressOrZeros(std::size_t at, std::size_t needed) const {
+    static constexpr unsigned char kZeros[kZeroCount] = {};
+    // In integers: past the end (or from no text) the address is not one to form as a pointer.
+    std::uintptr_t address = reinterpret_cast<std::uintptr_t>(text_.data()) + at;
+    const std::uintptr_t zeros = reinterpret_cast<std::uintptr_t>(kZeros);
+#if defined(__GNUC__) && defined(__x86_64__)
+    // A conditional move, where a mask takes a set, a negation and three steps to choose.
+    __asm__("cmp %[needed], %[length]\n\tcmovb %[zeros], %[address]"
+            : [address] "+r"(address)
+            : [needed] "re"(needed), [length] "r"(text_.size()), [zeros] "r"(zeros)
+            : "cc");
+#else
+    const std::uintptr_t mask = OpaqueMask(text_.size() >= needed);
+    address = (address & mask) | (zeros & ~mask);
+#endif
+    return reinterpret_cast<const void*>(address);
+  }
+
   std::string_view text_;
 };
 

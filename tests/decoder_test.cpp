@@ -2,6 +2,7 @@
 // that touch every rule set at once, then one field at a time for each rule set's edge cases.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,28 @@ TEST(DecodeVin, ReadsNothingPastTheEnd) {
     const DecodedVehicle vehicle = DecodeVin(VinEntry({buffer.get(), length}));
     EXPECT_FALSE(vehicle.engine.empty());
     EXPECT_LE(vehicle.sequence.size(), 6U);
+  }
+}
+
+// A short entry's bytes for a branch-free decode, at every length, from a buffer of exactly
+// that size: each byte where the entry holds it and 0 past its end; its last word where it
+// holds one, else 0.
+TEST(VinEntry, BytesPastTheEndReadAsZeros) {
+  const std::string_view full = "\x81" "23456789ABCD";  // 13 bytes, the first with its high bit
+  for (std::size_t length = 0; length <= full.size(); ++length) {
+    auto buffer = std::make_unique<char[]>(length);
+    full.copy(buffer.get(), length);
+    const VinEntry entry({buffer.get(), length});
+    for (int position = 0; position <= 14; ++position) {
+      const bool held = position >= 1 && static_cast<std::size_t>(position) <= length;
+      const auto want = static_cast<unsigned char>(held ? full[static_cast<std::size_t>(position) - 1] : 0);
+      EXPECT_EQ(entry.ByteOrZero(position), want) << "length " << length << ", position " << position;
+    }
+    std::uint64_t lastWord = 0;
+    for (std::size_t at = 0; length >= 8 && at < 8; ++at) {
+      lastWord |= std::uint64_t{static_cast<unsigned char>(full[length - 8 + at])} << (8 * at);
+    }
+    EXPECT_EQ(entry.LastWordOrZero(), lastWord) << "length " << length;
   }
 }
 
