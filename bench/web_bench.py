@@ -110,7 +110,8 @@ def decode_in_window(driver):
 
 
 # The page's own time for a list: from the file input's change event (caught on the window,
-# before the page's handler) until the Save link is enabled, free of the driver's round trips.
+# before the page's handler) until the frame that shows the Save link enabled (and the table's
+# rows with it), free of the driver's round trips.
 WATCH_LIST_SCRIPT = """
 const save = document.querySelector('#list-save');
 window.listTimes = {};
@@ -118,8 +119,8 @@ window.addEventListener('change', () => { window.listTimes.start = performance.n
     {capture: true, once: true});
 const observer = new MutationObserver(() => {
   if (save.getAttribute('aria-disabled') === 'false') {
-    window.listTimes.ready = performance.now();
     observer.disconnect();
+    requestAnimationFrame(() => setTimeout(() => { window.listTimes.ready = performance.now(); }));
   }
 });
 observer.observe(save, {attributes: true, attributeFilter: ['aria-disabled']});
@@ -131,9 +132,8 @@ def list_decode(driver, path):
     the page's own milliseconds for it."""
     driver.execute_script(WATCH_LIST_SCRIPT)
     driver.find_element(By.CSS_SELECTOR, "#list-file").send_keys(str(path))
-    while driver.find_element(By.CSS_SELECTOR, "#list-save").get_attribute("aria-disabled") != "false":
+    while not (times := driver.execute_script("return window.listTimes")).get("ready"):
         time.sleep(0.005)
-    times = driver.execute_script("return window.listTimes")
     return times["ready"] - times["start"]
 
 

@@ -176,8 +176,12 @@ class ListInputTest(ListTest):
         self.assertEqual(self.js("return document.activeElement.id"), "list-hold")
         self.element("#list-hold").click()
         self.wait_for(lambda: self.status().startswith("Decoding:"), "the decode under way")
+        rows = lambda: len(self.driver.find_elements(By.CSS_SELECTOR, "#list-table tbody tr"))  # noqa: E731
+        self.wait_for(lambda: rows() == 1000 and self.status().startswith("Decoding:"),
+                      "the first rows shown while a long run goes on")
         self.element("#list-cancel").click()
         self.wait_for(lambda: self.status() == "Cancelled: nothing was saved.", "the run cancelled")
+        self.assertEqual(rows(), 1000, "the rows decoded stay")
         self.assertEqual(self.element("#list-save").get_attribute("aria-disabled"), "true")
         self.assertFalse(self.displayed("#list-cancel"))
         self.assertEqual(self.js("return document.activeElement.id"), "list-decode")

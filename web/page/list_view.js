@@ -7,6 +7,10 @@
 'use strict';
 
 const TABLE_ROWS = 1000;
+// A run's first rows wait for its end, or this long where it takes longer: drawing the table's
+// rows costs the page about as much as taking in a million VINs' records, and while it draws
+// them the records wait.
+const ROWS_WAIT_MS = 500;
 const SAVE_EXTENSIONS = {csv: '.csv', json: '.jsonl'};
 const OUTPUT_TYPES = {csv: 'text/csv', json: 'application/x-ndjson'};
 // Records of more than this are not held in the page for a Save link without asking first.
@@ -143,6 +147,9 @@ class ListView {
     this.lineHeads = [...this.head.cells].slice(1).map((cell) => cell.textContent);
     this.baseHeads = [...this.head.cells];
     this.worker = null;
+    this.waitingRows = [];  // rows decoded and not yet drawn
+    this.rowsLive = true;  // whether rows are drawn as they come
+    this.rowsTimer = 0;
     this.run = null;  // the decode under way
     this.source = null;
     this.saveUrl = null;
@@ -244,6 +251,7 @@ class ListView {
   /// Decodes `source` again with the options shown, its records going `to` a file's handle,
   /// held for a Save link ('hold'), or, by default, held where they are not too many.
   async start(source, to) {
+    this.waitingRows = [];  // the last run's: not to be drawn now
     this.stop();
     if (this.worker) this.worker.terminate();
     this.source = source;
@@ -258,6 +266,8 @@ class ListView {
     this.needingALook.hidden = true;
     this.progress.value = 0;
     this.shown = 0;
+    this.rowsLive = false;
+    this.rowsTimer = setTimeout(() => this.drawWaitingRows(), ROWS_WAIT_MS);
     if (source.file && source.file.size === 0) {
       this.say(`The file "${source.file.name}" is empty: there is no VIN in it.`, true);
     } else {
@@ -303,6 +313,7 @@ class ListView {
 
   /// Ends the decode under way, if any, its records thrown away; says `why`.
   stop(why) {
+    this.drawWaitingRows();
     const buttons = [this.saveTo, this.hold, this.cancelButton];
     const focused = buttons.includes(document.activeElement);
     for (const button of buttons) button.hidden = true;
@@ -365,7 +376,8 @@ class ListView {
         break;
       case 'progress':
         this.progress.value = message.total > 0 ? message.done / message.total : 1;
-        this.addRows(message.rows);
+        if (this.rowsLive) this.addRows(message.rows);
+        else this.waitingRows.push(...message.rows);
         if (message.done < message.total) {
           this.say(`Decoding: ${count(message.entries, 'VIN', 'VINs')}, ` +
                    `${Math.floor(100 * message.done / message.total)}% read…`);
@@ -384,6 +396,15 @@ class ListView {
         this.fail(run, message);
         break;
     }
+  }
+
+  // Draws the rows that wait, and from now on each as it comes.
+  drawWaitingRows() {
+    clearTimeout(this.rowsTimer);
+    this.rowsLive = true;
+    const rows = this.waitingRows;
+    this.waitingRows = [];
+    if (rows.length > 0) this.addRows(rows);
   }
 
   addRows(rows) {
