@@ -94,76 +94,62 @@ std::string RealVin(std::mt19937_64& random) {
 
 constexpr std::size_t kEntryCount = std::size_t{1} << 20;
 
+// kEntryCount entries, each made by `make` from a generator seeded with `seed`.
+template <typename Make>
+Entries Generated(std::uint64_t seed, Make make) {
+  std::mt19937_64 random(seed);
+  Entries e;
+  for (std::size_t i = 0; i < kEntryCount; ++i) e.Add(make(random));
+  e.Freeze();
+  return e;
+}
+
 const Entries& RealEntries() {
-  static const Entries entries = [] {
-    std::mt19937_64 random(1);
-    Entries e;
-    for (std::size_t i = 0; i < kEntryCount; ++i) e.Add(RealVin(random));
-    e.Freeze();
-    return e;
-  }();
+  static const Entries entries = Generated(1, RealVin);
   return entries;
 }
 
 const Entries& Random13Entries() {
-  static const Entries entries = [] {
-    std::mt19937_64 random(4);
-    Entries e;
-    for (std::size_t i = 0; i < kEntryCount; ++i) {
-      std::string text(kVinLength, ' ');
-      for (char& c : text) c = static_cast<char>(' ' + random() % 95);
-      e.Add(text);
-    }
-    e.Freeze();
-    return e;
-  }();
+  static const Entries entries = Generated(4, [](std::mt19937_64& random) {
+    std::string text(kVinLength, ' ');
+    for (char& c : text) c = static_cast<char>(' ' + random() % 95);
+    return text;
+  });
   return entries;
 }
 
 const Entries& ShortEntries() {
-  static const Entries entries = [] {
-    std::mt19937_64 random(5);
-    Entries e;
-    for (std::size_t i = 0; i < kEntryCount; ++i) {
-      std::string vin = RealVin(random);
-      vin.resize(random() % kVinLength);
-      e.Add(vin);
-    }
-    e.Freeze();
-    return e;
-  }();
+  static const Entries entries = Generated(5, [](std::mt19937_64& random) {
+    std::string vin = RealVin(random);
+    vin.resize(random() % kVinLength);
+    return vin;
+  });
   return entries;
 }
 
 // Four in five real; the rest junk bytes, lower case, cut short or run long, evenly.
 const Entries& MixedEntries() {
-  static const Entries entries = [] {
-    std::mt19937_64 random(2);
-    Entries e;
-    for (std::size_t i = 0; i < kEntryCount; ++i) {
-      std::string vin = RealVin(random);
-      switch (random() % 20) {
-        case 0:
-          vin.resize(random() % 25);
-          for (char& c : vin) c = static_cast<char>(random());
-          break;
-        case 1:
-          for (char& c : vin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-          break;
-        case 2:
-          vin.resize(random() % kVinLength);
-          break;
-        case 3:
-          while (vin.size() < 17 + random() % 8) vin += static_cast<char>('0' + random() % 10);
-          break;
-        default:
-          break;
-      }
-      e.Add(vin);
+  static const Entries entries = Generated(2, [](std::mt19937_64& random) {
+    std::string vin = RealVin(random);
+    switch (random() % 20) {
+      case 0:
+        vin.resize(random() % 25);
+        for (char& c : vin) c = static_cast<char>(random());
+        break;
+      case 1:
+        for (char& c : vin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        break;
+      case 2:
+        vin.resize(random() % kVinLength);
+        break;
+      case 3:
+        while (vin.size() < 17 + random() % 8) vin += static_cast<char>('0' + random() % 10);
+        break;
+      default:
+        break;
     }
-    e.Freeze();
-    return e;
-  }();
+    return vin;
+  });
   return entries;
 }
 
