@@ -35,9 +35,9 @@ from selenium.webdriver.common.by import By  # noqa: E402
 
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 # The size of the pieces the list view's worker hands the page its records in.
-PIECE_SIZE = functools.reduce(lambda value, shift: value << shift, map(int, re.search(
-    r"^const PIECE_SIZE = (\d+) << (\d+);$", (ROOT / "web/page/list_worker.js").read_text(),
-    re.M).groups()))
+_piece = re.search(r"^const PIECE_SIZE = (\d+) << (\d+);$",
+                   (ROOT / "web/page/list_worker.js").read_text(), re.M)
+PIECE_SIZE = int(_piece[1]) << int(_piece[2])
 VINDECODE = ROOT / "build/release/bin/vindecode"
 PAINT_RUNS = 15
 DECODE_RUNS = 50
