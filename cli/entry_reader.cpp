@@ -59,13 +59,7 @@ namespace {
 
 // a to z made upper case in eight bytes at once, every other byte left as it is.
 std::uint64_t UpperCase(std::uint64_t bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  const std::uint64_t low7 = bytes & (kOnes * 0x7F);
-  // The top bit of each byte: set where its low seven bits are 'a' or more, then where they
-  // are above 'z'; no byte carries into the next.
-  const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
-  const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);
-  const std::uint64_t lower = fromA & ~pastZ & ~bytes & (kOnes * 0x80);
+  const std::uint64_t lower = word_bytes::InRange(bytes, 'a', 'z');
   return bytes ^ (lower >> 2);  // 0x80 >> 2 is the bit between a and A
 }
 
@@ -73,8 +67,7 @@ std::uint64_t UpperCase(std::uint64_t bytes) {
 bool CopyUpperCase(char* out, const char* in, std::size_t n) {
   std::uint64_t seen = 0;
   const auto word = [&](std::size_t at) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, in + at, sizeof bytes);
+    std::uint64_t bytes = word_bytes::Load(in + at);
     seen |= bytes;
     bytes = UpperCase(bytes);
     std::memcpy(out + at, &bytes, sizeof bytes);
@@ -89,7 +82,7 @@ bool CopyUpperCase(char* out, const char* in, std::size_t n) {
     for (std::size_t at = 0; at + 8 < n; at += 8) word(at);
     word(n - 8);  // overlapping the last word is harmless: the same bytes come out
   }
-  return (seen & 0x8080808080808080ULL) == 0;
+  return (seen & word_bytes::kTops) == 0;
 }
 
 }  // namespace

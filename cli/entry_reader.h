@@ -16,6 +16,31 @@
 
 namespace fendral::cli {
 
+/// Eight bytes tested at once in a 64-bit word, for the line reader's fast paths.
+namespace word_bytes {
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+inline constexpr std::uint64_t kTops = kOnes * 0x80;  ///< the top bit of every byte
+
+/// The eight bytes at `at`, in the machine's order.
+inline std::uint64_t Load(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+/// The top bit of each of the eight bytes set where the byte is from `low` to `high`, both ASCII.
+constexpr std::uint64_t InRange(std::uint64_t bytes, char low, char high) {
+  const std::uint64_t low7 = bytes & (kOnes * 0x7F);
+  // The top bit of each byte: set where its low seven bits are `low` or more, then where they
+  // are above `high`; no byte carries into the next.
+  const std::uint64_t fromLow = low7 + kOnes * static_cast<std::uint64_t>(0x80 - low);
+  const std::uint64_t pastHigh = low7 + kOnes * static_cast<std::uint64_t>(0x80 - high - 1);
+  return fromLow & ~pastHigh & ~bytes & kTops;
+}
+
+}  // namespace word_bytes
+
 /// How an entry is taken from a line of input.
 enum class EntryMode {
   /// Blanks and tabs dropped at both ends, a to z made upper case (no other byte changes), at
@@ -62,8 +87,9 @@ class EntryBuilder {
     static_assert(kMaxLength <= 3 * 8);
     const std::size_t n = line.size();
     if (n < 8 || n > kMaxLength) return false;
-    if ((PlainMarks(LoadWord(line.data())) & PlainMarks(LoadWord(line.data() + (n < 16 ? n - 8 : 8))) &
-         PlainMarks(LoadWord(line.data() + n - 8))) != kAllPlain) {
+    if ((PlainMarks(word_bytes::Load(line.data())) &
+         PlainMarks(word_bytes::Load(line.data() + (n < 16 ? n - 8 : 8))) &
+         PlainMarks(word_bytes::Load(line.data() + n - 8))) != word_bytes::kTops) {
       return false;
     }
     finishedReplaced_ = platform::core::DecodedByte{0};
@@ -81,21 +107,9 @@ class EntryBuilder {
 
  private:
   static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-  static std::uint64_t LoadWord(const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-  }
-  static constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  static constexpr std::uint64_t kAllPlain = kOnes * 0x80;
   // The top bit of each of the eight bytes set where the byte is from '!' to '`'.
   static std::uint64_t PlainMarks(std::uint64_t bytes) {
-    const std::uint64_t low7 = bytes & (kOnes * 0x7F);
-    // The top bit of each byte: set where its low seven bits are '!' or more, then where they
-    // are 'a' or more; no byte carries into the next.
-    const std::uint64_t fromExclamation = low7 + kOnes * (0x80 - '!');
-    const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
-    return fromExclamation & ~fromA & ~bytes & kAllPlain;
+    return word_bytes::InRange(bytes, '!', '`');
   }
   // One character of the entry, in Windows-1252.
   void AddChar(char c);
@@ -120,11 +134,9 @@ inline const char* FindLineEndInWords(const char* at, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     // A byte of the word equal to LF or CR is zero after the XOR; (x - 1) & ~x sets the top bit
     // of a zero byte, and of no byte below the first zero, which is the one wanted.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kTops = 0x8080808080808080;
+    using word_bytes::kOnes, word_bytes::kTops;
     for (; end - at >= 8; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t word = word_bytes::Load(at);
       const std::uint64_t lf = word ^ (kOnes * '\n');
       const std::uint64_t cr = word ^ (kOnes * '\r');
       const std::uint64_t ends = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kTops;

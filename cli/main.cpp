@@ -297,7 +297,6 @@ class Run {
 
   // Decodes an entry into `writer`; `notOk` becomes true where --strict finds it not ok.
   // Safe on several threads at once with writers of their own, but for --duplicates.
-
   void Decode(RecordWriter& writer, bool& notOk, std::string_view entry, std::uint64_t number,
               const InputRow* input) {
     if (!advised_ && input == nullptr) {

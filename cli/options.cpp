@@ -43,7 +43,6 @@ constexpr char kShortOptions[] = ":f:j:h";
 constexpr std::string_view kJobsProblem = "jobs must be a number from 1 to 256: ";
 static_assert(kMaxJobs == 256, "kJobsProblem names the limit");
 
-
 std::string_view LongName(int value) {
   for (const option& o : kLongOptions) {
     if (o.name != nullptr && o.val == value) return o.name;

@@ -491,6 +491,19 @@ char* AppendReadyRecord(char* out, std::string_view vin, const DecodeCombination
   }
 }
 
+// The same in the writer's format, chosen at run time.
+[[gnu::always_inline]] inline char* AppendReadyRecord(Format format, CsvFormulas formulas,
+                                                      char* out, std::string_view vin,
+                                                      const DecodeCombinations& c,
+                                                      const SequenceText& sequence) {
+  switch (format) {
+    case Format::kText: return AppendReadyRecord<Format::kText>(out, vin, c, sequence, formulas);
+    case Format::kJson: return AppendReadyRecord<Format::kJson>(out, vin, c, sequence, formulas);
+    case Format::kCsv: return AppendReadyRecord<Format::kCsv>(out, vin, c, sequence, formulas);
+  }
+  return out;
+}
+
 bool HasCombinations(const DecodedVehicle& vehicle) {
   const DecodeCombinations& c = vehicle.combinations;
   return c.yearAndMake != DecodeCombinations::kNone && c.model != DecodeCombinations::kNone &&
@@ -641,6 +654,14 @@ void RecordWriter::Begin(const InputRow& header) {
   Begin();
 }
 
+// Inlined into both writers of a plain record, the run's hot path.
+[[gnu::always_inline]] inline void RecordWriter::PutReadyRecord(
+    std::string_view vin, const DecodeCombinations& combinations, const SequenceText& sequence) {
+  char* out = out_.Reserve(kRecordRoom);
+  if (format_ == Format::kText && !first_) *out++ = '\n';
+  out_.Commit(AppendReadyRecord(format_, formulas_, out, vin, combinations, sequence));
+}
+
 void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle) {
   PutRecord(vin, vehicle, nullptr);
   first_ = false;
@@ -648,27 +669,17 @@ void RecordWriter::Write(std::string_view vin, const DecodedVehicle& vehicle) {
 
 void RecordWriter::Write(std::string_view vin, const DecodedCombinations& decoded) {
   if (vin.size() > kMaxValue) vin = vin.substr(0, kMaxValue);  // entries are 24 at most
-  char* out = out_.Reserve(kRecordRoom);
-  const DecodeCombinations& c = decoded.combinations;
-  switch (format_) {
-    case Format::kText:
-      if (!first_) *out++ = '\n';
-      out = AppendReadyRecord<Format::kText>(out, vin, c, decoded.sequence, formulas_);
-      break;
-    case Format::kJson:
-      out = AppendReadyRecord<Format::kJson>(out, vin, c, decoded.sequence, formulas_);
-      break;
-    case Format::kCsv:
-      out = AppendReadyRecord<Format::kCsv>(out, vin, c, decoded.sequence, formulas_);
-      break;
-  }
-  out_.Commit(out);
+  PutReadyRecord(vin, decoded.combinations, decoded.sequence);
   first_ = false;
 }
 
 void RecordWriter::PutRecord(std::string_view vin, const DecodedVehicle& vehicle,
                              const RecordAdvice* advice) {
   if (vin.size() > kMaxValue) vin = vin.substr(0, kMaxValue);  // entries are 24 at most
+  if (advice == nullptr && HasCombinations(vehicle)) {
+    PutReadyRecord(vin, vehicle.combinations, vehicle.sequence);
+    return;
+  }
   const Values values = [&]<std::size_t... I>(std::index_sequence<I...>) {
     return Values{kRecordColumns[I].value(vin, vehicle)...};
   }(std::make_index_sequence<kRecordColumns.size()>{});
@@ -676,15 +687,6 @@ void RecordWriter::PutRecord(std::string_view vin, const DecodedVehicle& vehicle
   if (advice == nullptr) {
     char* out = out_.Reserve(kRecordRoom);
     if (format_ == Format::kText && !first_) *out++ = '\n';
-    if (HasCombinations(vehicle)) {
-      switch (format_) {
-        case Format::kText: out = AppendReadyRecord<Format::kText>(out, vin, vehicle.combinations, vehicle.sequence, formulas_); break;
-        case Format::kJson: out = AppendReadyRecord<Format::kJson>(out, vin, vehicle.combinations, vehicle.sequence, formulas_); break;
-        case Format::kCsv: out = AppendReadyRecord<Format::kCsv>(out, vin, vehicle.combinations, vehicle.sequence, formulas_); break;
-      }
-      out_.Commit(out);
-      return;
-    }
     out_.Commit(AppendRecord(format_, formulas_, out, values, kColumns));
     return;
   }

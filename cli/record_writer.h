@@ -130,6 +130,9 @@ class RecordWriter {
 
  private:
   void PutRecord(std::string_view vin, const DecodedVehicle& vehicle, const RecordAdvice* advice);
+  // A record with no advice from the output made ahead for its combinations.
+  void PutReadyRecord(std::string_view vin, const DecodeCombinations& combinations,
+                      const SequenceText& sequence);
   void PutInput(const InputRow& input);
   void PutAdvice(const RecordAdvice& advice);
   void PutEmptyColumns();
