@@ -79,6 +79,9 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(errors, [], "the page logged errors")
 
     # Helpers.
+    def cdp(self, command, **parameters):
+        return self.driver.execute_cdp_cmd(command, parameters)
+
     def wait_for(self, condition, what="the condition"):
         try:
             return WebDriverWait(self.driver, WAIT_SECONDS, poll_frequency=0.02).until(
@@ -558,9 +561,6 @@ class InputPathTest(WindowBase):
     way out of the window, and what assistive technology sees. Input goes in through the
     DevTools protocol, as the browser's own input path delivers it."""
 
-    def cdp(self, command, **parameters):
-        return self.driver.execute_cdp_cmd(command, parameters)
-
     def press(self, key, modifiers=0):
         if key in KEYS:
             code, virtual = KEYS[key]
@@ -975,9 +975,6 @@ class KeptResultsTest(WindowBase):
     def as_vindecode_writes(self, *vins):
         return vindecode(b"", *vins).decode()
 
-    def cdp(self, command, **parameters):
-        return self.driver.execute_cdp_cmd(command, parameters)
-
     def test_kept_through_a_reload_and_a_new_start_until_cleared(self):
         self.decode("rm23n0a123456")
         self.decode("rm23n0")
@@ -1061,9 +1058,6 @@ class KeptResultsTest(WindowBase):
 class MissingCapabilityTest(BrowserTest):
     """A browser without one of what the page runs on: the page says what is missing and what
     still works, and that much works."""
-
-    def cdp(self, command, **parameters):
-        return self.driver.execute_cdp_cmd(command, parameters)
 
     def open_without(self, name):
         """Opens the page in a browser without `name`; returns what the page says is missing."""
