@@ -25,12 +25,13 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from browser import start_browser, stop_browser
+from served import wait_seconds
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 VINDECODE = ROOT / "build/release/bin/vindecode"
 SCREENSHOT = ROOT / "build/web/web-page.png"
-WAIT_SECONDS = 30
+WAIT_SECONDS = wait_seconds(30)
 FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
               "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", "023456"]
 
