@@ -58,11 +58,12 @@ const pageValues = {
   STYLE: minified(source('page/page.css') + backend('web_backend.css'), 'css'),
   DECODER, PROGRAM, WORKER, SCRIPT,
 };
-const page = fill(source('page/page.html'), {...pageValues, SITE: ''});
+const pageTemplate = source('page/page.html');
+const page = fill(pageTemplate, {...pageValues, SITE: ''});
 mkdirSync(out, {recursive: true});
 writeFileSync(join(out, 'fendral-vin-decoder.html'), page);
 // The same page as a site that installs as an app, where it is served.
-writeSite(join(out, 'site'), fill(source('page/page.html'), {...pageValues, SITE: siteHead()}),
+writeSite(join(out, 'site'), fill(pageTemplate, {...pageValues, SITE: siteHead()}),
     readFileSync(iconPath), DESCRIPTION);
 
 // The npm package: the program's version as semantic versioning (2.01 is 2.1.0).

@@ -120,6 +120,7 @@ class VinWasm {
     const text = this.utf16.decode(this.bytes().subarray(at, at + 2 * size));
     let i = 0;
     const unit = () => text.charCodeAt(i++);
+    const number = () => unit() + 0x8000 * unit();  // two units of 15 bits, low first
     const plain = (length) => {
       i += length;
       return text.substr(i - length, length);
@@ -138,7 +139,6 @@ class VinWasm {
         continue;
       }
       const answer = {};
-      const number = () => unit() + 0x8000 * unit();
       if (parts & VIN_PARTS.number) answer.number = number();
       if (parts & VIN_PARTS.duplicateOf) answer.duplicateOf = number();
       if (parts & VIN_PARTS.row) {

@@ -1113,13 +1113,17 @@ class WebDialogs {
       (focused === null || focused === document.body || this.desktop.contains(focused));
   }
 
+  // The method that takes the keys in place of the program: an open menu's, or the system
+  // menu's Move's, as the platform's menu and move loops do; null for none.
+  keysOwner() {
+    return this.popup ? 'popupKey' : this.menu ? 'menuKey' : this.systemMenuOf ? 'systemMenuKey' :
+      this.moving ? 'moveKey' : null;
+  }
+
   listenToKeys() {
     document.addEventListener('keydown', (event) => {
       if (!this.takesKeys() || event.isComposing || event.keyCode === 229) return;
-      // An open menu, or the system menu's Move, takes the keys, as the platform's menu and
-      // move loops do.
-      const owner = this.popup ? 'popupKey' : this.menu ? 'menuKey' : this.systemMenuOf ? 'systemMenuKey' :
-        this.moving ? 'moveKey' : null;
+      const owner = this.keysOwner();
       if (owner) {
         event.preventDefault();
         this[owner](event);
@@ -1142,7 +1146,7 @@ class WebDialogs {
       if (used || !(event.ctrlKey || event.metaKey || /^F[0-9]+$/.test(event.key))) event.preventDefault();
     });
     document.addEventListener('keyup', (event) => {
-      if (!this.takesKeys() || this.menu || this.popup || this.systemMenuOf || this.moving) return;
+      if (!this.takesKeys() || this.keysOwner()) return;
       const key = this.virtualKey(event);
       if (key !== 0) this.deliver({type: this.core.event.keyUp, key, modifiers: this.modifiersOf(event)});
     });

@@ -8,7 +8,6 @@ through the DevTools protocol); the saved records are compared with vindecode's.
 """
 
 import functools
-import http.server
 import itertools
 import re
 import subprocess
@@ -21,12 +20,11 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 import chromium_memory
-from page_test import PAGE, ROOT, VINDECODE, BrowserTest, vindecode
+from page_test import PAGE, VINDECODE, BrowserTest, vindecode
+from served import LocalServer, wait_seconds
 
-TIME_FACTOR = float(subprocess.run([str(ROOT / "scripts/lib/time-factor")], check=True,
-                                   capture_output=True, text=True).stdout)
 # A large list's run takes seconds on an idle machine; much more where the machine is busy.
-LONG_WAIT_SECONDS = 120 * TIME_FACTOR
+LONG_WAIT_SECONDS = wait_seconds(120)
 # Records of more than this are not held without asking first (list_view.js's HELD_LIMIT).
 HELD_LIMIT = 256 * 1024 * 1024
 MEMORY_GOAL_MIB = 512
@@ -240,21 +238,17 @@ class StreamedSaveTest(ListTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(PAGE.parent))
-        handler.log_message = lambda *args: None
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.server = LocalServer(PAGE.parent)
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PICKER})
         cls.driver.set_script_timeout(LONG_WAIT_SECONDS)
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.shutdown()
-        cls.server.server_close()
+        cls.server.stop()
         super().tearDownClass()
 
     def setUp(self):
-        self.driver.get(f"http://127.0.0.1:{self.server.server_port}/{PAGE.name}")
+        self.driver.get(self.server.url(PAGE.name))
         self.wait_for(lambda: self.js("return document.readyState") == "complete")
         self.open_list_view()
 

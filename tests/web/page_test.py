@@ -25,12 +25,13 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from browser import start_browser, stop_browser
+from served import wait_seconds
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 VINDECODE = ROOT / "build/release/bin/vindecode"
 SCREENSHOT = ROOT / "build/web/web-page.png"
-WAIT_SECONDS = 30
+WAIT_SECONDS = wait_seconds(30)
 FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
               "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", "023456"]
 
@@ -79,6 +80,9 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(errors, [], "the page logged errors")
 
     # Helpers.
+    def cdp(self, command, **parameters):
+        return self.driver.execute_cdp_cmd(command, parameters)
+
     def wait_for(self, condition, what="the condition"):
         try:
             return WebDriverWait(self.driver, WAIT_SECONDS, poll_frequency=0.02).until(
@@ -558,9 +562,6 @@ class InputPathTest(WindowBase):
     way out of the window, and what assistive technology sees. Input goes in through the
     DevTools protocol, as the browser's own input path delivers it."""
 
-    def cdp(self, command, **parameters):
-        return self.driver.execute_cdp_cmd(command, parameters)
-
     def press(self, key, modifiers=0):
         if key in KEYS:
             code, virtual = KEYS[key]
@@ -975,9 +976,6 @@ class KeptResultsTest(WindowBase):
     def as_vindecode_writes(self, *vins):
         return vindecode(b"", *vins).decode()
 
-    def cdp(self, command, **parameters):
-        return self.driver.execute_cdp_cmd(command, parameters)
-
     def test_kept_through_a_reload_and_a_new_start_until_cleared(self):
         self.decode("rm23n0a123456")
         self.decode("rm23n0")
@@ -1061,9 +1059,6 @@ class KeptResultsTest(WindowBase):
 class MissingCapabilityTest(BrowserTest):
     """A browser without one of what the page runs on: the page says what is missing and what
     still works, and that much works."""
-
-    def cdp(self, command, **parameters):
-        return self.driver.execute_cdp_cmd(command, parameters)
 
     def open_without(self, name):
         """Opens the page in a browser without `name`; returns what the page says is missing."""

@@ -19,12 +19,10 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 from browser import start_browser, stop_browser
+from page_test import FULL_BLOCK, ROOT
 from served import LocalServer, wait_seconds
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
 SITE = ROOT / "build/web/site"
-FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
-              "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", "023456"]
 
 
 class SiteOfflineTest(unittest.TestCase):

@@ -155,13 +155,13 @@ addEventListener('beforeunload', (event) => {
 showKept();
 
 // The program: a page cannot close its tab, so when WinMain returns the page says so.
-const ended = document.getElementById('ended');
-const program = new WebDialogs(document.getElementById('desktop'), iconUrl, (status, error) => {
-  document.getElementById('ended-text').textContent = error ?
+const ended = byId('ended');
+const program = new WebDialogs(byId('desktop'), iconUrl, (status, error) => {
+  byId('ended-text').textContent = error ?
     `Fendral VIN Decoder has stopped on an error: ${error.message}` :
     `Fendral VIN Decoder has ended, with exit status ${status}.`;
   ended.hidden = false;
-  document.getElementById('start-again').focus();
+  byId('start-again').focus();
 });
 program.onLineInserted = lineInserted;
 async function startProgram() {
@@ -169,7 +169,7 @@ async function startProgram() {
   inserted = [];
   await program.start(await programModule);
 }
-document.getElementById('start-again').addEventListener('click', startProgram);
+byId('start-again').addEventListener('click', startProgram);
 
 // A link to the page with a VIN (#RM23N0A123456 or ?vin=RM23N0A123456) has the window decode
 // it, as if the entry's text were selected (End, Shift+Home), the VIN typed over it and Enter
@@ -200,8 +200,8 @@ async function decodeLinked() {
 addEventListener('hashchange', decodeLinked);
 
 const views = {
-  window: {button: document.getElementById('show-window'), view: document.getElementById('window-view')},
-  list: {button: document.getElementById('show-list'), view: document.getElementById('list-view')},
+  window: {button: byId('show-window'), view: byId('window-view')},
+  list: {button: byId('show-list'), view: byId('list-view')},
 };
 function show(name) {
   for (const [key, {button, view}] of Object.entries(views)) {
@@ -231,9 +231,9 @@ window.addEventListener('keydown', (event) => {
     views[shown === 'window' ? 'list' : 'window'].button.focus();
   } else if (shown === 'window') {
     if (ended.hidden) program.restoreFocus();
-    else document.getElementById('start-again').focus();
+    else byId('start-again').focus();
   } else {
-    document.getElementById('list-text').focus();
+    byId('list-text').focus();
   }
 }, true);
 
