@@ -88,7 +88,6 @@ Control::Control(Dialog& dialog, const ControlTemplate& control, Rect rectangle)
       rectangle_(rectangle),
       text_(control.text == nullptr ? "" : control.text),
       label_(LabelOf(kind_, text_)),
-      mnemonic_(kind_ == ControlKind::kEdit ? 0 : label_.Letter()),
       enabled_((control.style & WS_DISABLED) == 0),
       defaultLook_(IsDefaultPushStyle(control)) {
   handle_.dialog = &dialog;

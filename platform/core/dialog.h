@@ -55,7 +55,7 @@ class Control {
   MnemonicText Shown() const;
   std::string DisplayText() const { return Shown().shown; }
   /// The mnemonic letter, upper case (0: none).
-  char Mnemonic() const { return mnemonic_; }
+  char Mnemonic() const { return label_.Letter(); }
   EditModel* Edit() { return edit_.get(); }
   const EditModel* Edit() const { return edit_.get(); }
   ListBoxModel* List() { return list_.get(); }
@@ -75,8 +75,8 @@ class Control {
   ControlKind kind_;
   Rect rectangle_;
   std::string text_;
-  MnemonicText label_;  // a control's other than an entry's: its text read once, at creation
-  char mnemonic_;
+  // Its text read once, at creation; an entry's shows no mnemonic (its text is the edit's).
+  MnemonicText label_;
   bool enabled_;
   bool defaultLook_;
   bool pushed_ = false;
