@@ -1,6 +1,5 @@
 #include "decode_vin.h"
 
-
 #include "class_table.h"
 #include "engine_rules.h"
 #include "model_rules.h"
@@ -108,19 +107,21 @@ using Packed = PackedKeys<YearAndMake, Model, BodyStyle, Engine, AssemblyPlant>;
 }
 #endif
 
+// One branch on the length: a whole entry, by far the most common, or one of any shorter
+// length, none of which branches again.
+[[gnu::always_inline]] inline KeysAndSequence KeysAndSequenceOf(const VinEntry& entry) {
+  return entry.Has(VinEntry::kDecodedPositions) ? OfFull(entry) : OfShort(entry);
+}
+
 }  // namespace
 
 DecodedVehicle DecodeVin(const VinEntry& entry) {
-  // One branch on the length: a whole entry, by far the most common, or one of any shorter
-  // length, none of which branches again.
-  const KeysAndSequence decoded =
-      entry.Has(VinEntry::kDecodedPositions) ? OfFull(entry) : OfShort(entry);
+  const KeysAndSequence decoded = KeysAndSequenceOf(entry);
   return Decode(decoded.keys, decoded.sequence);
 }
 
 DecodedCombinations DecodeVinCombinations(const VinEntry& entry) {
-  const KeysAndSequence decoded =
-      entry.Has(VinEntry::kDecodedPositions) ? OfFull(entry) : OfShort(entry);
+  const KeysAndSequence decoded = KeysAndSequenceOf(entry);
   return {CombinationsOf(decoded.keys), decoded.sequence};
 }
 
