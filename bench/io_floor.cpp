@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   constexpr std::size_t kChunk = 256 * 1024;  // as vindecode reads
   constexpr std::size_t kRecord = 4096;       // appended a piece at a time, as records are
   std::vector<char> in(kChunk);
-  fendral::cli::OutputBuffer out(STDOUT_FILENO);
+  fendral::lists::OutputBuffer out(STDOUT_FILENO);
   if (!out.HasBuffer()) return 1;
   std::uint64_t read = 0, written = 0;
   const auto writeUpTo = [&](std::uint64_t target) {

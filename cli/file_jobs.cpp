@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace fendral::cli {
+
+using namespace fendral::lists;
 namespace {
 
 std::size_t ChunkBytes() {

@@ -21,7 +21,7 @@ class FileJobsRun {
  public:
   /// Decodes `entry` (line numbers play no part) into `writer`; `notOk` becomes true where
   /// --strict finds it not ok. Called on several threads at once, each with writers of its own.
-  virtual void DecodeEntry(RecordWriter& writer, bool& notOk, std::string_view entry) = 0;
+  virtual void DecodeEntry(lists::RecordWriter& writer, bool& notOk, std::string_view entry) = 0;
   /// Says that in the entry of line `line` a '?' stands for `replaced`. Called in the order of
   /// the lines, one call at a time, each just before the records of its part of the file go out.
   virtual void SayReplaced(const platform::core::DecodedByte& replaced, std::uint64_t line) = 0;
@@ -47,7 +47,7 @@ class FileJobs {
 
   /// Threads for `run`, at most `jobs` of them, that read lines as `options` and `text` say
   /// and write records in its format and with its advice.
-  FileJobs(FileJobsRun& run, const Options& options, InputText text, unsigned jobs)
+  FileJobs(FileJobsRun& run, const Options& options, lists::InputText text, unsigned jobs)
       : run_(run), options_(options), text_(text), jobs_(jobs) {}
 
   /// Decodes the lines of `input` and hands their records to `sink` in the order of the lines:
@@ -57,13 +57,13 @@ class FileJobs {
   /// output fails nothing more is decoded; the failure is `sink`'s to tell. False, with nothing
   /// decoded or written, where there was no memory for the threads' output; throws
   /// std::bad_alloc, once every thread has ended, where memory ran out on the way.
-  bool Decode(MappedInput& input, OutputSink& sink, RecordWriter& writer, std::uint64_t& lines,
-              bool& notOk) const;
+  bool Decode(MappedInput& input, lists::OutputSink& sink, lists::RecordWriter& writer,
+              std::uint64_t& lines, bool& notOk) const;
 
  private:
   FileJobsRun& run_;
   const Options& options_;
-  InputText text_;
+  lists::InputText text_;
   unsigned jobs_;
 };
 

@@ -38,6 +38,8 @@
 #include "vin_entry.h"
 
 namespace fendral::cli {
+
+using namespace fendral::lists;
 namespace {
 
 enum ExitStatus : int {

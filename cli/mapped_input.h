@@ -26,7 +26,7 @@ inline std::size_t LineStartFrom(std::string_view bytes, std::size_t at) {
   };
   if (startsLine(at)) return at < bytes.size() ? at : bytes.size();
   const char* const end = bytes.data() + bytes.size();
-  const char* const lineEnd = FindLineEnd(bytes.data() + at, end);
+  const char* const lineEnd = lists::FindLineEnd(bytes.data() + at, end);
   if (lineEnd == end) return bytes.size();
   std::size_t next = static_cast<std::size_t>(lineEnd - bytes.data()) + 1;
   if (*lineEnd == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;

@@ -9,6 +9,8 @@
 #include "vin_entry.h"
 
 namespace fendral::cli {
+
+using namespace fendral::lists;
 namespace {
 
 enum LongOnly {

@@ -10,10 +10,10 @@ namespace fendral::cli {
 
 /// How a run decodes and writes, as the options set it.
 struct Options {
-  Format format = Format::kText;
-  EntryMode mode = EntryMode::kNormalised;
-  CsvFormulas csvFormulas = CsvFormulas::kGuarded;
-  AdviceColumns advice;  ///< --suggest, --check, --duplicates, --explain
+  lists::Format format = lists::Format::kText;
+  lists::EntryMode mode = lists::EntryMode::kNormalised;
+  lists::CsvFormulas csvFormulas = lists::CsvFormulas::kGuarded;
+  lists::AdviceColumns advice;  ///< --suggest, --check, --duplicates, --explain
   bool strict = false;   ///< --strict: a VIN that is not ok makes the exit status 3
   /// --column: the header's name or the 1-based number (all digits) of the column of CSV input
   /// to decode; empty where input is one VIN per line.

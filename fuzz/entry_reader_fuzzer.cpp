@@ -19,8 +19,8 @@
 
 namespace {
 
-using fendral::cli::EntryMode;
-using fendral::cli::EntryReader;
+using fendral::lists::EntryMode;
+using fendral::lists::EntryReader;
 using Entries = std::vector<std::string>;
 
 // The rules, read from vindecode's help and written for clarity alone: a line ends at LF, at

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace fendral::cli;
+using namespace fendral::lists;
 using namespace fendral::fuzz;
 
 // The memory file the records go to, made once and written from its start for each input (not

@@ -1,7 +1,7 @@
 #pragma once
 // The user-interface services the front end is written against: on Windows the platform's own
 // <windows.h>; elsewhere our own dialog manager (core/, shown by the Qt backend on the desktop
-// and by the web backend in a page), declared here with the same names, argument order, types
+// and by the DOM backend in a page), declared here with the same names, argument order, types
 // and numeric values, so the front end reads and compiles the same everywhere.
 
 #if defined(_WIN32)

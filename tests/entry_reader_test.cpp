@@ -10,7 +10,7 @@
 #include "entry_reader.h"
 #include "input_start.h"
 
-namespace fendral::cli {
+namespace fendral::lists {
 namespace {
 
 std::vector<std::string> Entries(EntryMode mode, const std::vector<std::string_view>& chunks,
@@ -140,9 +140,9 @@ TEST(InputStart, DropsTheUtf8MarkAndRecognisesUtf16) {
 }
 
 }  // namespace
-}  // namespace fendral::cli
+}  // namespace fendral::lists
 
-namespace fendral::cli {
+namespace fendral::lists {
 namespace {
 
 // CSV rows, however the input is cut: each row's bytes as they came without its line ending,
@@ -185,4 +185,4 @@ TEST(CsvReader, SameRowsWhereverTheInputIsCut) {
 }
 
 }  // namespace
-}  // namespace fendral::cli
+}  // namespace fendral::lists

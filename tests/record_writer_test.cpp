@@ -16,7 +16,7 @@
 #include "output_buffer.h"
 #include "record_writer.h"
 
-namespace fendral::cli {
+namespace fendral::lists {
 namespace {
 
 // Every text a rule set can give: each rule set reads only the positions it names (1, 2, 5
@@ -163,4 +163,4 @@ TEST(RecordWriter, OutputMadeAheadEqualsTheColumnsWrittenOneByOne) {
 }
 
 }  // namespace
-}  // namespace fendral::cli
+}  // namespace fendral::lists

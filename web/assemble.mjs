@@ -19,7 +19,7 @@ if (!out) {
 const here = dirname(fileURLToPath(import.meta.url));
 const DESCRIPTION = 'Decodes 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars';
 const source = (name) => readFileSync(join(here, name), 'utf8');
-const backend = (name) => readFileSync(join(here, '../platform/web', name), 'utf8');
+const backend = (name) => readFileSync(join(here, '../platform/dom', name), 'utf8');
 // The WebAssembly and the scripts go into the page gzipped, which the page undoes with the
 // browser's own DecompressionStream: half the size or less. Debian's zopfli (ZOPFLI names it)
 // writes the smallest gzip, a sixteenth smaller than zlib's best; it reads a file.
@@ -51,11 +51,11 @@ const [DECODER, PROGRAM, WORKER, SCRIPT] = await Promise.all([
   readFileSync(wasmPath),
   readFileSync(programPath),
   minified(binding + source('page/list_worker.js')),
-  minified(backend('web_backend.js') + source('page/list_view.js') + source('page/page.js')),
+  minified(backend('dom_backend.js') + source('page/list_view.js') + source('page/page.js')),
 ].map(gzipped)).finally(() => rmSync(scratch, {recursive: true}));
 const pageValues = {
   ICON: `data:image/x-icon;base64,${readFileSync(iconPath).toString('base64')}`,
-  STYLE: minified(source('page/page.css') + backend('web_backend.css'), 'css'),
+  STYLE: minified(source('page/page.css') + backend('dom_backend.css'), 'css'),
   DECODER, PROGRAM, WORKER, SCRIPT,
 };
 const pageTemplate = source('page/page.html');

@@ -9,7 +9,7 @@
 // its length and then its characters, read from Windows-1252 as the window shows it (every
 // Windows-1252 character is one unit), and a rule text is sent once and then named by its
 // number (PutRuleText). A row is the entry and the seven decoded texts in the order of
-// vindecode's record columns (fendral::cli::kRecordColumns, whose names JavaScript reads from
+// vindecode's record columns (fendral::lists::kRecordColumns, whose names JavaScript reads from
 // here too); what else an answer holds is asked for by the bits of `AnswerParts`. An entry may
 // hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
 // dialog manager's own conversion, as typed text does in the window.
@@ -39,8 +39,8 @@
 namespace {
 
 using fendral::DecodedVehicle;
-using fendral::cli::EntryMode;
-using fendral::cli::kRecordColumns;
+using fendral::lists::EntryMode;
+using fendral::lists::kRecordColumns;
 
 /// The file descriptor that a list's records are written to; the instantiating script takes
 /// them from its fd_write import.
@@ -104,9 +104,9 @@ void PutRuleText(std::u16string& out, std::string_view text) {
 }
 
 void PutRow(std::u16string& out, std::string_view vin, const DecodedVehicle& v) {
-  for (const fendral::cli::RecordColumn& column : kRecordColumns) {
+  for (const fendral::lists::RecordColumn& column : kRecordColumns) {
     const std::string_view text = column.value(vin, v).substr(0, fendral::FieldText::kMaxLength);
-    if (column.holds == fendral::cli::ColumnHolds::kRuleText) {
+    if (column.holds == fendral::lists::ColumnHolds::kRuleText) {
       PutRuleText(out, text);
     } else {
       PutText(out, text);
@@ -189,11 +189,11 @@ enum ListFlags : std::uint32_t {
 // --suggest where `parts` asks for them, --duplicates and --explain where `flags` do,
 // --column=N where `column` is N.
 struct ListRun {
-  ListRun(std::optional<fendral::cli::Format> format, std::uint32_t parts, std::uint32_t tableLimit,
+  ListRun(std::optional<fendral::lists::Format> format, std::uint32_t parts, std::uint32_t tableLimit,
           std::uint32_t flags, std::uint32_t column)
       : duplicates((flags & kDuplicates) != 0),
         explain((flags & kExplain) != 0),
-        inputText((flags & kUtf8Input) ? fendral::cli::InputText::kUtf8 : fendral::cli::InputText::kWindows1252),
+        inputText((flags & kUtf8Input) ? fendral::lists::InputText::kUtf8 : fendral::lists::InputText::kWindows1252),
         reader(EntryMode::kNormalised, inputText),
         out(kListOutput),
         parts(duplicates ? parts | kDuplicateOf : parts),
@@ -203,8 +203,8 @@ struct ListRun {
         column(column) {
     // The saved CSV is vindecode's by default: guarded for the spreadsheet that opens it.
     if (format) {
-      writer.emplace(*format, out, fendral::cli::CsvFormulas::kGuarded,
-                     fendral::cli::AdviceColumns{.suggestion = (parts & kSuggestion) != 0,
+      writer.emplace(*format, out, fendral::lists::CsvFormulas::kGuarded,
+                     fendral::lists::AdviceColumns{.suggestion = (parts & kSuggestion) != 0,
                                                  .check = (parts & kCheck) != 0,
                                                  .duplicateOf = duplicates,
                                                  .explanation = explain});
@@ -224,8 +224,8 @@ struct ListRun {
     if (utf8Input) start.Finish([this](std::string_view text) { Read(text); });
     if (column == 0) {
       reader.Finish([this](std::string_view entry) { DecodeLine(entry); });
-    } else if (!csv.Finish([this](const fendral::cli::InputRow& row) { DecodeRow(row); })) {
-      Say(fendral::cli::UnclosedQuoteMessage(csv.Rows()));
+    } else if (!csv.Finish([this](const fendral::lists::InputRow& row) { DecodeRow(row); })) {
+      Say(fendral::lists::UnclosedQuoteMessage(csv.Rows()));
     }
   }
 
@@ -233,7 +233,7 @@ struct ListRun {
     if (column == 0) {
       reader.Feed(bytes, [this](std::string_view entry) { DecodeLine(entry); });
     } else {
-      csv.Feed(bytes, [this](const fendral::cli::InputRow& row) { DecodeRow(row); });
+      csv.Feed(bytes, [this](const fendral::lists::InputRow& row) { DecodeRow(row); });
     }
   }
 
@@ -242,7 +242,7 @@ struct ListRun {
   }
 
   // A row of CSV, as vindecode --column takes it: the first is the header.
-  void DecodeRow(const fendral::cli::InputRow& row) {
+  void DecodeRow(const fendral::lists::InputRow& row) {
     if (!headerSeen) {
       headerSeen = true;
       columnMissing = column > row.cells.size();
@@ -250,7 +250,7 @@ struct ListRun {
       return;
     }
     if (columnMissing) return;
-    fendral::cli::EntryBuilder builder(EntryMode::kNormalised, inputText);
+    fendral::lists::EntryBuilder builder(EntryMode::kNormalised, inputText);
     if (column <= row.cells.size()) builder.Add(row.cells[column - 1]);
     const std::string_view entry = builder.Finish();
     if (entry.empty()) {
@@ -261,11 +261,11 @@ struct ListRun {
   }
 
   void Decode(std::string_view entry, double line, const platform::core::DecodedByte& replaced,
-              const fendral::cli::InputRow* input) {
+              const fendral::lists::InputRow* input) {
     ++entries;
     if (replaced.replaced != platform::core::DecodedByte::Replaced::kNothing) {
       ++entriesReplaced;
-      Say(fendral::cli::ReplacedMessage(replaced, input != nullptr, static_cast<std::uint64_t>(line)));
+      Say(fendral::lists::ReplacedMessage(replaced, input != nullptr, static_cast<std::uint64_t>(line)));
     }
     const bool shown = kept < tableLimit;
     // Past the table's rows only what the saved records and the count of rows needing a look
@@ -300,30 +300,30 @@ struct ListRun {
 
   // The record as vindecode writes it with the options asked for.
   void Write(const EntryAnswer& answer, const DecodedVehicle& vehicle, std::uint64_t duplicateOf,
-             const fendral::cli::InputRow* input) {
+             const fendral::lists::InputRow* input) {
     if (!(parts & (kCheck | kSuggestion)) && !advised() && input == nullptr) {
       writer->Write(answer.decoded, vehicle);
       return;
     }
-    fendral::cli::RecordAdvice advice;
+    fendral::lists::RecordAdvice advice;
     if (parts & kSuggestion) advice.suggestion = answer.decoded == answer.given ? answer.suggestion : std::nullopt;
     if (answer.check) {
       for (const fendral::VinProblem& problem : answer.check->problems) advice.problems.push_back(problem.text);
     }
-    if (explain) advice.explanation = fendral::cli::ExplanationColumns(answer.decoded);
+    if (explain) advice.explanation = fendral::lists::ExplanationColumns(answer.decoded);
     advice.duplicateOf = duplicateOf;
     writer->Write(answer.decoded, vehicle, advice, input);
   }
 
   bool duplicates;
   bool explain;
-  fendral::cli::CarsSeen cars;  // of --duplicates
-  fendral::cli::InputText inputText;
-  fendral::cli::InputStart start;
-  fendral::cli::EntryReader reader;
-  fendral::cli::CsvReader csv;
-  fendral::cli::OutputBuffer out;
-  std::optional<fendral::cli::RecordWriter> writer;
+  fendral::lists::CarsSeen cars;  // of --duplicates
+  fendral::lists::InputText inputText;
+  fendral::lists::InputStart start;
+  fendral::lists::EntryReader reader;
+  fendral::lists::CsvReader csv;
+  fendral::lists::OutputBuffer out;
+  std::optional<fendral::lists::RecordWriter> writer;
   std::uint32_t parts;
   std::uint32_t tableLimit;
   bool onlyNeedingALook;
@@ -354,7 +354,7 @@ std::string FromUtf8(std::string_view utf8) {
   return bytes;
 }
 
-fendral::cli::EntryBuilder g_entry(EntryMode::kNormalised);
+fendral::lists::EntryBuilder g_entry(EntryMode::kNormalised);
 std::string g_taken;
 
 }  // namespace
@@ -397,10 +397,10 @@ EMSCRIPTEN_KEEPALIVE const char16_t* fv_answer() { return g_answer.data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t fv_answer_size() { return static_cast<std::uint32_t>(g_answer.size()); }
 
 /// The most characters an entry keeps.
-EMSCRIPTEN_KEEPALIVE std::uint32_t fv_entry_max_length() { return fendral::cli::EntryBuilder::kMaxLength; }
+EMSCRIPTEN_KEEPALIVE std::uint32_t fv_entry_max_length() { return fendral::lists::EntryBuilder::kMaxLength; }
 
 /// Starts an entry taken as vindecode takes a VIN given as an argument.
-EMSCRIPTEN_KEEPALIVE void fv_entry_begin() { g_entry = fendral::cli::EntryBuilder(EntryMode::kNormalised); }
+EMSCRIPTEN_KEEPALIVE void fv_entry_begin() { g_entry = fendral::lists::EntryBuilder(EntryMode::kNormalised); }
 
 /// Adds the first `length` bytes of the input area to the entry.
 EMSCRIPTEN_KEEPALIVE void fv_entry_add(std::uint32_t length) {
@@ -425,7 +425,7 @@ EMSCRIPTEN_KEEPALIVE void fv_batch(std::uint32_t count, std::uint32_t parts) {
   g_answer.clear();
   const char* at = g_input;
   const char* const end = g_input + kInputSize;
-  fendral::cli::EntryBuilder builder(EntryMode::kNormalised);
+  fendral::lists::EntryBuilder builder(EntryMode::kNormalised);
   for (std::uint32_t i = 0; i < count && end - at >= 5; ++i) {
     std::uint32_t size;
     std::memcpy(&size, at, sizeof size);
@@ -452,7 +452,7 @@ EMSCRIPTEN_KEEPALIVE void fv_batch(std::uint32_t count, std::uint32_t parts) {
 /// there is no column.
 EMSCRIPTEN_KEEPALIVE void fv_list_begin(int format, std::uint32_t parts, std::uint32_t tableLimit,
                                         std::uint32_t flags, std::uint32_t column) {
-  using fendral::cli::Format;
+  using fendral::lists::Format;
   std::optional<Format> f;
   if (format == 1) f = Format::kJson;
   if (format == 2) f = Format::kCsv;
@@ -478,9 +478,9 @@ EMSCRIPTEN_KEEPALIVE int fv_list_finish() {
 EMSCRIPTEN_KEEPALIVE int fv_list_start_kind() {
   if (!g_list) return 0;
   switch (g_list->start.kind()) {
-    case fendral::cli::InputStartKind::kUndecided: return 0;
-    case fendral::cli::InputStartKind::kText: return 1;
-    case fendral::cli::InputStartKind::kUtf16: return 2;
+    case fendral::lists::InputStartKind::kUndecided: return 0;
+    case fendral::lists::InputStartKind::kText: return 1;
+    case fendral::lists::InputStartKind::kUtf16: return 2;
   }
   return 0;
 }
@@ -493,10 +493,10 @@ EMSCRIPTEN_KEEPALIVE int fv_list_column_missing() { return g_list && g_list->col
 /// row does not end within them, what there is of it.
 EMSCRIPTEN_KEEPALIVE void fv_csv_header(std::uint32_t length) {
   g_answer.clear();
-  fendral::cli::InputStart start;
-  fendral::cli::CsvReader csv;
+  fendral::lists::InputStart start;
+  fendral::lists::CsvReader csv;
   bool seen = false;
-  const auto row = [&](const fendral::cli::InputRow& header) {
+  const auto row = [&](const fendral::lists::InputRow& header) {
     if (seen) return;
     seen = true;
     g_answer.push_back(static_cast<char16_t>(header.cells.size()));

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace fendral::cli {
+namespace fendral::lists {
 
 /// Memory for a buffer, from malloc: no exception is thrown or caught on the way (even nothrow
 /// new throws inside), since under a tight limit on memory an exception may find no room
@@ -110,4 +110,4 @@ class OutputBuffer {
   BufferMemory buffer_;
 };
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

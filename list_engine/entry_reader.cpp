@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace fendral::cli {
+namespace fendral::lists {
 
 void EntryBuilder::Add(std::string_view bytes) {
   if (mode_ == EntryMode::kRaw) {
@@ -121,4 +121,4 @@ std::string_view EntryBuilder::Finish() {
   return {chars_.data(), length};
 }
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

@@ -6,7 +6,7 @@
 #include "windows1252.h"
 
 // What vindecode says about its input: on its standard error, and in the page's list view.
-namespace fendral::cli {
+namespace fendral::lists {
 
 /// The message for the entry of line (or, `rows`, CSV row) `number` in which a '?' stands for
 /// `replaced`, which has something replaced: "line 9: byte \xFF is not UTF-8; read as ?".
@@ -15,4 +15,4 @@ std::string ReplacedMessage(const platform::core::DecodedByte& replaced, bool ro
 /// The message for CSV input that ended inside the quotes of row `row`.
 std::string UnclosedQuoteMessage(std::uint64_t row);
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

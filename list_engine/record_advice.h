@@ -8,7 +8,7 @@
 #include "decoded_vehicle.h"
 #include "record_writer.h"
 
-namespace fendral::cli {
+namespace fendral::lists {
 
 /// The --explain columns of `entry`'s record: for each decoded line, "position N: " or
 /// "positions ...: " where the line comes from positions of the VIN, then the rule's reading
@@ -27,4 +27,4 @@ class CarsSeen {
   std::unordered_map<std::string, std::uint64_t> first_;
 };
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace fendral::cli {
+namespace fendral::lists {
 
 /// Eight bytes tested at once in a 64-bit word, for the line reader's fast paths.
 namespace word_bytes {
@@ -239,4 +239,4 @@ class EntryReader {
   std::uint64_t lines_ = 0;
 };
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

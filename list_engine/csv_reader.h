@@ -8,7 +8,7 @@
 
 #include "record_writer.h"
 
-namespace fendral::cli {
+namespace fendral::lists {
 
 /// Splits a byte stream of CSV into rows, as RFC 4180 writes them: cells separated by commas,
 /// a cell in double quotes may hold commas, line endings and doubled quotes. A row ends in CR
@@ -116,4 +116,4 @@ class CsvReader {
   std::uint64_t rows_ = 0;
 };
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace fendral::cli {
+namespace fendral::lists {
 
 /// What the first bytes of standard input say about its text.
 enum class InputStartKind {
@@ -66,4 +66,4 @@ class InputStart {
   std::size_t heldSize_ = 0;
 };
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

@@ -16,9 +16,9 @@
 namespace {
 
 using fendral::cli::CommandLine;
-using fendral::cli::CsvFormulas;
-using fendral::cli::EntryMode;
-using fendral::cli::Format;
+using fendral::lists::CsvFormulas;
+using fendral::lists::EntryMode;
+using fendral::lists::Format;
 using fendral::cli::Options;
 using fendral::cli::Request;
 

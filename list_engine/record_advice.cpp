@@ -4,7 +4,7 @@
 
 #include "vin_advice.h"
 
-namespace fendral::cli {
+namespace fendral::lists {
 
 decltype(RecordAdvice::explanation) ExplanationColumns(std::string_view entry) {
   decltype(RecordAdvice::explanation) columns;
@@ -32,4 +32,4 @@ std::uint64_t CarsSeen::EarlierWithTheSameCar(const DecodedVehicle& vehicle, std
   return inserted ? 0 : first->second;
 }
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

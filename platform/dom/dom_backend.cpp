@@ -1,4 +1,4 @@
-// The dialog manager's backend for a web page. The page's half (web_backend.js) makes a DOM
+// The dialog manager's backend for a web page. The page's half (dom_backend.js) makes a DOM
 // window for each dialog and an element for each control; this half hands it the core's state
 // whenever the core says something changed, and hands the page's input back to the core.
 //
@@ -86,7 +86,7 @@ WEB_IMPORT(timer_stop) void WebTimerStop(int dialog);
 WEB_IMPORT(next_event) void WebNextEvent(void* event);
 WEB_IMPORT(event_done) void WebEventDone(int used);
 
-/// One input from the page, as web_backend.js writes it.
+/// One input from the page, as dom_backend.js writes it.
 struct WebEvent {
   enum Type : std::int32_t {
     kMouseDown = 1, kMouseMove, kMouseUp, kWheel, kKeyDown, kKeyUp, kClose, kMenuCommand,

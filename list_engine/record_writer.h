@@ -12,7 +12,7 @@
 #include "decoded_vehicle.h"
 #include "output_buffer.h"
 
-namespace fendral::cli {
+namespace fendral::lists {
 
 enum class Format { kText, kJson, kCsv };
 
@@ -154,4 +154,4 @@ class RecordWriter {
   std::vector<std::string> inputKeys_;
 };
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace fendral::cli {
+namespace fendral::lists {
 namespace {
 
 // Records are formatted straight into the output buffer. Written by hand for speed: a large run
@@ -892,4 +892,4 @@ void RecordWriter::PutAdvice(const RecordAdvice& advice) {
   }
 }
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

@@ -1,4 +1,4 @@
-// The page's half of the dialog manager's web backend (web_backend.cpp is the other): a DOM
+// The page's half of the dialog manager's DOM backend (dom_backend.cpp is the other): a DOM
 // window for each dialog and an element for each control, painted from the core's state as the
 // core sends it, and the page's input handed back to the core as raw keys, clicks and menu
 // choices. Hit testing, focus, keys and modal state are the core's; this file decides only what

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace fendral::cli {
+namespace fendral::lists {
 
 #if defined(_WIN32)
 using IoCount = unsigned int;
@@ -74,4 +74,4 @@ inline DescriptorKind DescriptorKindOf(int fd) {
   return DescriptorKind::kOther;
 }
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

@@ -2,7 +2,7 @@
 
 #include "shown_text.h"
 
-namespace fendral::cli {
+namespace fendral::lists {
 namespace {
 
 // Where the text of an entry came from.
@@ -38,4 +38,4 @@ std::string UnclosedQuoteMessage(std::uint64_t row) {
   return Numbered(true, row) + ": a quoted cell has no closing quote";
 }
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists

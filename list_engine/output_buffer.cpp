@@ -11,7 +11,7 @@
 
 #include "posix_io.h"
 
-namespace fendral::cli {
+namespace fendral::lists {
 namespace {
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
@@ -81,4 +81,4 @@ bool OutputBuffer::Flush() {
   return !failed_;
 }
 
-}  // namespace fendral::cli
+}  // namespace fendral::lists
