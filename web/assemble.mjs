@@ -102,10 +102,17 @@ const declarations = source('module/fendral-vin-decoder.d.ts');
 const record = declarations.match(/^export interface DecodedVin \{\n([^]*?)^\}/m)[1];
 const declared = [...record.matchAll(/^ {2}(\w+): string;$/gm)].map((match) => match[1]);
 const VinWasm = new Function(`${binding}\nreturn VinWasm;`)();
-const {rowFields} = await VinWasm.instantiate(readFileSync(wasmPath));
+const {rowFields, problemKinds} = await VinWasm.instantiate(readFileSync(wasmPath));
 if (declared.join() !== rowFields.join()) {
   throw new Error(`fendral-vin-decoder.d.ts declares ${declared}; ` +
       `the decoder's records have ${rowFields}`);
+}
+// And a problem's kinds, which are the decoder's names for them.
+const kindType = declarations.match(/^export interface VinProblem \{\n[^]*?^ {2}kind: ([^;]*);$/m)[1];
+const declaredKinds = [...kindType.matchAll(/'(\w+)'/g)].map((match) => match[1]);
+if (declaredKinds.sort().join() !== [...problemKinds].sort().join()) {
+  throw new Error(`fendral-vin-decoder.d.ts declares the problem kinds ${declaredKinds}; ` +
+      `the decoder's are ${problemKinds}`);
 }
 const declaredCalls = [...new Set([...declarations.matchAll(/^export function (\w+)/gm)].map((match) => match[1]))];
 if (declaredCalls.sort().join() !== [...CALLS].sort().join()) {

@@ -3,31 +3,11 @@
 // answered with the decode and, where asked, the suggestion, the check and the explanation. A
 // plain script, shared as it is by the page's list worker and the npm module (web/assemble.mjs
 // puts it into each).
-/* exported VinWasm, VIN_PARTS */
+/* exported VinWasm */
 'use strict';
 
-// The list's record formats, as vindecode's --format names them; 'none' writes no records.
-const LIST_FORMATS = {none: 0, json: 1, csv: 2, text: 3};
-// What an answer holds: the bits of the WebAssembly's AnswerParts.
-const VIN_PARTS = {row: 1, suggestion: 2, check: 4, explanation: 8, number: 16, decodeSuggestion: 32,
-  duplicateOf: 64};
-// How a list is read and its records written: the bits of the WebAssembly's ListFlags.
-const LIST_FLAGS = {onlyNeedingALook: 1, utf8: 2, duplicates: 4, explain: 8};
-// The kinds of a check's problems, in the order of fendral::VinProblem::Kind.
-const PROBLEM_KINDS = ['length', 'modernVin', 'notThisMaker', 'unknownCode'];
-// In place of the answer of a batch's entry of which nothing is left.
-const NO_ENTRY = 0xffff;
-// A text's first unit: its length, or the number of a rule text already sent (KNOWN_TEXT) or
-// sent now, after it (NEW_TEXT).
-const KNOWN_TEXT = 0x2000;
-const NEW_TEXT = 0x4000;
-const TEXT_NUMBER = 0x1fff;
-// Each entry of a batch goes into the input area after a head of its size (four bytes) and its
-// kind (one byte: 0 text, 1 bytes).
-const BATCH_HEAD = 5;
-// Text goes into the input area as UTF-8 in pieces of at most this many UTF-16 units, three
-// bytes each at most, so that a piece always fits.
-const TEXT_PIECE = 256 * 1024;
+// The most UTF-8 bytes that one UTF-16 unit becomes.
+const UTF8_PER_UNIT = 3;
 
 class VinWasm {
   /// Instantiates the module from its bytes or a compiled WebAssembly.Module (`now`: at once).
@@ -56,6 +36,16 @@ class VinWasm {
     self.utf8 = new TextEncoder();
     self.text = new TextDecoder();
     self.utf16 = new TextDecoder('utf-16le', {ignoreBOM: true});
+    // The numbers of the exchange, from the module's own table: {part (what an answer holds,
+    // for `parts`), listFlag, format (vindecode's --format names; 'none' writes no records),
+    // problemKind, text, answer, batch, batchKind, startKind, limit}.
+    const protocolAt = self.exports.fv_protocol();
+    self.protocol = JSON.parse(self.text.decode(self.bytes().subarray(protocolAt, self.bytes().indexOf(0, protocolAt))));
+    self.problemKinds = [];
+    for (const [kind, value] of Object.entries(self.protocol.problemKind)) self.problemKinds[value] = kind;
+    // Text goes into the input area as UTF-8 in pieces of at most this many UTF-16 units, so
+    // that a piece always fits.
+    self.textPiece = Math.floor(self.inputSize / UTF8_PER_UNIT);
     self.ruleTexts = [];
     // The names of a row's texts, in their order: vindecode's record columns and JSON keys.
     self.rowFields = [];
@@ -103,7 +93,7 @@ class VinWasm {
   // form and became '?'.
   passText(text, step) {
     for (let at = 0; at < text.length;) {
-      let end = Math.min(at + TEXT_PIECE, text.length);
+      let end = Math.min(at + this.textPiece, text.length);
       const last = text.charCodeAt(end - 1);
       if (end < text.length && last >= 0xd800 && last <= 0xdbff) end++;  // a pair stays whole
       const area = this.bytes().subarray(this.input, this.input + this.inputSize);
@@ -114,42 +104,45 @@ class VinWasm {
     return this.exports.fv_take_unmapped();
   }
 
-  // The answers in the `size` 16-bit units at `at`, each holding `parts` (VIN_PARTS); null for
-  // an entry of a batch of which nothing is left.
+  // The answers in the `size` 16-bit units at `at`, each holding `parts` (protocol.part); null
+  // for an entry of a batch of which nothing is left.
   readAnswers(at, size, parts) {
+    const {part, text: textHead, answer: {noEntry, numberUnitBits}} = this.protocol;
     const text = this.utf16.decode(this.bytes().subarray(at, at + 2 * size));
     let i = 0;
     const unit = () => text.charCodeAt(i++);
-    const number = () => unit() + 0x8000 * unit();  // two units of 15 bits, low first
+    const number = () => unit() + 2 ** numberUnitBits * unit();  // low first
     const plain = (length) => {
       i += length;
       return text.substr(i - length, length);
     };
+    // A text's first unit: its length, or the number of a rule text already sent (known) or
+    // sent now, after it (new).
     const string = () => {
       const head = unit();
-      if (head & KNOWN_TEXT) return this.ruleTexts[head & TEXT_NUMBER];
-      if (head & NEW_TEXT) return (this.ruleTexts[head & TEXT_NUMBER] = plain(unit()));
+      if (head & textHead.known) return this.ruleTexts[head & textHead.number];
+      if (head & textHead.new) return (this.ruleTexts[head & textHead.number] = plain(unit()));
       return plain(head);
     };
     const answers = [];
     while (i < text.length) {
-      if (text.charCodeAt(i) === NO_ENTRY) {
+      if (text.charCodeAt(i) === noEntry) {
         i++;
         answers.push(null);
         continue;
       }
       const answer = {};
-      if (parts & VIN_PARTS.number) answer.number = number();
-      if (parts & VIN_PARTS.duplicateOf) answer.duplicateOf = number();
-      if (parts & VIN_PARTS.row) {
+      if (parts & part.number) answer.number = number();
+      if (parts & part.duplicateOf) answer.duplicateOf = number();
+      if (parts & part.row) {
         for (const name of this.rowFields) answer[name] = string();
       }
-      if (parts & VIN_PARTS.decodeSuggestion) answer.given = string();
-      if (parts & VIN_PARTS.suggestion) answer.suggestion = string() || null;
-      if (parts & VIN_PARTS.check) {
+      if (parts & part.decodeSuggestion) answer.given = string();
+      if (parts & part.suggestion) answer.suggestion = string() || null;
+      if (parts & part.check) {
         const problems = [];
         for (let count = unit(); count > 0; count--) {
-          const kind = PROBLEM_KINDS[unit()];
+          const kind = this.problemKinds[unit()];
           const position = unit();
           const line = unit();
           const problem = {kind};
@@ -160,7 +153,7 @@ class VinWasm {
         }
         answer.check = {ok: problems.length === 0, problems};
       }
-      if (parts & VIN_PARTS.explanation) {
+      if (parts & part.explanation) {
         answer.explanation = this.lineNames.map((line) => ({line, positions: string(), reading: string()}));
       }
       answers.push(answer);
@@ -168,7 +161,7 @@ class VinWasm {
     return answers;
   }
 
-  /// Answers one VIN with `parts` (VIN_PARTS), taken as vindecode takes one given as an
+  /// Answers one VIN with `parts` (protocol.part), taken as vindecode takes one given as an
   /// argument: blanks and tabs dropped at both ends, a to z made upper case, at most 24
   /// characters kept. A string is taken as Windows-1252, a Uint8Array as its bytes. Returns
   /// null where nothing is left of the text.
@@ -184,16 +177,18 @@ class VinWasm {
 
   /// Decodes one VIN (see answer): the record with vindecode's JSON names, or null.
   decode(text) {
-    return this.answer(text, VIN_PARTS.row);
+    return this.answer(text, this.protocol.part.row);
   }
 
   /// Answers each of `items` (strings or Uint8Arrays, each taken as answer takes one) with
   /// `parts`, a piece of the input area at a time; null in place of an item of which nothing is
   /// left.
   answerMany(items, parts) {
+    const {batch, batchKind} = this.protocol;
     const answers = [];
     const area = () => this.bytes().subarray(this.input, this.input + this.inputSize);
     let memory = area();
+    let words = new DataView(memory.buffer, memory.byteOffset);
     let used = 0;
     let count = 0;
     const flush = () => {
@@ -204,20 +199,22 @@ class VinWasm {
       }
       this.exports.fv_take_unmapped();
       memory = area();  // the memory may have grown
+      words = new DataView(memory.buffer, memory.byteOffset);
       used = 0;
       count = 0;
     };
     for (const item of items) {
       const isText = typeof item === 'string';
-      const most = BATCH_HEAD + (isText ? 3 * item.length : item.length);
+      const most = batch.head + (isText ? UTF8_PER_UNIT * item.length : item.length);
       if (most > this.inputSize) {
         flush();
         answers.push(this.answer(item, parts));
         memory = area();
+        words = new DataView(memory.buffer, memory.byteOffset);
         continue;
       }
       if (used + most > this.inputSize) flush();
-      const body = memory.subarray(used + BATCH_HEAD);
+      const body = memory.subarray(used + batch.head);
       let size;
       if (isText) {
         size = this.utf8.encodeInto(item, body).written;
@@ -225,12 +222,9 @@ class VinWasm {
         body.set(item);
         size = item.length;
       }
-      memory[used] = size & 0xff;
-      memory[used + 1] = (size >>> 8) & 0xff;
-      memory[used + 2] = (size >>> 16) & 0xff;
-      memory[used + 3] = size >>> 24;
-      memory[used + 4] = isText ? 0 : 1;
-      used += BATCH_HEAD + size;
+      words.setUint32(used + batch.size, size, true);
+      memory[used + batch.kind] = isText ? batchKind.text : batchKind.bytes;
+      used += batch.head + size;
       count++;
     }
     flush();
@@ -240,7 +234,7 @@ class VinWasm {
   /// Starts a list: its records in `format` ('csv', 'json' or 'text', as vindecode's
   /// --format; 'none' for none) go to `onOutput(Uint8Array)` as they are written (a view of the
   /// module's memory, valid during the call only). Of `table`: the first `limit` answers of
-  /// `parts` (VIN_PARTS; the row always) are kept for takeRows, or, `onlyNeedingALook`, the
+  /// `parts` (protocol.part; the row always) are kept for takeRows, or, `onlyNeedingALook`, the
   /// first `limit` whose check is not ok. Where `parts` has decodeSuggestion, an entry with a
   /// suggestion is decoded, and its record written, as the suggestion. Of `input`: `utf8`, the
   /// bytes fed are read as vindecode reads its standard input (UTF-8, a byte-order mark at the
@@ -251,17 +245,18 @@ class VinWasm {
   /// number of the earlier line, 0 for none), with --explain where `explain`. CSV's header row
   /// goes out at once where there is no column.
   beginList(format, onOutput, table = {}, input = {}, records = {}) {
-    if (!(format in LIST_FORMATS)) throw new RangeError(`unknown format: ${format}`);
-    const {limit = 0, parts = VIN_PARTS.row, onlyNeedingALook = false} = table;
+    const {part, listFlag, format: formats, limit: most} = this.protocol;
+    if (!(format in formats)) throw new RangeError(`unknown format: ${format}`);
+    const {limit = 0, parts = part.row, onlyNeedingALook = false} = table;
     const {utf8 = false, column = 0} = input;
     const {duplicates = false, explain = false} = records;
     // Rows of an earlier list still unread may hold rule texts sent for the first time.
     if (this.listParts !== undefined) this.takeRows();
     this.output = onOutput;
-    this.listParts = parts | VIN_PARTS.row | (duplicates ? VIN_PARTS.duplicateOf : 0);
-    this.exports.fv_list_begin(LIST_FORMATS[format], parts, Math.min(limit, 0xffffffff),
-        (onlyNeedingALook ? LIST_FLAGS.onlyNeedingALook : 0) | (utf8 ? LIST_FLAGS.utf8 : 0) |
-        (duplicates ? LIST_FLAGS.duplicates : 0) | (explain ? LIST_FLAGS.explain : 0), column);
+    this.listParts = parts | part.row | (duplicates ? part.duplicateOf : 0);
+    this.exports.fv_list_begin(formats[format], parts, Math.min(limit, most.tableRows),
+        (onlyNeedingALook ? listFlag.onlyNeedingALook : 0) | (utf8 ? listFlag.utf8 : 0) |
+        (duplicates ? listFlag.duplicates : 0) | (explain ? listFlag.explain : 0), column);
     this.exports.fv_list_flush();
   }
 
@@ -313,7 +308,7 @@ class VinWasm {
 
   /// Of a UTF-8 list: whether its start is UTF-16's byte-order mark (nothing is read then).
   listIsUtf16() {
-    return this.exports.fv_list_start_kind() === 2;
+    return this.exports.fv_list_start_kind() === this.protocol.startKind.utf16;
   }
 
   /// Of a list with a column: whether the header row has fewer cells (nothing is decoded then).

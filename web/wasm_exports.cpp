@@ -12,13 +12,15 @@
 // vindecode's record columns (fendral::lists::kRecordColumns, whose names JavaScript reads from
 // here too); what else an answer holds is asked for by the bits of `AnswerParts`. An entry may
 // hold any byte, NUL included. Text from JavaScript becomes Windows-1252 through the
-// dialog manager's own conversion, as typed text does in the window.
+// dialog manager's own conversion, as typed text does in the window. Every number of this
+// exchange that JavaScript writes or reads, it reads from kProtocol (fv_protocol).
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +33,7 @@
 #include "input_messages.h"
 #include "input_start.h"
 #include "output_buffer.h"
+#include "page_constants.h"
 #include "record_advice.h"
 #include "record_writer.h"
 #include "vin_advice.h"
@@ -58,8 +61,7 @@ enum AnswerParts : std::uint32_t {
                      // none) and its text
   kExplanation = 8,  // for each of the seven lines: its positions and its reading
   kNumber = 16,      // the number of the entry's line (or CSV row) in its list, from 1, as
-                     // two units of 15 bits (low first), so that none is taken for half of a
-                     // surrogate pair
+                     // two units (kNumberUnitBits)
   // With kRow: where the entry has a suggestion, the row is the suggestion's decode, and one
   // text follows with the entry as given (empty where it was decoded as given).
   kDecodeSuggestion = 32,
@@ -69,6 +71,9 @@ enum AnswerParts : std::uint32_t {
 };
 /// The unit a batch gives in place of an answer for an entry of which nothing is left.
 constexpr char16_t kNoEntry = 0xFFFF;
+/// A number goes across as two units of this many bits, low first, so that none is taken for
+/// half of a surrogate pair.
+constexpr int kNumberUnitBits = 15;
 
 // A rule text goes across once: after that its number stands for it (kKnownText | number),
 // the first time the number says it is new (kNewText | number) and the text follows. The rule
@@ -76,10 +81,12 @@ constexpr char16_t kNoEntry = 0xFFFF;
 // the texts by number for as long as this instance lives, and reads every answer made.
 constexpr char16_t kKnownText = 0x2000;
 constexpr char16_t kNewText = 0x4000;
+/// The bits below those two: a text's length, or a rule text's number.
+constexpr char16_t kTextNumber = kKnownText - 1;
 constexpr std::size_t kMostRuleTexts = kKnownText;  // far more than the rule tables hold
 
 void PutText(std::u16string& out, std::string_view text) {
-  text = text.substr(0, kKnownText - 1);  // a longer length would read as a text's number
+  text = text.substr(0, kTextNumber);  // a longer length would read as a text's number
   out.push_back(static_cast<char16_t>(text.size()));
   for (const char c : text) {
     out.push_back(static_cast<char16_t>(platform::core::CharOfWindows1252(static_cast<unsigned char>(c))));
@@ -139,11 +146,11 @@ struct EntryAnswer {
 
   bool ok() const { return !check || check->ok(); }
 
-  // Two units of 15 bits (low first), so that none is taken for half of a surrogate pair.
   static void PutNumber(std::u16string& out, double number) {
+    constexpr std::uint32_t kUnit = (1u << kNumberUnitBits) - 1;
     const auto n = static_cast<std::uint32_t>(number);
-    out.push_back(static_cast<char16_t>(n & 0x7FFF));
-    out.push_back(static_cast<char16_t>((n >> 15) & 0x7FFF));
+    out.push_back(static_cast<char16_t>(n & kUnit));
+    out.push_back(static_cast<char16_t>((n >> kNumberUnitBits) & kUnit));
   }
 
   /// Appends the parts of the answer that `parts` asks for (those that the constructor was
@@ -180,6 +187,19 @@ enum ListFlags : std::uint32_t {
   kUtf8Input = 2,
   kDuplicates = 4,  // records as vindecode --duplicates writes them; table rows get kDuplicateOf
   kExplain = 8,     // records as vindecode --explain writes them
+};
+
+/// The records a list writes (fv_list_begin's `format`).
+enum ListFormat : int { kNoRecords = 0, kJsonRecords = 1, kCsvRecords = 2, kTextRecords = 3 };
+
+/// What goes before each entry of a batch in the input area, the entry's bytes after it.
+struct __attribute__((packed)) BatchHead {
+  std::uint32_t size;  // of the bytes, little-endian
+  std::uint8_t kind;   // a BatchKind
+};
+enum BatchKind : std::uint8_t {
+  kBatchText = 0,   // UTF-8 text to take as the window takes typed text
+  kBatchBytes = 1,  // bytes as they are
 };
 
 // One list being decoded: its reader (of lines, or with a column to decode, of CSV rows), the
@@ -357,9 +377,56 @@ std::string FromUtf8(std::string_view utf8) {
 fendral::lists::EntryBuilder g_entry(EntryMode::kNormalised);
 std::string g_taken;
 
+using Kind = fendral::VinProblem::Kind;
+
+// The numbers of this exchange by the names JavaScript gives them: it reads them from
+// fv_protocol when it instantiates the module. A problem kind's name is its `kind` in the
+// JavaScript module's check.
+constexpr web::PageConstant kProtocol[] = {
+    {"part", "row", kRow},
+    {"part", "suggestion", kSuggestion},
+    {"part", "check", kCheck},
+    {"part", "explanation", kExplanation},
+    {"part", "number", kNumber},
+    {"part", "decodeSuggestion", kDecodeSuggestion},
+    {"part", "duplicateOf", kDuplicateOf},
+    {"listFlag", "onlyNeedingALook", kOnlyNeedingALook},
+    {"listFlag", "utf8", kUtf8Input},
+    {"listFlag", "duplicates", kDuplicates},
+    {"listFlag", "explain", kExplain},
+    // vindecode's --format names, and one for no records.
+    {"format", "none", kNoRecords},
+    {"format", "json", kJsonRecords},
+    {"format", "csv", kCsvRecords},
+    {"format", "text", kTextRecords},
+    {"problemKind", "length", static_cast<long long>(Kind::kLength)},
+    {"problemKind", "modernVin", static_cast<long long>(Kind::kModernVin)},
+    {"problemKind", "notThisMaker", static_cast<long long>(Kind::kNotThisMaker)},
+    {"problemKind", "unknownCode", static_cast<long long>(Kind::kUnknownCode)},
+    {"text", "known", kKnownText},
+    {"text", "new", kNewText},
+    {"text", "number", kTextNumber},
+    {"answer", "noEntry", kNoEntry},
+    {"answer", "numberUnitBits", kNumberUnitBits},
+    // Where a BatchHead's fields lie, and its size.
+    {"batch", "size", offsetof(BatchHead, size)},
+    {"batch", "kind", offsetof(BatchHead, kind)},
+    {"batch", "head", sizeof(BatchHead)},
+    {"batchKind", "text", kBatchText},
+    {"batchKind", "bytes", kBatchBytes},
+    {"startKind", "utf16", static_cast<long long>(fendral::lists::InputStartKind::kUtf16)},
+    // fv_list_begin's `tableLimit` at most.
+    {"limit", "tableRows", std::numeric_limits<std::uint32_t>::max()},
+};
+
 }  // namespace
 
 extern "C" {
+
+/// The numbers of the exchange (kProtocol), as JSON, NUL-terminated.
+EMSCRIPTEN_KEEPALIVE const char* fv_protocol() {
+  return web::kPageConstantsJson<kProtocol>.data();
+}
 
 /// How many texts a row has, and the name of the one at `column` (its JSON key in vindecode):
 /// where it lies and how many bytes, ASCII.
@@ -426,11 +493,12 @@ EMSCRIPTEN_KEEPALIVE void fv_batch(std::uint32_t count, std::uint32_t parts) {
   const char* at = g_input;
   const char* const end = g_input + kInputSize;
   fendral::lists::EntryBuilder builder(EntryMode::kNormalised);
-  for (std::uint32_t i = 0; i < count && end - at >= 5; ++i) {
-    std::uint32_t size;
-    std::memcpy(&size, at, sizeof size);
-    const bool isText = at[4] == 0;
-    at += 5;
+  for (std::uint32_t i = 0; i < count && end - at >= static_cast<std::ptrdiff_t>(sizeof(BatchHead)); ++i) {
+    BatchHead head;
+    std::memcpy(&head, at, sizeof head);
+    const std::uint32_t size = head.size;
+    const bool isText = head.kind == kBatchText;
+    at += sizeof head;
     const std::string_view bytes(at, std::min<std::size_t>(size, static_cast<std::size_t>(end - at)));
     at += bytes.size();
     builder.AddWholeLine(isText ? std::string_view(FromUtf8(bytes)) : bytes);
@@ -443,7 +511,7 @@ EMSCRIPTEN_KEEPALIVE void fv_batch(std::uint32_t count, std::uint32_t parts) {
   }
 }
 
-/// Starts a list: records in `format` (1 JSON Lines, 2 CSV, 3 text, else none written), read
+/// Starts a list: records in `format` (ListFormat: JSON Lines, CSV, text, else none), read
 /// and written as `flags` (ListFlags) say, each line a VIN or, where `column` is not 0, each
 /// CSV row's cell in that column (from 1; the first row the header). Table rows are answers of
 /// `parts` (and the row; kNumber the line's number, or the CSV row's; kDuplicateOf with
@@ -454,9 +522,9 @@ EMSCRIPTEN_KEEPALIVE void fv_list_begin(int format, std::uint32_t parts, std::ui
                                         std::uint32_t flags, std::uint32_t column) {
   using fendral::lists::Format;
   std::optional<Format> f;
-  if (format == 1) f = Format::kJson;
-  if (format == 2) f = Format::kCsv;
-  if (format == 3) f = Format::kText;
+  if (format == kJsonRecords) f = Format::kJson;
+  if (format == kCsvRecords) f = Format::kCsv;
+  if (format == kTextRecords) f = Format::kText;
   g_list = std::make_unique<ListRun>(f, parts | kRow, tableLimit, flags, column);
 }
 
@@ -474,15 +542,9 @@ EMSCRIPTEN_KEEPALIVE int fv_list_finish() {
   return g_list->out.Flush() ? 1 : 0;
 }
 
-/// What the start of a kUtf8Input list has shown: 0 not yet, 1 text, 2 UTF-16 (not read).
+/// What the start of a kUtf8Input list has shown (an InputStartKind; kUndecided, not yet).
 EMSCRIPTEN_KEEPALIVE int fv_list_start_kind() {
-  if (!g_list) return 0;
-  switch (g_list->start.kind()) {
-    case fendral::lists::InputStartKind::kUndecided: return 0;
-    case fendral::lists::InputStartKind::kText: return 1;
-    case fendral::lists::InputStartKind::kUtf16: return 2;
-  }
-  return 0;
+  return static_cast<int>(g_list ? g_list->start.kind() : fendral::lists::InputStartKind::kUndecided);
 }
 
 /// Whether the column asked for is beyond the header row's cells (nothing is decoded then).

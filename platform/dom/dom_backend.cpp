@@ -16,6 +16,7 @@
 #include "dialog.h"
 #include "keys.h"
 #include "mnemonic.h"
+#include "page_constants.h"
 #include "resource_module.h"
 #include "system_menu.h"
 #include "system_metrics.h"
@@ -104,12 +105,7 @@ struct WebEvent {
 
 // The numbers the page must write and read as the core does, by the names the page uses: the
 // page reads them from web_page_constants when it starts, so these headers stay their one home.
-struct PageConstant {
-  const char* group;
-  const char* name;
-  long long value;
-};
-constexpr PageConstant kPageConstants[] = {
+constexpr web::PageConstant kPageConstants[] = {
     {"event", "mouseDown", WebEvent::kMouseDown},
     {"event", "mouseMove", WebEvent::kMouseMove},
     {"event", "mouseUp", WebEvent::kMouseUp},
@@ -178,23 +174,6 @@ constexpr PageConstant kPageConstants[] = {
     {"key", "ContextMenu", platform::core::vk::kApps},
     {"functionKey", "F1", platform::core::vk::kF1},
 };
-
-// kPageConstants as JSON: an object for each group, named values in it.
-std::string PageConstantsJson() {
-  std::string json = "{";
-  const char* group = nullptr;
-  for (const PageConstant& constant : kPageConstants) {
-    if (group == nullptr || std::string_view(group) != constant.group) {
-      if (group != nullptr) json += "},";
-      group = constant.group;
-      json += '"' + std::string(group) + "\":{";
-    } else {
-      json += ',';
-    }
-    json += '"' + std::string(constant.name) + "\":" + std::to_string(constant.value);
-  }
-  return json + "}}";
-}
 
 int HandleOf(HWND window) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(window)); }
 int HandleOf(Dialog& dialog) { return HandleOf(dialog.handle()); }
@@ -408,8 +387,7 @@ extern "C" {
 
 /// The numbers the page shares with the core (kPageConstants), as JSON, NUL-terminated.
 __attribute__((export_name("web_page_constants"))) const char* WebPageConstants() {
-  static const std::string json = PageConstantsJson();
-  return json.c_str();
+  return web::kPageConstantsJson<kPageConstants>.data();
 }
 
 /// The room for the suspended stack, set up for a fresh start.

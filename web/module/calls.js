@@ -94,26 +94,26 @@ function decodeVin(text) {
 
 /// The VIN to try in place of `text`, or null; see the declarations.
 function suggestVin(text) {
-  const answer = loaded().answer(entryText('suggestVin', text), VIN_PARTS.suggestion);
+  const answer = loaded().answer(entryText('suggestVin', text), loaded().protocol.part.suggestion);
   return answer && answer.suggestion;
 }
 
 /// Whether `text` is a VIN of these cars whose every line is known, and if not, why not.
 function checkVin(text) {
-  const answer = loaded().answer(entryText('checkVin', text), VIN_PARTS.check);
+  const answer = loaded().answer(entryText('checkVin', text), loaded().protocol.part.check);
   return answer && answer.check;
 }
 
 /// Where each decoded line of `text` comes from, in words.
 function explainVin(text) {
-  const answer = loaded().answer(entryText('explainVin', text), VIN_PARTS.explanation);
+  const answer = loaded().answer(entryText('explainVin', text), loaded().protocol.part.explanation);
   return answer && answer.explanation;
 }
 
 function answerParts(options, name) {
   if (options === null || typeof options !== 'object') throw new TypeError(`${name}: options must be an object`);
-  return VIN_PARTS.row | (options.suggest ? VIN_PARTS.suggestion : 0) |
-      (options.check ? VIN_PARTS.check : 0);
+  const {part} = loaded().protocol;
+  return part.row | (options.suggest ? part.suggestion : 0) | (options.check ? part.check : 0);
 }
 
 function isStream(input) {

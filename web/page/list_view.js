@@ -21,8 +21,6 @@ const ANNOUNCE_INTERVAL_MS = 5000;
 // unreadable for good; a Blob made again from the same pieces then reads.
 const BLOB_ATTEMPTS = 5;
 const CANCELLED = 'Cancelled: nothing was saved.';
-// What the worker is asked to give for each row (vin_wasm.js's VIN_PARTS).
-const PARTS = {suggestion: 2, check: 4, number: 16, decodeSuggestion: 32};
 
 // A control character of an entry shown as vindecode's text output shows it.
 function visibleText(text) {
@@ -242,10 +240,11 @@ class ListView {
     this.column.disabled = false;
   }
 
+  // What the worker is asked to give for each row: the names of vin_wasm.js's protocol.part.
   parts() {
-    return (this.check.checked ? PARTS.check | PARTS.number : 0) |
-        (this.suggest.checked ? PARTS.suggestion : 0) |
-        (this.decodeSuggestions.checked ? PARTS.decodeSuggestion : 0);
+    const asked = {check: this.check.checked, number: this.check.checked, suggestion: this.suggest.checked,
+      decodeSuggestion: this.decodeSuggestions.checked};
+    return Object.keys(asked).filter((name) => asked[name]);
   }
 
   /// Decodes `source` again with the options shown, its records going `to` a file's handle,

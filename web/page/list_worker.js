@@ -2,7 +2,7 @@
 // WebAssembly, streaming, and hands the records to the page in pieces as they are made, to save
 // or to hold; the page gets only the rows its table shows. Runs after vin_wasm.js in the same
 // script.
-/* global VinWasm, VIN_PARTS */
+/* global VinWasm */
 'use strict';
 
 const PROGRESS_INTERVAL_MS = 50;
@@ -112,6 +112,7 @@ function* textPieces(text) {
 
 async function decodeList({module, file, text, format, tableLimit, parts, onlyNeedingALook, column, records, askAbove}) {
   decoder = await VinWasm.instantiate(module);
+  const asked = parts.reduce((bits, name) => bits | decoder.protocol.part[name], 0);
   output = new OutputPieces();
   let kind = null;
   if (file) {
@@ -124,7 +125,7 @@ async function decodeList({module, file, text, format, tableLimit, parts, onlyNe
     if (names.length > 1) postMessage({type: 'header', names});
   }
   // A file is read as vindecode reads its standard input; pasted text as the window takes it.
-  decoder.beginList(format, (bytes) => output.add(bytes), {limit: tableLimit, parts, onlyNeedingALook},
+  decoder.beginList(format, (bytes) => output.add(bytes), {limit: tableLimit, parts: asked, onlyNeedingALook},
       {utf8: Boolean(file), column: file ? column : 0}, records);
   let unmapped = 0;
   const total = file ? file.size : text.length;
@@ -184,7 +185,7 @@ self.onmessage = async ({data}) => {
       return;
     }
     if (data.type === 'explain') {
-      const answer = decoder && decoder.answer(data.entry, VIN_PARTS.explanation);
+      const answer = decoder && decoder.answer(data.entry, decoder.protocol.part.explanation);
       if (answer) postMessage({type: 'explanation', entry: data.entry, lines: answer.explanation});
       return;
     }
