@@ -217,20 +217,26 @@ class ListHelpTest(BrowserTest):
     def test_the_check_column_and_the_rows_that_need_a_look(self):
         self.open_list_view()
         self.element("#list-check").click()
-        text = "RM23N0A123456\nRM23UOA174597\nRM23N0A123457\n2A4GM684X6R632476"
+        # The last VIN has one problem (its engine, U with the letter O), the two before it two.
+        text = "RM23N0A123456\nRM23UOA174597\nRM23N0A123457\n2A4GM684X6R632476\nWS23UOA224126"
         self.decode_text(text)
         self.assertEqual(self.head()[0], "Row")
         self.assertEqual(self.head()[-1], "Check")
-        self.assertEqual([row[-1] == "ok" for row in self.rows()], [True, False, True, False])
+        self.assertEqual([row[-1] == "ok" for row in self.rows()], [True, False, True, False, False])
         self.assertIn("17-character VIN of a 1981 or later car", self.rows()[3][-1])
+        # Each row that needs a look is painted in one tint, unlike the rows that check ok.
+        painted = [self.js("return getComputedStyle(arguments[0]).backgroundColor", row)
+                   for row in self.driver.find_elements(By.CSS_SELECTOR, "#list-table tbody td:first-child")]
+        self.assertEqual([colour == painted[0] for colour in painted], [True, False, True, False, False])
+        self.assertEqual(len(set(painted)), 2, painted)
         self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv", "--check"))
         filter_button = self.element("#list-needing-a-look")
-        self.assertEqual(filter_button.text, "2 rows need a look")
+        self.assertEqual(filter_button.text, "3 rows need a look")
         filter_button.click()
-        self.wait_for(lambda: [row[0] for row in self.rows()] == ["2", "4"], "the two rows alone")
+        self.wait_for(lambda: [row[0] for row in self.rows()] == ["2", "4", "5"], "those rows alone")
         self.assertEqual(filter_button.get_attribute("aria-pressed"), "true")
         filter_button.click()
-        self.wait_for(lambda: len(self.rows()) == 4, "all rows again")
+        self.wait_for(lambda: len(self.rows()) == 5, "all rows again")
         self.element("#list-text").send_keys(Keys.CONTROL, "a", Keys.DELETE)
         self.decode_text("RM23N0A123456")
         self.assertIn("Every VIN checks ok.", self.status())
