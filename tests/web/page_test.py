@@ -791,12 +791,35 @@ class InputPathTest(WindowBase):
         return self.js("const c = document.querySelector('.edit-caret');"
                        "return c.offsetParent ? getComputedStyle(c).visibility === 'visible' : null")
 
+    def watch_caret_at_keys(self):
+        """From now on, for each key that goes down: whether the caret was painted just before
+        it, and whether it is painted once the page has moved it for the key. Both are read in
+        the page at that moment, however late the test itself looks."""
+        self.js("window.caretAtKeys = [];"
+                "addEventListener('keydown', () => {"
+                "  const caret = document.querySelector('.edit-caret');"
+                "  const painted = () => getComputedStyle(caret).visibility === 'visible';"
+                "  const before = painted();"
+                "  const moved = new MutationObserver(() => {"
+                "    moved.disconnect(); caretAtKeys.push([before, painted()]); });"
+                "  moved.observe(caret, {attributes: true});"
+                "}, true)")
+
     def test_the_caret_blinks_and_hides_while_another_window_is_active(self):
         self.assertIsNone(self.caret_shown())  # the prompt is selected: no caret
         self.press("r")
         seen = set()
         self.wait_for(lambda: seen.add(self.caret_shown()) or seen >= {True, False}, "a blink")
         self.assertNotIn(None, seen)
+        # A key shows the caret at once, also one typed while the blink has it hidden.
+        self.watch_caret_at_keys()
+
+        def key_typed_while_hidden():
+            if self.caret_shown() is False:
+                self.press("m")
+            return any(not before for before, _ in self.js("return caretAtKeys"))
+        self.wait_for(key_typed_while_hidden, "a key typed while the blink hid the caret")
+        self.assertNotIn(False, [after for _, after in self.js("return caretAtKeys")])
         self.alt("m")
         self.type("a")
         self.wait_for(lambda: self.window("About"), "the About box")
