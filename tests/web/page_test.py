@@ -53,7 +53,7 @@ JUNK_LIST = (
 
 def vindecode(data, *options):
     return subprocess.run([str(VINDECODE), *options], input=data, stdout=subprocess.PIPE,
-                          check=True).stdout
+                          check=True, timeout=WAIT_SECONDS).stdout
 
 
 class BrowserTest(unittest.TestCase):
