@@ -2,15 +2,33 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
 namespace fendral::testing {
+namespace {
+
+// A program that has not ended by then is taken for hung: a fifth of a test's own time limit,
+// far beyond what any run takes sanitized on a busy machine, and short enough that the test
+// names the program that hung before its limit ends the test without a word.
+constexpr std::chrono::seconds kProgramBound{FENDRAL_TEST_TIMEOUT_SECONDS / 5};
+
+std::string CommandLine(const std::vector<std::string>& argv) {
+  std::string line;
+  for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + arg;
+  return line;
+}
+
+}  // namespace
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input,
                          const char* stdoutPath, bool nonBlocking) {
@@ -19,6 +37,8 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
   const pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);  // a group of its own, so that a hung shell is killed with what it started
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // and it goes with the test where its time limit ends it
     dup2(in[0], STDIN_FILENO);
     if (stdoutPath != nullptr) {
       const int fd = open(stdoutPath, O_WRONLY);
@@ -38,9 +58,11 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
     execv(args[0], args.data());
     _exit(127);
   }
+  setpgid(pid, 0);
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  const auto deadline = std::chrono::steady_clock::now() + kProgramBound;
   // The program may write while we still feed it, so feed and drain together.
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   ProgramResult result;
@@ -52,7 +74,17 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
     pollfd fds[3] = {{inOpen ? in[1] : -1, POLLOUT, 0},
                      {outOpen ? out[0] : -1, POLLIN, 0},
                      {errOpen ? err[0] : -1, POLLIN, 0}};
-    if (poll(fds, 3, -1) < 0 && errno != EINTR) break;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(-pid, SIGKILL);
+      ADD_FAILURE() << "killed after " << kProgramBound.count() << " s: " << CommandLine(argv);
+      for (int i = 0; i < 3; ++i) {
+        if (fds[i].fd >= 0) close(fds[i].fd);
+      }
+      break;
+    }
+    if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
     if (inOpen && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t n = write(in[1], input.data() + fed, input.size() - fed);
       if (n > 0) fed += static_cast<std::size_t>(n);

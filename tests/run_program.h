@@ -16,6 +16,8 @@ struct ProgramResult {
 /// Runs `argv` (argv[0] a path) with `input` on its standard input, and collects its output.
 /// `stdoutPath`, when given, is opened for writing as its standard output instead of a pipe.
 /// `nonBlocking` hands it its standard input and output in non-blocking mode.
+/// A program that does not end in time is killed with every process it started, and the
+/// test fails.
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {},
                          const char* stdoutPath = nullptr, bool nonBlocking = false);
 

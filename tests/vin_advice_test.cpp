@@ -58,6 +58,10 @@ TEST(SuggestVin, VinsAsPeopleWriteThem) {
       // and with dashes only the dashes go.
       {"PM23AOA123456", std::nullopt},
       {"PM23-AOA-123456", "PM23AOA123456"},
+      // Two ways as good, so neither is offered: with "VIN " kept and the year's I read as 1,
+      // Valiant, 1971, engine D and Belvidere are known; with the prefix dropped, Dodge, 1969,
+      // engine E and the sequence 023456. Four lines and one change each.
+      {"VIN DI4AE9S123456", std::nullopt},
       // Nothing to do: a full decode, a VIN of a later car, a lower-case VIN (not ours to fold).
       {"RM23N0A123456", std::nullopt},
       {"2A4GM684X6R632476", std::nullopt},  // 17-character VIN, check digit X

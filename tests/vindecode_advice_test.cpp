@@ -348,8 +348,9 @@ TEST(VindecodeDuplicates, MarksTheLaterOfOneCar) {
       "RM23N01123456\n"   // 5: plant 1 is Lynch Road too
       "RM23N0A12345\n"    // 6: a sequence of five characters is unknown
       "RM23N0A12345\n"    // 7: and so no key, again
-      "RM23N3A123456\n";  // 8: another year
-  const std::vector<std::string> want = {"null", "null", "1", "1", "null", "null", "null"};
+      "RM23N3A123456\n"   // 8: another year
+      "RM23N0B123456\n";  // 9: another plant, Dodge Main
+  const std::vector<std::string> want = {"null", "null", "1", "1", "null", "null", "null", "null"};
   const std::vector<std::string> records = Lines(Vindecode({"--duplicates", "-fjson"}, input).out);
   ASSERT_EQ(records.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {

@@ -31,6 +31,7 @@ bool CaretPainted() {
   return false;
 }
 
+// A key typed shows the caret at once, also when the blink had just hidden it.
 TEST(Caret, BlinksInTheActiveWindow) {
   Scenario steps;
   Started(steps)
@@ -38,6 +39,11 @@ TEST(Caret, BlinksInTheActiveWindow) {
       .WaitFor("the caret shown", CaretPainted)
       .WaitFor("the caret hidden by its blinking", [] { return !CaretPainted(); })
       .WaitFor("the caret shown again", CaretPainted)
+      .WaitFor("the caret hidden again", [] { return !CaretPainted(); })
+      .Do([] {
+        Type("m");
+        EXPECT_TRUE(CaretPainted()) << "the caret not shown at the key";
+      })
       .Do([] { Press(Qt::Key_Escape); });
   RunWinMain(steps);
 }

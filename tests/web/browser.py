@@ -7,6 +7,14 @@ import tempfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.remote.remote_connection import RemoteConnection
+
+from served import wait_seconds
+
+# How long one command to the browser may take before the test fails: longer than any wait a
+# test makes inside one (list_view_test's long script waits), so that only a browser that has
+# stopped answering runs into it. Without it a command waits for its answer for ever.
+COMMAND_SECONDS = wait_seconds(300)
 
 
 def start_browser(downloads, size=(800, 700)):
@@ -26,6 +34,7 @@ def start_browser(downloads, size=(800, 700)):
         "download.prompt_for_download": False,
     })
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    RemoteConnection.set_timeout(COMMAND_SECONDS)
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                            {"behavior": "allow", "downloadPath": str(downloads)})

@@ -68,7 +68,8 @@ def vindecode_crc(data, *options):
 
 
 def vindecode_messages(data, *options):
-    run = subprocess.run([str(VINDECODE), *options], input=data, capture_output=True)
+    run = subprocess.run([str(VINDECODE), *options], input=data, capture_output=True,
+                         timeout=LONG_WAIT_SECONDS)
     return run.stderr.decode().splitlines()
 
 

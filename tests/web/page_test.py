@@ -53,7 +53,7 @@ JUNK_LIST = (
 
 def vindecode(data, *options):
     return subprocess.run([str(VINDECODE), *options], input=data, stdout=subprocess.PIPE,
-                          check=True).stdout
+                          check=True, timeout=WAIT_SECONDS).stdout
 
 
 class BrowserTest(unittest.TestCase):
@@ -217,20 +217,26 @@ class ListHelpTest(BrowserTest):
     def test_the_check_column_and_the_rows_that_need_a_look(self):
         self.open_list_view()
         self.element("#list-check").click()
-        text = "RM23N0A123456\nRM23UOA174597\nRM23N0A123457\n2A4GM684X6R632476"
+        # The last VIN has one problem (its engine, U with the letter O), the two before it two.
+        text = "RM23N0A123456\nRM23UOA174597\nRM23N0A123457\n2A4GM684X6R632476\nWS23UOA224126"
         self.decode_text(text)
         self.assertEqual(self.head()[0], "Row")
         self.assertEqual(self.head()[-1], "Check")
-        self.assertEqual([row[-1] == "ok" for row in self.rows()], [True, False, True, False])
+        self.assertEqual([row[-1] == "ok" for row in self.rows()], [True, False, True, False, False])
         self.assertIn("17-character VIN of a 1981 or later car", self.rows()[3][-1])
+        # Each row that needs a look is painted in one tint, unlike the rows that check ok.
+        painted = [self.js("return getComputedStyle(arguments[0]).backgroundColor", row)
+                   for row in self.driver.find_elements(By.CSS_SELECTOR, "#list-table tbody td:first-child")]
+        self.assertEqual([colour == painted[0] for colour in painted], [True, False, True, False, False])
+        self.assertEqual(len(set(painted)), 2, painted)
         self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv", "--check"))
         filter_button = self.element("#list-needing-a-look")
-        self.assertEqual(filter_button.text, "2 rows need a look")
+        self.assertEqual(filter_button.text, "3 rows need a look")
         filter_button.click()
-        self.wait_for(lambda: [row[0] for row in self.rows()] == ["2", "4"], "the two rows alone")
+        self.wait_for(lambda: [row[0] for row in self.rows()] == ["2", "4", "5"], "those rows alone")
         self.assertEqual(filter_button.get_attribute("aria-pressed"), "true")
         filter_button.click()
-        self.wait_for(lambda: len(self.rows()) == 4, "all rows again")
+        self.wait_for(lambda: len(self.rows()) == 5, "all rows again")
         self.element("#list-text").send_keys(Keys.CONTROL, "a", Keys.DELETE)
         self.decode_text("RM23N0A123456")
         self.assertIn("Every VIN checks ok.", self.status())
@@ -785,12 +791,35 @@ class InputPathTest(WindowBase):
         return self.js("const c = document.querySelector('.edit-caret');"
                        "return c.offsetParent ? getComputedStyle(c).visibility === 'visible' : null")
 
+    def watch_caret_at_keys(self):
+        """From now on, for each key that goes down: whether the caret was painted just before
+        it, and whether it is painted once the page has moved it for the key. Both are read in
+        the page at that moment, however late the test itself looks."""
+        self.js("window.caretAtKeys = [];"
+                "addEventListener('keydown', () => {"
+                "  const caret = document.querySelector('.edit-caret');"
+                "  const painted = () => getComputedStyle(caret).visibility === 'visible';"
+                "  const before = painted();"
+                "  const moved = new MutationObserver(() => {"
+                "    moved.disconnect(); caretAtKeys.push([before, painted()]); });"
+                "  moved.observe(caret, {attributes: true});"
+                "}, true)")
+
     def test_the_caret_blinks_and_hides_while_another_window_is_active(self):
         self.assertIsNone(self.caret_shown())  # the prompt is selected: no caret
         self.press("r")
         seen = set()
         self.wait_for(lambda: seen.add(self.caret_shown()) or seen >= {True, False}, "a blink")
         self.assertNotIn(None, seen)
+        # A key shows the caret at once, also one typed while the blink has it hidden.
+        self.watch_caret_at_keys()
+
+        def key_typed_while_hidden():
+            if self.caret_shown() is False:
+                self.press("m")
+            return any(not before for before, _ in self.js("return caretAtKeys"))
+        self.wait_for(key_typed_while_hidden, "a key typed while the blink hid the caret")
+        self.assertNotIn(False, [after for _, after in self.js("return caretAtKeys")])
         self.alt("m")
         self.type("a")
         self.wait_for(lambda: self.window("About"), "the About box")
