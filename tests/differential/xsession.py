@@ -117,6 +117,12 @@ class XSession:
             raise StartFailure("no X server came up")
         self.env = dict(os.environ, DISPLAY=self.name)
         self.x = xdisplay.Display(self.name)
+        # A key held down repeats once held past the server's repeat delay, and how long a step
+        # holds one is up to the machine's load: a held Space pressed its button again after a
+        # click had let it go, on a busy machine only. The page's keys never repeat (the
+        # DevTools protocol sends one press), so neither do these: a held key is one press.
+        self.x.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        self.x.sync()
         config = os.path.join(workdir, f"openbox-{self.name[1:]}.xml")
         with open(config, "w") as out:
             out.write(OPENBOX_CONFIG)
