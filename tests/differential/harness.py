@@ -191,18 +191,13 @@ def perform(step, side, rects):
 
 
 def settle(side):
-    """The state once the program has read its input and stopped changing: a round trip through
-    its X connection (or a frame drawn, in the page), then reads until two in a row agree, with
-    a round trip between them (so that the program has read what came meanwhile, the window
-    manager's answers among them), within a bound."""
-    window = side.x_window()
-
-    def round_trip():
-        if hasattr(side, "round_trip"):
-            side.round_trip()
-        elif window is not None:
-            side.session.round_trip(window)
-    round_trip()
+    """The state once the program has handled its input and stopped changing: its side's wait
+    for the input sent to be handled, then reads until two in a row agree, each after that wait
+    again (so that the program has handled what came meanwhile, the window manager's answers
+    among them), within a bound. The next step's input goes only after it: input sent before
+    the program has done what the last asked for would meet another state (another control
+    holding the mouse, say) on a busy machine than on an idle one."""
+    side.handled()
     deadline = time.monotonic() + SETTLE_BOUND
     state, rects = side.state()
     while True:
@@ -211,7 +206,7 @@ def settle(side):
             state["exit"] = side.wait_exit(EXIT_BOUND)
             return state, rects
         time.sleep(0.03)
-        round_trip()
+        side.handled()
         again, rects = side.state()
         if again == state or time.monotonic() > deadline:
             state = again

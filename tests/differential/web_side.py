@@ -107,6 +107,14 @@ out.smallestTarget = Math.min(...[...document.querySelectorAll(
 return out;
 """
 
+# The page's program (page.js) queues the input it cannot take yet.
+HANDLED = """
+const done = arguments[0];
+const drained = () => program.queue.length === 0 && !program.held;
+const frame = () => requestAnimationFrame(() => setTimeout(() => drained() ? done() : frame(), 0));
+frame();
+"""
+
 
 class WebSession:
     """Input into the page as the browser takes it from a keyboard and a mouse."""
@@ -277,10 +285,12 @@ class WebSide:
     def x_window(self):
         return None
 
-    def round_trip(self):
-        """Waits until the page has drawn a frame: by then it has handled the input sent before."""
-        self.driver.execute_async_script(
-            "const done = arguments[0]; requestAnimationFrame(() => setTimeout(done, 0));")
+    def handled(self):
+        """Waits until the page has handled the input sent before: the browser has dispatched it
+        once the protocol's call returns; a frame drawn, and the timers set meanwhile for at
+        once run, then the program's own queue is empty (input waits there while the program
+        is busy, or while a paste reads the clipboard), each frame, within the script's bound."""
+        self.driver.execute_async_script(HANDLED)
 
     def screenshot(self, rect):
         """The page's pixels in a rectangle (CSS pixels of the view), as a PNG."""

@@ -8,6 +8,8 @@ import subprocess
 from controls import CONTROL_NAMES, DIALOG_NAMES, MAIN, empty_state
 from xsession import BOUND, ProgramUnderTest, fitted, wait_for
 
+HANDLED_BOUND = fitted(5.0)  # seconds the program may take to handle a step's input
+
 PROGRAM = "build/windows/bin/fendral-vin-decoder.exe"
 PROBE = "build/windows/bin/wine_window_probe.exe"
 
@@ -55,10 +57,22 @@ class WineSide(ProgramUnderTest):
                 self.probe.kill()
         super().close()
 
-    def raw(self):
-        self.probe.stdin.write("state\n")
+    def ask(self, line):
+        self.probe.stdin.write(line + "\n")
         self.probe.stdin.flush()
         return json.loads(self.probe.stdout.readline())
+
+    def raw(self):
+        return self.ask("state")
+
+    def handled(self):
+        """Waits until the program has handled the input the X server queued for it before.
+        Wine answers the round trip once it has turned the X events before it into the
+        platform's input, which the program's message loop then takes in turn: the probe waits
+        for that (where it does not come within the bound, the state read next shows the
+        program as it is). Meanwhile the probe's own questions go ahead of that input."""
+        super().handled()
+        self.ask(f"handled {int(HANDLED_BOUND * 1000)}")
 
     @staticmethod
     def window_name(ref):

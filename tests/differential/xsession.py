@@ -67,6 +67,7 @@ class ProgramUnderTest:
                                         stderr=subprocess.DEVNULL)
         self.held = set()       # the keys and mouse buttons the row holds down now
         self.pressed_on = None  # the control the mouse was last pressed on
+        self._window = None     # the main window's X window, once found
 
     def started(self, *waits):
         """Runs each wait for the program to come up; where one fails, ends the program and raises
@@ -83,6 +84,16 @@ class ProgramUnderTest:
         """The main window's X window, or None while none is shown."""
         windows = self.session.windows_named(MAIN)
         return windows[0] if windows else None
+
+    def handled(self):
+        """Waits until the program has read the input the X server queued for it before: a
+        round trip through its own X connection. The toolkit hands the events it read before
+        the answer to the window in the same pass, before it takes the next question of the
+        accessibility bus."""
+        if self._window is None:
+            self._window = self.x_window()
+        if self._window is not None:
+            self.session.round_trip(self._window)
 
     def frames(self, titles):
         """What the window manager reads of each dialog shown, by title."""
@@ -117,6 +128,12 @@ class XSession:
             raise StartFailure("no X server came up")
         self.env = dict(os.environ, DISPLAY=self.name)
         self.x = xdisplay.Display(self.name)
+        # A key held down repeats once held past the server's repeat delay, and how long a step
+        # holds one is up to the machine's load: a held Space pressed its button again after a
+        # click had let it go, on a busy machine only. The page's keys never repeat (the
+        # DevTools protocol sends one press), so neither do these: a held key is one press.
+        self.x.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        self.x.sync()
         config = os.path.join(workdir, f"openbox-{self.name[1:]}.xml")
         with open(config, "w") as out:
             out.write(OPENBOX_CONFIG)

@@ -4,7 +4,10 @@
 //   window_probe read TITLE           prints the entry's text, then the list's lines, a line each
 //   window_probe serve TITLE          for each line read from standard input, prints one line of
 //                                     JSON: the state of the process that owns the window TITLE
-//                                     (its dialogs, each control, the focus, the menu mode)
+//                                     (its dialogs, each control, the focus, the menu mode); for
+//                                     a line "handled MILLISECONDS", {"handled": true} once that
+//                                     process has handled the input queued for it, or false
+//                                     where it has not within that time
 #include <windows.h>
 
 #include <cstdio>
@@ -286,6 +289,22 @@ std::string State(DWORD process, DWORD thread) {
   return json.text();
 }
 
+// Whether the thread of `window` has handled all the input queued for it, waited for up to
+// `milliseconds`. A thread is given a window's paint only once no sent, posted or input message
+// waits for it, so a pixel made invalid is painted, and valid again, only after the input queued
+// before it has been dispatched, whichever message loop (a dialog's, a menu's, a scroll bar's)
+// the thread is in meanwhile. A window that is gone, or is not shown, has nothing to wait for.
+bool InputHandled(HWND window, DWORD milliseconds) {
+  const RECT pixel{0, 0, 1, 1};
+  if (!IsWindow(window) || !InvalidateRect(window, &pixel, FALSE)) return true;
+  const DWORD start = GetTickCount();
+  while (IsWindow(window) && GetUpdateRect(window, nullptr, FALSE)) {
+    if (GetTickCount() - start > milliseconds) return false;
+    Sleep(2);
+  }
+  return true;
+}
+
 int Serve(const char* title) {
   HWND main = FindDialog(title);
   if (main == nullptr) {
@@ -296,6 +315,12 @@ int Serve(const char* title) {
   const DWORD thread = GetWindowThreadProcessId(main, &process);
   char line[256];
   while (std::fgets(line, sizeof line, stdin) != nullptr) {
+    unsigned long milliseconds = 0;
+    if (std::sscanf(line, "handled %lu", &milliseconds) == 1) {
+      std::printf("{\"handled\":%s}\n", InputHandled(main, milliseconds) ? "true" : "false");
+      std::fflush(stdout);
+      continue;
+    }
     std::printf("%s\n", State(process, thread).c_str());
     std::fflush(stdout);
   }
