@@ -90,6 +90,8 @@ TEST(PlatformMenus, AltSpaceOpensTheSystemMenuAndEscapeClosesOnlyIt) {
   RunWinMain(steps);
 }
 
+bool Minimized() { return WindowOf(MainWindow())->windowStates() & Qt::WindowMinimized; }
+
 // Alt+Shift+Space opens the menu as Alt+Space does; Alt+F4, in the open menu or in the menu mode
 // that Escape leaves on it, ends the window as its Close does (end code 0, as Escape).
 TEST(PlatformMenus, AltShiftSpaceOpensTheSystemMenuAndAltF4ThereEndsTheWindow) {
@@ -111,6 +113,28 @@ TEST(PlatformMenus, AltShiftSpaceOpensTheSystemMenuAndAltF4ThereEndsTheWindow) {
     EXPECT_EQ(RunMainDialog(steps), 0) << (escaped ? "after Escape" : "in the open menu");
     EXPECT_EQ(OpenPopup(), nullptr);
   }
+}
+
+// Keys typed ahead of the window manager reach the window it is still minimizing: Alt+Space
+// then opens the menu of a minimized window, where Restore is on and brings the window back.
+TEST(PlatformMenus, TheSystemMenuOfAMinimizedWindowRestoresIt) {
+  Scenario steps;
+  Started(steps)
+      .Do([] { Press(Qt::Key_Space, Qt::AltModifier); })
+      .WaitFor("the system menu", [] { return OpenPopup() != nullptr; })
+      .Do([] { Press(Qt::Key_N); })
+      .WaitFor("the window minimized", [] { return OpenPopup() == nullptr && Minimized(); })
+      .Do([] { Press(Qt::Key_Space, Qt::AltModifier); })
+      .WaitFor("the minimized window's system menu", [] { return OpenPopup() != nullptr; })
+      .Do([] {
+        const std::string restore = ItemsOf(OpenPopup()).front().toStdString();
+        EXPECT_EQ(restore, "&Restore");
+        // A greyed Restore would leave the menu open: Escape closes it, so the test ends.
+        Press(restore == "&Restore" ? Qt::Key_R : Qt::Key_Escape);
+      })
+      .WaitFor("the window restored", [] { return OpenPopup() == nullptr && !Minimized(); })
+      .Do([] { Press(Qt::Key_Escape); });
+  RunWinMain(steps);
 }
 
 // The About box has no WS_SYSMENU: Alt+Space opens nothing there.
