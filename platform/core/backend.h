@@ -73,6 +73,10 @@ class Backend : public TextMeasure, public Clipboard {
   /// Shows a context menu for `control` at `at` (client coordinates); the choice comes back
   /// through Dialog::ContextMenuCommand (during or after this call).
   virtual void ShowContextMenu(Control& control, Point at, std::span<const PopupItem> items) = 0;
+  /// Shows the window's system menu (kSystemMenu, each item enabled as SystemMenuItemEnabled
+  /// says for the window as it is now) and carries out the command chosen: Restore, Move and
+  /// Minimize itself, Close through Dialog::CloseCommand (during or after this call).
+  virtual void ShowSystemMenu(Dialog& dialog) = 0;
   /// The platform's warning sound, for input that is turned away.
   virtual void Beep() = 0;
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "dialog_units.h"
+#include "system_menu.h"
 #include "windows1252.h"
 
 namespace platform::core {
@@ -579,14 +580,20 @@ bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
   f10Alone_ = key == vk::kF10 && !alt && !control && !shift;
   if (f10Alone_) return true;
 
-  if (alt && key == vk::kF4) {
-    CloseCommand();
-    return true;
+  switch (WindowKeyOf(key, modifiers)) {
+    case WindowKey::kClose:
+      CloseCommand();
+      return true;
+    case WindowKey::kOpenSystemMenu:
+      // The key types nothing; a window without a system menu shows none.
+      if (Template().style & WS_SYSMENU) backend_.ShowSystemMenu(*this);
+      return true;
+    case WindowKey::kNone:
+      break;
   }
   // A character typed with Alt (and not Ctrl, which with Alt is AltGr) is a mnemonic: it goes
   // to the controls and the menu bar, never into the focused control.
   if (alt && !control) {
-    if (key == vk::kSpace) return true;  // the system menu is the window manager's
     if (key >= '0' && key <= 'Z') return Mnemonic(static_cast<char>(key), true);
     if (!text.empty()) {
       const std::string bytes = Utf8ToWindows1252(text);

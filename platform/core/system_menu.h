@@ -1,8 +1,10 @@
 #pragma once
 // A dialog's system menu (Alt+Space), as the platform's window manager shows it: its items in
-// their order, and what the window needs for each to be enabled. Every backend shows this one
-// table in its own popup and carries out the commands itself.
+// their order, what the window needs for each to be enabled, and the keys that open it or give
+// its Close. Every backend shows this one table in its own popup and carries out the commands
+// itself.
 
+#include "keys.h"
 #include "resource_module.h"
 
 namespace platform::core {
@@ -30,6 +32,23 @@ inline constexpr SystemMenuItem kSystemMenu[] = {
 /// maximized. The separator counts as enabled.
 constexpr bool SystemMenuItemEnabled(const SystemMenuItem& item, DWORD style, bool restorable) {
   return (style & item.needs) == item.needs && (restorable || !item.whileRestorable);
+}
+
+/// What a key means for the window itself rather than for its dialog.
+enum class WindowKey {
+  kNone,        // the dialog's own, or nobody's
+  kOpenSystemMenu,  // opens the window's system menu
+  kClose,       // the window's close command, as the system menu's Close
+};
+
+/// What `key` (a virtual-key code) pressed with `modifiers` means for the window, in a menu or
+/// out of one: Alt+Space opens the system menu, with Shift as without it, but not with Ctrl
+/// (Ctrl+Alt is AltGr, which types a space); Alt+F4 is the close command, whatever else is held.
+constexpr WindowKey WindowKeyOf(int key, Modifiers modifiers) {
+  if (!(modifiers & kAltHeld)) return WindowKey::kNone;
+  if (key == vk::kF4) return WindowKey::kClose;
+  if (key == vk::kSpace && !(modifiers & kControlHeld)) return WindowKey::kOpenSystemMenu;
+  return WindowKey::kNone;
 }
 
 }  // namespace platform::core

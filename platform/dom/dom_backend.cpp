@@ -50,6 +50,7 @@ void WebMenuItem(int dialog, const char* text, int length, int underlined, int i
 WEB_IMPORT(system_menu_item)
 void WebSystemMenuItem(int dialog, const char* text, int length, int underlined, int command,
                        int enabled, int enabledMinimized);
+WEB_IMPORT(system_menu_show) void WebSystemMenuShow(int dialog);
 WEB_IMPORT(control_create)
 void WebControlCreate(int dialog, int control, int kind, int id, int left, int top, int width,
                       int height, const char* name, int nameLength, unsigned style);
@@ -148,6 +149,10 @@ constexpr web::PageConstant kPageConstants[] = {
     {"systemCommand", "move", static_cast<long long>(platform::core::SystemCommand::kMove)},
     {"systemCommand", "minimize", static_cast<long long>(platform::core::SystemCommand::kMinimize)},
     {"systemCommand", "close", static_cast<long long>(platform::core::SystemCommand::kClose)},
+    // What a key means for the window (WindowKeyOf, which web_window_key answers).
+    {"windowKey", "none", static_cast<long long>(platform::core::WindowKey::kNone)},
+    {"windowKey", "openSystemMenu", static_cast<long long>(platform::core::WindowKey::kOpenSystemMenu)},
+    {"windowKey", "close", static_cast<long long>(platform::core::WindowKey::kClose)},
     {"time", "caretBlink", platform::core::kCaretBlinkMilliseconds},
     // The entry menu's Paste, which the page answers from the system's clipboard.
     {"editCommand", "paste", static_cast<long long>(platform::core::EditCommand::kPaste)},
@@ -314,6 +319,7 @@ class WebBackend final : public platform::core::Backend {
     }
     WebContextMenuShow(HandleOf(control), at.x, at.y);
   }
+  void ShowSystemMenu(Dialog& dialog) override { WebSystemMenuShow(HandleOf(dialog)); }
   void Beep() override { WebBeep(); }
   // The timer comes as input, so that the modal loop that waits for input runs it.
   void StartTimer(Dialog& dialog, int milliseconds) override {
@@ -388,6 +394,14 @@ extern "C" {
 /// The numbers the page shares with the core (kPageConstants), as JSON, NUL-terminated.
 __attribute__((export_name("web_page_constants"))) const char* WebPageConstants() {
   return web::kPageConstantsJson<kPageConstants>.data();
+}
+
+/// What `key` (a virtual-key code) with `modifiers` means for the window itself (a
+/// WindowKey): the page asks while one of its menus has the keys, where the core does not see
+/// them.
+__attribute__((export_name("web_window_key"))) int WebWindowKey(int key, int modifiers) {
+  return static_cast<int>(
+      platform::core::WindowKeyOf(key, static_cast<platform::core::Modifiers>(modifiers)));
 }
 
 /// The room for the suspended stack, set up for a fresh start.

@@ -302,6 +302,13 @@ class WebDialogs {
       (event.altKey ? held.alt : 0);
   }
 
+  /// Whether `event`'s key is the window's close command (Alt+F4), which closes an open menu
+  /// and the window with it; the core's rule, asked while a menu keeps the key from the core.
+  closesWindow(event) {
+    return this.exports.web_window_key(this.virtualKey(event), this.modifiersOf(event)) ===
+      this.core.windowKey.close;
+  }
+
   // The core's mouse button for a browser's (0 main, 1 middle, 2 secondary).
   buttonOf(event) {
     const button = this.core.button;
@@ -397,6 +404,7 @@ class WebDialogs {
           enabled});
       },
       context_menu_show: (control, x, y) => this.showContextMenu(this.controls.get(control), x, y),
+      system_menu_show: (dialog) => this.showSystemMenu(this.windows.get(dialog)),
       beep: () => this.beep(),
       mouse_holder: (control) => {
         if (control === this.mouseHolder) return;
@@ -836,7 +844,7 @@ class WebDialogs {
     const m = this.menu;
     const w = m.window;
     const key = event.key;
-    if (key === 'F4' && event.altKey) {
+    if (this.closesWindow(event)) {
       this.closeMenu(false);
       this.deliver({type: this.core.event.menuModeEnded, dialog: w.handle});
       this.deliver({type: this.core.event.close, dialog: w.handle});
@@ -902,7 +910,7 @@ class WebDialogs {
   popupKey(event) {
     const p = this.popup;
     const key = event.key;
-    if (key === 'F4' && event.altKey) {
+    if (this.closesWindow(event)) {
       this.closePopup();
       this.deliver({type: this.core.event.close, dialog: p.window.handle});
     } else if (key === 'Escape' && p.kind === 'system') {
@@ -991,7 +999,7 @@ class WebDialogs {
       this.leaveSystemMenu();
       this.deliver({type: this.core.event.keyDown, key: this.core.key.Alt});
       this.deliver({type: this.core.event.keyUp, key: this.core.key.Alt});
-    } else if (key === 'F4' && event.altKey) {
+    } else if (this.closesWindow(event)) {
       this.leaveSystemMenu();
       this.deliver({type: this.core.event.close, dialog: w.handle});
     } else {
@@ -1135,13 +1143,8 @@ class WebDialogs {
       if (key === VK_V && modifiers === this.core.modifier.control) return;
       const text = [...event.key].length === 1 && !event.ctrlKey && !event.metaKey ? event.key : '';
       if (key === 0 && !text) return;
-      const active = this.order.at(-1);
-      // Alt+Space is the window's, not the dialog's: the core takes it (it types nothing), then
-      // the window opens its system menu, where it has one and takes input.
-      const systemMenu = key === this.core.key[' '] && modifiers === this.core.modifier.alt && active &&
-        (active.style & this.core.style.WS_SYSMENU) && !active.element.classList.contains('disabled');
+      // The core opens the system menu (system_menu_show) or closes the window as it reads the key.
       const used = this.deliver({type: this.core.event.keyDown, key, modifiers, text});
-      if (systemMenu && this.running && !this.menu) this.showSystemMenu(active);
       // Keys the program leaves alone stay the browser's: reload, zoom and the like.
       if (used || !(event.ctrlKey || event.metaKey || /^F[0-9]+$/.test(event.key))) event.preventDefault();
     });

@@ -41,13 +41,9 @@ core::MouseButton ButtonOf(const QMouseEvent& mouse) {
   }
 }
 
-bool IsSystemMenuKeys(const QKeyEvent& key) {
-  return key.key() == Qt::Key_Space &&
-         (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier;
-}
-
 bool IsCloseKeys(const QKeyEvent& key) {
-  return key.key() == Qt::Key_F4 && (key.modifiers() & Qt::AltModifier);
+  return core::WindowKeyOf(VirtualKeyOf(key), ModifiersOf(key.modifiers())) ==
+         core::WindowKey::kClose;
 }
 
 }  // namespace
@@ -193,16 +189,16 @@ bool DialogWindow::Key(QKeyEvent* event) {
     if (!event->isAutoRepeat() && key != 0) dialog_.KeyUp(key, modifiers);
     return true;
   }
-  const bool mayOpenSystemMenu = dialog_.Enabled() && !dialog_.InMenuMode() && !dialog_.Ended();
   dialog_.KeyDown(key, modifiers, event->text().toStdString());
-  if (IsSystemMenuKeys(*event) && mayOpenSystemMenu &&
-      (dialog_.Template().style & WS_SYSMENU)) {
-    ShowSystemMenu();
-  }
   return true;
 }
 
 void DialogWindow::SystemMenuKey(const QKeyEvent& event) {
+  if (IsCloseKeys(event)) {
+    SetOnSystemMenu(false);
+    dialog_.CloseCommand();
+    return;
+  }
   switch (event.key()) {
     case Qt::Key_Escape:
     case Qt::Key_Alt:

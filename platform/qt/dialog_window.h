@@ -37,6 +37,9 @@ class DialogWindow : public QDialog {
   /// The core's timer: Dialog::Timer every `milliseconds` until StopTimer.
   void StartTimer(int milliseconds);
   void StopTimer();
+  /// The window's system menu (Alt+Space), at the top-left corner below the caption; runs
+  /// until it closes, and then carries out the command chosen.
+  void ShowSystemMenu();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,8 +55,6 @@ class DialogWindow : public QDialog {
   bool MenuIsActive() const;
   void CheckMenuModeEnded();
   void CentreOnceFramed();
-  /// The window's system menu (Alt+Space), at the top-left corner below the caption.
-  void ShowSystemMenu();
   /// A key while menu mode stays on the closed system menu.
   void SystemMenuKey(const QKeyEvent& event);
   /// Puts menu mode on the closed system menu, or takes it off; a screen reader hears which.

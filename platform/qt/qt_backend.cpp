@@ -162,6 +162,8 @@ void QtBackend::EnterMenuMode(core::Dialog& dialog, int popup) {
   WindowOf(dialog)->EnterMenuMode(popup);
 }
 
+void QtBackend::ShowSystemMenu(core::Dialog& dialog) { WindowOf(dialog)->ShowSystemMenu(); }
+
 void QtBackend::ShowContextMenu(core::Control& control, core::Point at,
                                 std::span<const core::PopupItem> items) {
   DialogWindow* window = WindowOf(control.dialog());

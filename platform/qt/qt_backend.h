@@ -41,6 +41,7 @@ class QtBackend final : public core::Backend {
   void EnterMenuMode(core::Dialog& dialog, int popup) override;
   void ShowContextMenu(core::Control& control, core::Point at,
                        std::span<const core::PopupItem> items) override;
+  void ShowSystemMenu(core::Dialog& dialog) override;
   void Beep() override;
   void StartTimer(core::Dialog& dialog, int milliseconds) override;
   void StopTimer(core::Dialog& dialog) override;

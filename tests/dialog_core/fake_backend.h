@@ -25,6 +25,7 @@ class FakeBackend final : public Backend {
   std::vector<std::string> contextMenu;  // the items last shown, "-" for a separator
   std::vector<bool> contextMenuEnabled;
   std::vector<Dialog*> activated;
+  std::vector<Dialog*> systemMenus;  // the dialog of each ShowSystemMenu
   /// One step for each modal loop, run inside it in the order the loops start.
   std::deque<std::function<void(Dialog&)>> loops;
 
@@ -53,6 +54,7 @@ class FakeBackend final : public Backend {
       contextMenuEnabled.push_back(item.enabled);
     }
   }
+  void ShowSystemMenu(Dialog& dialog) override { systemMenus.push_back(&dialog); }
   void Beep() override { ++beeps; }
   void RunModalLoop(Dialog& dialog) override {
     if (!loops.empty()) {

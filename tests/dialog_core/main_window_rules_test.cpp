@@ -422,6 +422,30 @@ TEST(MainWindowRules, MenuModeKeepsTheEntrysSelection) {
   }
 }
 
+// Alt+Space, with Shift or without, asks for the window's system menu and types nothing; the
+// About box has no system menu, and there the keys neither open one nor press OK.
+TEST(MainWindowRules, AltSpaceOpensTheSystemMenuWhereTheWindowHasOne) {
+  Dialog* main = nullptr;
+  RunMain(
+      [&](Dialog& d) {
+        main = &d;
+        Key(d, vk::kSpace, kAlt, " ");
+        Key(d, vk::kSpace, kAlt | kShift, " ");
+        EXPECT_EQ(Fake().systemMenus, std::vector<Dialog*>({&d, &d}));
+        EXPECT_EQ(EntryText(d), "ENTER VIN");
+        EXPECT_EQ(Fake().beeps, 0);
+        d.MenuCommand(IDM_ABOUT);
+        Key(d, vk::kEscape);
+      },
+      {[&](Dialog& about) {
+        Key(about, vk::kSpace, kAlt, " ");
+        Key(about, vk::kSpace, kAlt | kShift, " ");
+        EXPECT_EQ(Fake().systemMenus, std::vector<Dialog*>({main, main}));
+        EXPECT_FALSE(about.Ended());
+        Key(about, vk::kReturn);
+      }});
+}
+
 // The About box is modal: the main window takes no input meanwhile, a click on it brings the
 // About box forward, and afterwards the main window is as it was, its selection included.
 TEST(MainWindowRules, TheAboutBoxIsModalAndLeavesTheWindowAsItWas) {

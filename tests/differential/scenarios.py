@@ -205,6 +205,8 @@ SCENARIOS = [
      []),
     ("Alt+Space opens the system menu; Escape closes it",
      ["type rm23", "key alt+space", "key Escape", "type a"], []),
+    ("Alt+Shift+Space opens the system menu as Alt+Space does",
+     ["type rm23", "key alt+shift+space", "key Escape", "type a"], []),
     ("the system menu's Close ends the program as Escape does",
      ["type rm23", "key alt+space", "key c"], []),
     ("the system menu: Escape, then Escape leaves menu mode",

@@ -1,7 +1,7 @@
 // The menus that the platform's window shows from the keyboard: the Menu key opens the dialog
-// manager's edit menu (the one the right button and Shift+F10 open), and Alt+Space the window's
-// system menu, with what its styles allow enabled; Escape closes only that menu, and a second
-// Escape leaves menu mode.
+// manager's edit menu (the one the right button and Shift+F10 open), and Alt+Space (or
+// Alt+Shift+Space) the window's system menu, with what its styles allow enabled; Escape closes
+// only that menu, a second Escape leaves menu mode, and Alt+F4 there is still the close command.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -87,6 +87,53 @@ TEST(PlatformMenus, AltSpaceOpensTheSystemMenuAndEscapeClosesOnlyIt) {
         EXPECT_EQ(Text(MainWindow(), IDC_VIN), "RM23N0A1234567");
         Press(Qt::Key_Escape);
       });
+  RunWinMain(steps);
+}
+
+bool Minimized() { return WindowOf(MainWindow())->windowStates() & Qt::WindowMinimized; }
+
+// Alt+Shift+Space opens the menu as Alt+Space does; Alt+F4, in the open menu or in the menu mode
+// that Escape leaves on it, ends the window as its Close does (end code 0, as Escape).
+TEST(PlatformMenus, AltShiftSpaceOpensTheSystemMenuAndAltF4ThereEndsTheWindow) {
+  for (const bool escaped : {false, true}) {
+    Scenario steps;
+    Started(steps)
+        .Do([] { Press(Qt::Key_Space, Qt::AltModifier | Qt::ShiftModifier); })
+        .WaitFor("the system menu", [] { return OpenPopup() != nullptr; })
+        .Do([escaped] {
+          EXPECT_EQ(ItemsOf(OpenPopup()),
+                    QStringList({"&Restore (off)", "&Move", "&Size (off)", "Mi&nimize",
+                                 "Ma&ximize (off)", "-", "&Close\tAlt+F4"}));
+          if (escaped) Press(Qt::Key_Escape);
+        })
+        .WaitFor("the menu closed, if escaped", [escaped] {
+          return (OpenPopup() == nullptr) == escaped;
+        })
+        .Do([] { Press(Qt::Key_F4, Qt::AltModifier); });
+    EXPECT_EQ(RunMainDialog(steps), 0) << (escaped ? "after Escape" : "in the open menu");
+    EXPECT_EQ(OpenPopup(), nullptr);
+  }
+}
+
+// Keys typed ahead of the window manager reach the window it is still minimizing: Alt+Space
+// then opens the menu of a minimized window, where Restore is on and brings the window back.
+TEST(PlatformMenus, TheSystemMenuOfAMinimizedWindowRestoresIt) {
+  Scenario steps;
+  Started(steps)
+      .Do([] { Press(Qt::Key_Space, Qt::AltModifier); })
+      .WaitFor("the system menu", [] { return OpenPopup() != nullptr; })
+      .Do([] { Press(Qt::Key_N); })
+      .WaitFor("the window minimized", [] { return OpenPopup() == nullptr && Minimized(); })
+      .Do([] { Press(Qt::Key_Space, Qt::AltModifier); })
+      .WaitFor("the minimized window's system menu", [] { return OpenPopup() != nullptr; })
+      .Do([] {
+        const std::string restore = ItemsOf(OpenPopup()).front().toStdString();
+        EXPECT_EQ(restore, "&Restore");
+        // A greyed Restore would leave the menu open: Escape closes it, so the test ends.
+        Press(restore == "&Restore" ? Qt::Key_R : Qt::Key_Escape);
+      })
+      .WaitFor("the window restored", [] { return OpenPopup() == nullptr && !Minimized(); })
+      .Do([] { Press(Qt::Key_Escape); });
   RunWinMain(steps);
 }
 

@@ -558,7 +558,7 @@ class WindowTest(WindowBase):
 KEYS = {
     "Escape": ("Escape", 27), "Enter": ("Enter", 13), "ArrowDown": ("ArrowDown", 40),
     "ArrowUp": ("ArrowUp", 38), "F6": ("F6", 117), "F10": ("F10", 121), "Tab": ("Tab", 9),
-    "ArrowRight": ("ArrowRight", 39), " ": ("Space", 32),
+    "ArrowRight": ("ArrowRight", 39), " ": ("Space", 32), "F4": ("F4", 115),
 }
 ALT, SHIFT = 1, 8  # the protocol's modifier bits
 
@@ -730,6 +730,25 @@ class InputPathTest(WindowBase):
         self.open_menu()
         self.press("c")
         self.wait_for(lambda: self.ended_text(), "the program to end")
+
+    def test_alt_shift_space_opens_the_system_menu_and_alt_f4_there_ends_the_program(self):
+        # Shift with Alt+Space opens the menu as Alt+Space does. The browser keeps a real Alt+F4
+        # for itself; where the page hears it, in the open menu or in the menu mode that Escape
+        # leaves on it, it is the window's close command.
+        for escaped in (False, True):
+            with self.subTest(escaped=escaped):
+                self.press(" ", ALT | SHIFT)
+                self.open_menu()
+                self.assertEqual(self.highlighted(), "Restore")
+                if escaped:
+                    self.press("Escape")
+                    self.wait_for(lambda: self.menu_or_none() is None, "Escape to close the menu")
+                self.press("F4", ALT)
+                self.wait_for(lambda: self.ended_text(), "Alt+F4 to end the program")
+                self.assertIn("ended, with exit status 1", self.ended_text())
+                self.click(self.element("#start-again"))
+                self.wait_for(lambda: self.window("Fendral VIN Decoder!"),
+                              "the program to start again")
 
     def test_paste_takes_the_system_clipboard(self):
         self.cdp("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
