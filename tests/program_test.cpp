@@ -89,9 +89,10 @@ TEST(Program, AMissingPlatformPluginIsNamedWithThoseInstalled) {
   EXPECT_EQ(result.out, "");
 }
 
-// scripts/run in a tree of its own, its build a step that does nothing and its program the one
-// built: with no display it passes on what the program says and then says what to do instead,
-// and it says that the window uses no arguments rather than dropping them without a word.
+// scripts/run in a tree of its own, its setup and build steps that do nothing and its program
+// the one built: with no display it passes on what the program says and then says what to do
+// instead, and it says that the window uses no arguments rather than dropping them without a
+// word.
 TEST(Program, RunWithNoDisplaySaysWhatToDoAndThatTheWindowTakesNoArguments) {
   namespace fs = std::filesystem;
   const fs::path tree = fs::path(::testing::TempDir()) / "run-tree";
@@ -99,8 +100,10 @@ TEST(Program, RunWithNoDisplaySaysWhatToDoAndThatTheWindowTakesNoArguments) {
   fs::create_directories(tree / "scripts");
   fs::create_directories(tree / "build/release/bin");
   fs::copy_file(FENDRAL_RUN_SCRIPT, tree / "scripts/run");
-  std::ofstream(tree / "scripts/build") << "#!/bin/sh\n";
-  fs::permissions(tree / "scripts/build", fs::perms::owner_all, fs::perm_options::add);
+  for (const char* step : {"scripts/setup", "scripts/build"}) {
+    std::ofstream(tree / step) << "#!/bin/sh\n";
+    fs::permissions(tree / step, fs::perms::owner_all, fs::perm_options::add);
+  }
   fs::create_symlink(FENDRAL_PROGRAM_PATH, tree / "build/release/bin/fendral-vin-decoder");
 
   const auto result = fendral::testing::RunProgram(

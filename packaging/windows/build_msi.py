@@ -40,6 +40,12 @@ def upgrade_code():
     return uuid.UUID(product.get("UpgradeCode"))
 
 
+def installed_kib(programs):
+    """The space the installed programs take, in KiB as "Apps and features" shows a size: each
+    file's bytes, rounded up to whole KiB."""
+    return sum(-(-(pathlib.Path(programs) / name).stat().st_size // 1024) for name in PROGRAMS)
+
+
 def query(database, sql):
     q = Libmsi.Query.new(database, sql)
     q.execute(None)
@@ -50,16 +56,27 @@ def query(database, sql):
     return rows
 
 
+def execute(database, sql):
+    q = Libmsi.Query.new(database, sql)
+    q.execute(None)
+    q.close()
+
+
 def finish(path, package_code, epoch):
-    """Points each shortcut at its component's file, and fixes the summary information."""
+    """Points each shortcut at its component's file, writes the registry after the product's
+    entry is made, and fixes the summary information."""
     database = Libmsi.Database.new(str(path), Libmsi.DbFlags.TRANSACT, None)
     key_paths = dict(query(database, "SELECT `Component`, `KeyPath` FROM `Component`"))
     for shortcut, component in query(database, "SELECT `Shortcut`, `Component_` FROM `Shortcut`"):
         # A plain shortcut to the file, not an advertised one (whose target is a feature).
-        q = Libmsi.Query.new(database, "UPDATE `Shortcut` SET `Target` = '[#"
-                             + key_paths[component] + "]' WHERE `Shortcut` = '" + shortcut + "'")
-        q.execute(None)
-        q.close()
+        execute(database, "UPDATE `Shortcut` SET `Target` = '[#" + key_paths[component]
+                + "]' WHERE `Shortcut` = '" + shortcut + "'")
+    # RegisterProduct writes the "Apps and features" entry with a size of its own reckoning (0
+    # under Wine): the installer's own values in that entry come after it, so that they stand.
+    [[registered]] = query(database, "SELECT `Sequence` FROM `InstallExecuteSequence` "
+                           "WHERE `Action` = 'RegisterProduct'")
+    execute(database, f"UPDATE `InstallExecuteSequence` SET `Sequence` = {int(registered) + 1} "
+            "WHERE `Action` = 'WriteRegistryValues'")
     info = Libmsi.SummaryInfo.new(database, 3)
     info.set_string(Libmsi.Property.UUID, "{" + str(package_code).upper() + "}")
     filetime = FILETIME_OF_UNIX_EPOCH + epoch * 10_000_000
@@ -94,6 +111,7 @@ def main(argv):
             "ProductCode": str(product_code), "ProductName": record["ProductName"],
             "Manufacturer": record["CompanyName"], "Version": version,
             "Description": record["FileDescription"], "Webpage": record["Webpage"],
+            "InstalledKiB": str(installed_kib(programs)),
         }
         command = ["wixl", "--arch", "x64", "-o", "out.msi", SOURCE.name]
         for name, value in variables.items():
