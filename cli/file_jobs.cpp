@@ -25,20 +25,22 @@ std::size_t ChunkBytes() {
   return bytes >= 1 && bytes < FileJobs::kChunkBytes ? bytes : FileJobs::kChunkBytes;
 }
 
-// One file's decoding. Chunks are taken in order by whichever thread is free; each is decoded
-// into a slot of its own (a buffer and a record writer), and the slots are written in the
-// order of their chunks by whichever thread finds the next one done. Two slots a thread.
+// One file's decoding. Chunks are taken in order by whichever thread is free; each is read
+// into that thread's buffer and decoded into a slot of its own (a buffer and a record writer),
+// and the slots are written in the order of their chunks by whichever thread finds the next
+// one done. Two slots a thread.
 class FileDecoding {
  public:
-  FileDecoding(FileJobsRun& run, const Options& options, InputText text, MappedInput& input,
-               std::size_t chunkBytes, unsigned threads, OutputSink& sink, std::uint64_t lines,
-               bool wroteRecords)
+  FileDecoding(FileJobsRun& run, const Options& options, InputText text,
+               const RegularInput& input, std::size_t chunkBytes, unsigned threads,
+               OutputSink& sink, std::uint64_t lines, bool wroteRecords)
       : run_(run),
         options_(options),
         text_(text),
         input_(input),
-        bytes_(input.bytes()),
         chunkBytes_(chunkBytes),
+        chunkCount_((input.size() + chunkBytes - 1) / chunkBytes),
+        readBytes_(chunkBytes + kReadPast),
         threads_(threads),
         sink_(sink),
         linesBefore_(lines),
@@ -51,16 +53,22 @@ class FileDecoding {
       slots_.push_back(std::make_unique<Slot>(*this, options_));
       if (!slots_.back()->out.HasBuffer()) return false;
     }
+    std::vector<BufferMemory> reads;
+    reads.reserve(threads_);
+    for (unsigned i = 0; i < threads_; ++i) {
+      reads.push_back(AllocateBuffer(readBytes_));
+      if (reads.back() == nullptr) return false;
+    }
     std::vector<std::thread> helpers;
     helpers.reserve(threads_ - 1);
     for (unsigned i = 1; i < threads_; ++i) {
       try {
-        helpers.emplace_back([this] { Work(); });
+        helpers.emplace_back([this, read = reads[i].get()] { Work(read); });
       } catch (const std::system_error&) {
         break;  // no more threads to be had: those there are do the work
       }
     }
-    Work();
+    Work(reads[0].get());
     for (std::thread& helper : helpers) helper.join();
     if (outOfMemory_) throw std::bad_alloc();
     return true;
@@ -69,11 +77,15 @@ class FileDecoding {
   std::uint64_t lines() const { return linesBefore_; }
   bool notOk() const { return notOk_; }
   bool wroteRecords() const { return wroteRecords_; }
+  const InputCut& cut() const { return cut_; }
 
  private:
-  // Pages of input are let go of in steps of this many bytes written.
-  static constexpr std::size_t kReleaseBytes = 16 * 1024 * 1024;
+  // A chunk is read with this much more than its own bytes, so that the line it ends in is
+  // mostly read at once; it must be 2 or more, for the first read to say whether a line starts
+  // at the chunk's end (the byte before it and the byte there).
+  static constexpr std::size_t kReadPast = 4096;
   static constexpr std::uint64_t kNoChunk = ~std::uint64_t{0};
+  static constexpr std::uint64_t kNoEnd = ~std::uint64_t{0};
 
   struct Slot final : OutputSink {
     Slot(FileDecoding& owner, const Options& options)
@@ -88,8 +100,8 @@ class FileDecoding {
     OutputBuffer out;
     RecordWriter writer;
     std::uint64_t chunk = kNoChunk;
-    std::size_t end = 0;     // of the chunk, in bytes_
     std::uint64_t lines = 0;  // in the chunk, once done
+    InputCut cut;             // where its reads found the input to end short
     bool done = false;
     bool notOk = false;
     // The chunk's lines (numbered from 1 in it) whose entry has a '?' that stands for
@@ -99,25 +111,30 @@ class FileDecoding {
 
   Slot& SlotOf(std::uint64_t chunk) { return *slots_[chunk % slots_.size()]; }
 
-  void Work() {
+  // Decodes chunks, reading each into `read` (readBytes_ of it).
+  void Work(char* read) {
     try {
       std::unique_lock lock(mutex_);
       for (;;) {
-        if (failed_ || next_ == bytes_.size()) return;
+        if (failed_ || ended_ || chunks_ == chunkCount_) return;
         const std::uint64_t chunk = chunks_++;
-        const std::size_t begin = next_;
-        const std::size_t end = LineStartFrom(bytes_, std::min(bytes_.size(), begin + chunkBytes_));
-        next_ = end;
         changed_.wait(lock, [&] { return failed_ || chunk < turn_ + slots_.size(); });
         if (failed_) return;
         Slot& slot = SlotOf(chunk);
         slot.chunk = chunk;
-        slot.end = end;
         slot.done = slot.notOk = false;
+        slot.lines = 0;
+        slot.cut = {};
         slot.replaced.clear();
+        const std::uint64_t begin = chunk * chunkBytes_;
+        // Past a place where the input was found to end, a chunk will not be written.
+        const bool past = begin > foundEnd_;
         lock.unlock();
-        Decode(slot, bytes_.substr(begin, slot.end - begin));
+        if (!past) {
+          Decode(slot, read, begin, std::min(input_.size(), begin + chunkBytes_));
+        }
         lock.lock();
+        if (slot.cut.cut) foundEnd_ = std::min(foundEnd_, slot.cut.at);
         slot.done = true;
         if (turn_ == chunk && !writing_) WriteDone(lock);
       }
@@ -128,7 +145,10 @@ class FileDecoding {
     }
   }
 
-  void Decode(Slot& slot, std::string_view chunk) {
+  // Decodes the lines that start from `begin` to before `end` of the input: those of a chunk,
+  // read into `read` a buffer at a time, the first from the byte before `begin` (which says
+  // whether a line starts there) to past `end`, and on until the line that `end` falls in ends.
+  void Decode(Slot& slot, char* read, std::uint64_t begin, std::uint64_t end) {
     EntryReader reader(options_.mode, text_);
     auto decode = [&](std::string_view entry) {
       if (reader.FirstReplaced().replaced != platform::core::DecodedByte::Replaced::kNothing) {
@@ -136,7 +156,33 @@ class FileDecoding {
       }
       run_.DecodeEntry(slot.writer, slot.notOk, entry);
     };
-    reader.Feed(chunk, decode);
+    std::uint64_t at = begin == 0 ? 0 : begin - 1;  // where the buffer's bytes are in the input
+    std::size_t from = 0;                            // the first byte not yet fed, in the buffer
+    for (bool firstRead = true;; firstRead = false) {
+      int error = 0;
+      const std::size_t got = input_.ReadAt(at, read, readBytes_, error);
+      const std::string_view bytes(read, got);
+      const bool wanted = got == std::min<std::uint64_t>(readBytes_, input_.size() - at);
+      if (!wanted) slot.cut = {true, at + got, error};
+      // Where these bytes end the input, a line's end found by LineStartFrom is exact.
+      const bool last = !wanted || at + got == input_.size();
+      std::size_t stopFrom = 1;  // where the line start that ends the chunk may be
+      if (firstRead) {
+        from = LineStartFrom(bytes, std::size_t(begin - at));
+        stopFrom = std::size_t(end - at);
+        if (from >= stopFrom) break;  // no line starts in the chunk: one from before spans it
+      }
+      const std::size_t stop = LineStartFrom(bytes, stopFrom);
+      if (stop < bytes.size() || last) {
+        reader.Feed(bytes.substr(from, stop - from), decode);
+        break;
+      }
+      // The line goes on past this read: the next starts at its last byte, so that the search
+      // for the line's end sees a CR with what follows it.
+      reader.Feed(bytes.substr(from, bytes.size() - 1 - from), decode);
+      at += bytes.size() - 1;
+      from = 0;
+    }
     reader.Finish(decode);
     slot.lines = reader.Lines();
   }
@@ -147,17 +193,20 @@ class FileDecoding {
     for (;;) {
       Slot& slot = SlotOf(turn_);
       if (slot.chunk != turn_ || !slot.done || failed_) break;
+      const bool kept = !ended_;  // after the input's end as found, nothing is written
       lock.unlock();
-      const bool written = Emit(slot, slot.out.Buffered());
+      const bool written = !kept || Emit(slot, slot.out.Buffered());
       slot.out.Clear();
-      if (slot.end >= released_ + kReleaseBytes) {
-        input_.Release(slot.end);
-        released_ = slot.end;
-      }
       lock.lock();
       failed_ = failed_ || !written;
-      linesBefore_ += slot.lines;
-      notOk_ = notOk_ || slot.notOk;
+      if (kept) {
+        linesBefore_ += slot.lines;
+        notOk_ = notOk_ || slot.notOk;
+        if (slot.cut.cut) {
+          cut_ = slot.cut;
+          ended_ = true;
+        }
+      }
       ++turn_;
       changed_.notify_all();  // a slot is free: a thread may start on the next chunk
     }
@@ -171,6 +220,7 @@ class FileDecoding {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return failed_ || (turn_ == slot.chunk && !writing_); });
     if (failed_) return false;
+    if (ended_) return true;  // a chunk past the input's end as found: not written
     writing_ = true;
     lock.unlock();
     const bool written = Emit(slot, bytes);
@@ -196,9 +246,10 @@ class FileDecoding {
   FileJobsRun& run_;
   const Options& options_;
   InputText text_;
-  MappedInput& input_;
-  std::string_view bytes_;
-  std::size_t chunkBytes_;
+  const RegularInput& input_;
+  std::uint64_t chunkBytes_;
+  std::uint64_t chunkCount_;
+  std::size_t readBytes_;
   unsigned threads_;
   OutputSink& sink_;
   std::vector<std::unique_ptr<Slot>> slots_;
@@ -206,33 +257,36 @@ class FileDecoding {
   std::mutex mutex_;
   std::condition_variable changed_;
   // Under mutex_:
-  std::size_t next_ = 0;       // where the next chunk begins
   std::uint64_t chunks_ = 0;   // chunks handed out
   std::uint64_t turn_ = 0;     // the chunk to be written next
   bool writing_ = false;       // a thread is writing, in the turn
   bool failed_ = false;        // output failed, or memory ran out: nothing more is done
   bool outOfMemory_ = false;
+  std::uint64_t foundEnd_ = kNoEnd;  // the least place where a read found the input to end
+  bool ended_ = false;               // a chunk found cut short has been written
+  InputCut cut_;                     // where, once ended_
   // By the thread that is writing:
   std::uint64_t linesBefore_;  // lines of input before the turn's chunk
   bool wroteRecords_;
   bool notOk_ = false;
-  std::size_t released_ = 0;
 };
 
 }  // namespace
 
-bool FileJobs::Decode(MappedInput& input, OutputSink& sink, RecordWriter& writer,
-                      std::uint64_t& lines, bool& notOk) const {
-  const std::size_t bytes = input.bytes().size();
+bool FileJobs::Decode(const RegularInput& input, OutputSink& sink, RecordWriter& writer,
+                      std::uint64_t& lines, bool& notOk, InputCut& cut) const {
+  const std::uint64_t bytes = input.size();
+  cut = {};
   if (bytes == 0) return true;  // a byte-order mark and no line: no thread has work
   const std::size_t chunkBytes = ChunkBytes();
   const auto threads =
-      static_cast<unsigned>(std::min<std::size_t>(jobs_, (bytes + chunkBytes - 1) / chunkBytes));
+      static_cast<unsigned>(std::min<std::uint64_t>(jobs_, (bytes + chunkBytes - 1) / chunkBytes));
   FileDecoding decoding(run_, options_, text_, input, chunkBytes, threads, sink, lines,
                         writer.WroteRecords());
   if (!decoding.DecodeAll()) return false;
   lines = decoding.lines();
   notOk = notOk || decoding.notOk();
+  cut = decoding.cut();
   if (decoding.wroteRecords()) writer.FollowOtherRecords();
   return true;
 }

@@ -1,17 +1,17 @@
 #pragma once
-// vindecode --jobs: the lines of a mapped regular file decoded on several threads, their
-// records written in the order of the lines. Linux only, as MappedInput is: elsewhere a file
-// is read as a stream on one thread.
+// vindecode --jobs: the lines of a regular file decoded on several threads, their records
+// written in the order of the lines. Linux only: elsewhere a file is read as a stream on one
+// thread.
 
 #if defined(__linux__)
 #include <cstdint>
 #include <string_view>
 
 #include "entry_reader.h"
-#include "mapped_input.h"
 #include "options.h"
 #include "output_buffer.h"
 #include "record_writer.h"
+#include "regular_input.h"
 #include "windows1252.h"
 
 namespace fendral::cli {
@@ -30,13 +30,23 @@ class FileJobsRun {
   ~FileJobsRun() = default;
 };
 
-/// Decodes a mapped file on up to a given number of threads. The file is cut at line ends into
-/// chunks (of kChunkBytes, or of VINDECODE_TEST_CHUNK_BYTES where that testing aid asks for
-/// fewer, from 1, so that tests cut a small file in awkward places), which the threads take in
-/// order; their records are written in the order of the chunks. Each thread has at most two
-/// chunks' output in hand (kSlotBytes each; a chunk that gives more writes the rest as it goes
-/// once it is the next to be written), and the file's pages are let go of as their records are
-/// written, so that memory stays bounded whatever the file's size. What a chunk's records
+/// Where the reading of a file came short of the size it had when it began.
+struct InputCut {
+  bool cut = false;      // the file ends at `at`, or cannot be read there
+  std::uint64_t at = 0;  // of the input's bytes
+  int error = 0;         // errno where it could not be read; 0 where it had been cut short
+};
+
+/// Decodes a regular file on up to a given number of threads. The file is cut into chunks of
+/// kChunkBytes (or of VINDECODE_TEST_CHUNK_BYTES where that testing aid asks for fewer, from
+/// 1, so that tests cut a small file in awkward places), each holding the lines that start in
+/// it, which the threads take in order and read by offset; their records are written in the
+/// order of the chunks. Each thread has at most two chunks' output in hand (kSlotBytes each;
+/// a chunk that gives more writes the rest as it goes once it is the next to be written) and
+/// one buffer of input, so that memory stays bounded whatever the file's size. A file cut
+/// short while it is read ends at the first place, in the order of the chunks, where a read
+/// found it ended: what later chunks had read before the cut is not written, so that the
+/// records are those of the input up to there, as one thread reading it through gives. What a chunk's records
 /// depend on in the lines before it (the line numbers of messages, text's blank line between
 /// records) is settled as it is written. --duplicates, which depends on every record before,
 /// cannot be decoded so.
@@ -55,10 +65,11 @@ class FileJobs {
   /// flushed, would write for them after those on one thread. `lines`, the lines of input so
   /// far, and `notOk` are moved on past the file's, and `writer` follows its records. Once
   /// output fails nothing more is decoded; the failure is `sink`'s to tell. False, with nothing
-  /// decoded or written, where there was no memory for the threads' output; throws
+  /// decoded or written, where there was no memory for the threads' buffers; throws
   /// std::bad_alloc, once every thread has ended, where memory ran out on the way.
-  bool Decode(MappedInput& input, lists::OutputSink& sink, lists::RecordWriter& writer,
-              std::uint64_t& lines, bool& notOk) const;
+  /// `cut` says where the input was found to end short of input.size(), if it was.
+  bool Decode(const RegularInput& input, lists::OutputSink& sink, lists::RecordWriter& writer,
+              std::uint64_t& lines, bool& notOk, InputCut& cut) const;
 
  private:
   FileJobsRun& run_;

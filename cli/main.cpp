@@ -27,12 +27,12 @@
 #include "file_jobs.h"
 #include "input_messages.h"
 #include "input_start.h"
-#include "mapped_input.h"
 #include "options.h"
 #include "output_buffer.h"
 #include "posix_io.h"
 #include "record_advice.h"
 #include "record_writer.h"
+#include "regular_input.h"
 #include "shown_text.h"
 #include "vin_advice.h"
 #include "vin_entry.h"
@@ -168,13 +168,14 @@ class Run {
       if (read && !reader.Finish(row)) {
         Message(UnclosedQuoteMessage(reader.Rows()));
       }
+      SayIfCut();
       return out_.Flush() && !columnMissing_;
     }
 #if defined(__linux__)
     // --duplicates numbers each record by an earlier one: that takes the records in order.
     if (jobs_ > 1 && !options_.advice.duplicateOf) {
-      if (std::optional<MappedInput> input = MappedInput::Of(STDIN_FILENO)) {
-        return DecodeMappedInput(*input);
+      if (std::optional<RegularInput> input = RegularInput::Of(STDIN_FILENO)) {
+        if (DecodeOnThreads(*input)) return out_.Flush();
       }
     }
 #endif
@@ -183,6 +184,7 @@ class Run {
         reader.Finish(decode);
       }
     });
+    SayIfCut();
     return out_.Flush();
   }
 
@@ -223,20 +225,34 @@ class Run {
   // Reads standard input in chunks, handing each to `feed` (what follows a UTF-8 byte-order
   // mark, unless --raw), until its end, a failure to read it, or a failure to write: whatever
   // is decoded goes out before waiting for more, so a pipe sees each line's record as soon as
-  // the line has come in. True where it reached the end with the rest still to be fed.
+  // the line has come in. True where it reached the end with the rest still to be fed. A
+  // regular file is read up to the size it has now (regular_input.h says why); one found to
+  // end short of it is said once what was read of it has been decoded (SayIfCut).
   template <typename Feed>
   bool ReadStandardInput(Feed&& feed) {
     InputStart start;
     const bool raw = options_.mode == EntryMode::kRaw;
+#if defined(_WIN32)
+    std::optional<std::uint64_t> left;  // a file is read to its end, whenever that comes
+#else
+    std::optional<std::uint64_t> left = RegularFileLeft(STDIN_FILENO);
+#endif
     for (;;) {
       if (!out_.Flush() || columnMissing_) return false;
-      const auto got = ReadSome(STDIN_FILENO, chunk_.get(), kChunkSize);
+      const std::size_t wanted = left ? std::size_t(std::min<std::uint64_t>(*left, kChunkSize))
+                                      : kChunkSize;
+      if (wanted == 0) break;
+      const auto got = ReadSome(STDIN_FILENO, chunk_.get(), wanted);
       if (got < 0) {
         if (errno == EINTR || WaitIfNotReady(STDIN_FILENO, errno, false)) continue;
         InputFailed(std::strerror(errno));
         break;  // what the lines read so far hold is still decoded
       }
-      if (got == 0) break;
+      if (got == 0) {
+        inputCut_ = left.has_value();
+        break;
+      }
+      if (left) *left -= static_cast<std::uint64_t>(got);
       const std::string_view bytes(chunk_.get(), static_cast<std::size_t>(got));
       if (raw) {
         feed(bytes);
@@ -253,31 +269,35 @@ class Run {
   }
 
 #if defined(__linux__)
-  // Standard input as a mapped regular file, decoded on up to jobs_ threads.
-  bool DecodeMappedInput(MappedInput& input) {
+  // Standard input as a regular file, decoded on up to jobs_ threads. False, with nothing
+  // read, where there was no memory for the threads' buffers: the file is then read as a
+  // stream, the usual way.
+  bool DecodeOnThreads(RegularInput& input) {
     if (options_.mode != EntryMode::kRaw) {
+      char head[3];
+      int error = 0;
+      const std::size_t got = input.ReadAt(0, head, sizeof head, error);
       InputStart start;
-      const std::string_view head = input.bytes().substr(0, 3);
       std::size_t passed = 0;
       const auto pass = [&](std::string_view piece) { passed += piece.size(); };
-      start.Feed(head, pass);
+      start.Feed({head, got}, pass);
       start.Finish(pass);
       if (start.kind() == InputStartKind::kUtf16) {
+        input.Finish(input.size());
         InputFailed(kUtf16Refused);
-        return out_.Flush();
+        return true;
       }
-      input.Skip(head.size() - passed);  // a byte-order mark
+      input.Skip(got - passed);  // a byte-order mark
     }
-    if (!out_.Flush()) return false;  // what came before goes first
+    if (!out_.Flush()) return true;  // what came before goes first
     JobsRun run(*this);
-    if (!FileJobs(run, options_, text_, jobs_).Decode(input, sink_, writer_, lines_, notOk_)) {
-      // No memory for the threads' buffers: one thread then, the usual way.
-      DecodeLines([&](EntryReader& reader, auto& decode) {
-        reader.Feed(input.bytes(), decode);
-        reader.Finish(decode);
-      });
+    InputCut cut;
+    if (!FileJobs(run, options_, text_, jobs_).Decode(input, sink_, writer_, lines_, notOk_, cut)) {
+      return false;
     }
-    return out_.Flush();
+    input.Finish(cut.cut ? cut.at : input.size());
+    if (cut.cut) InputFailed(cut.error != 0 ? std::strerror(cut.error) : kInputTruncated);
+    return true;
   }
 
   // What the threads of FileJobs ask of the run: a decode with no --duplicates, which FileJobs
@@ -401,6 +421,12 @@ class Run {
     inputFailed_ = true;
   }
 
+  // A regular file found to end short of the size it had when reading began.
+  void SayIfCut() {
+    if (inputCut_) InputFailed(kInputTruncated);
+    inputCut_ = false;
+  }
+
   static constexpr std::size_t kChunkSize = 256 * 1024;
   static constexpr const char* kUtf16Refused =
       "UTF-16 text is not read; convert it to UTF-8 first, as with iconv -f UTF-16 -t UTF-8";
@@ -414,6 +440,7 @@ class Run {
   bool advised_;
   unsigned jobs_;
   bool inputFailed_ = false;
+  bool inputCut_ = false;  // by ReadStandardInput, till SayIfCut
   bool notOk_ = false;
   std::uint64_t lines_ = 0;  // VIN arguments and lines of standard input so far
   CarsSeen carsSeen_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run_program.h"
@@ -36,8 +37,8 @@ class TempFile {
   std::string path_;
 };
 
-// vindecode with `args`, standard input from `input` (a regular file, which --jobs maps), and
-// `prefix` before it in the shell (e.g. an environment variable).
+// vindecode with `args`, standard input from `input` (a regular file, which --jobs reads by
+// chunks), and `prefix` before it in the shell (e.g. an environment variable).
 ProgramResult VindecodeOnFile(const std::string& prefix, const std::string& args,
                               const std::string& input, const std::string& redirect = "") {
   return RunProgram({"/bin/sh", "-c",
@@ -144,6 +145,71 @@ TEST(VindecodeJobs, SayAFullDiskOnce) {
   EXPECT_EQ(full.err, "vindecode: standard output: No space left on device\n");
 }
 
+// A file cut short or appended to while it is read: it is read up to the size it had when
+// reading began, so growth is left for the next run unsaid, while a cut ends the records where
+// the file was found to end (its last line as far as it went) and is said, with status 1; no
+// signal ends the run, and one job and four give the same bytes. The change comes mid-file
+// every time: vindecode writes into a pipe that is not read on until the file has changed, so
+// it has written its first record (having taken the file's size) and then waits, having read
+// at most 8 chunks of 128 KiB ahead with four jobs (two slots a thread), or its 256 KiB and a
+// pipe's worth of records with one: far short of the place the file is cut at.
+TEST(VindecodeJobs, ReadAFileThatChangesWhileReadUpToItsSizeWhenReadingBegan) {
+  constexpr int kLines = 200000;
+  constexpr int kLinesLeft = 142857;  // 1,999,998 bytes of 14-byte lines, then "R" of the next
+  const std::string line = "RM23N0A123456\n";
+  const std::string row =
+      "RM23N0A123456,1970,Belvedere,RoadRunner,2-door Hard Top,"
+      "\"383 4bbl V8, RoadRunner, 335HP\",\"Lynch Road, Detroit, MI\",023456\r\n";
+  std::string lines, rows;
+  for (int i = 0; i < kLines; ++i) lines += line;
+  for (int i = 0; i < kLinesLeft; ++i) rows += row;
+  std::string appended;
+  for (int i = 0; i < 50; ++i) appended += line;
+  const TempFile more(appended);
+  const std::string header = "vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence\r\n";
+  const std::string allRows = [&] {
+    std::string all;
+    for (int i = 0; i < kLines; ++i) all += row;
+    return all;
+  }();
+  struct Change {
+    std::string command;  // run on the file as $f
+    std::string wantOut;  // with -fcsv alone
+    std::string wantErr;
+  };
+  const Change changes[] = {
+      {"truncate -s " + std::to_string(kLinesLeft * 14 + 1) + " \"$f\"",
+       header + rows +
+           "R,Unknown Year,Belvedere,,Unknown body style,Unknown Engine,Unknown assembly plant,\r\n",
+       "vindecode: standard input: file truncated while it was read\nstatus 1\n"},
+      {"cat " + more.path() + " >> \"$f\"",
+       header + allRows, "status 0\n"},
+  };
+  const auto run = [&](const std::string& args, const Change& change) {
+    const TempFile input(lines);
+    return RunProgram(
+        {"/bin/sh", "-c",
+         "f=" + input.path() + "; { " VINDECODE_PATH " " + args +
+             " < \"$f\"; echo \"status $?\" >&2; } | { dd bs=1 count=1 status=none; " +
+             change.command + "; exec cat; }"});
+  };
+  for (const Change& change : changes) {
+    for (const char* args : {"-fcsv", "-fcsv --suggest --check", "-fcsv --duplicates"}) {
+      const ProgramResult one = run(std::string("--jobs=1 ") + args, change);
+      const ProgramResult four = run(std::string("--jobs=4 ") + args, change);
+      const std::string context = change.command + ", " + args;
+      EXPECT_EQ(one.err, change.wantErr) << context;
+      EXPECT_EQ(four.err, one.err) << context;
+      EXPECT_TRUE(four.out == one.out) << context << ": " << four.out.size() << " bytes against "
+                                       << one.out.size();
+      if (std::string_view(args) == "-fcsv") {
+        EXPECT_TRUE(one.out == change.wantOut)
+            << context << ": " << one.out.size() << " bytes against " << change.wantOut.size();
+      }
+    }
+  }
+}
+
 // Memory too short for the threads' buffers: the file is decoded on one thread instead, with
 // the same output; shorter still, or short part way, it is a message and status 1, never an
 // abort or records written twice. The limit on address space rises from the least at which the
@@ -179,8 +245,8 @@ TEST(VindecodeJobs, FallBackToOneThreadOrSaySoWhenMemoryIsShort) {
   EXPECT_TRUE(run(loads + 96 * 1024).out == one.out);
 }
 
-// The mapped file's pages are let go of as their records are written, and each thread has at
-// most two chunks' output in hand: a file of 98 MB costs far less than its size.
+// Each thread has one chunk of input and at most two chunks' output in hand: a file of 98 MB
+// costs far less than its size.
 TEST(VindecodeJobs, KeepMemoryBoundedForALargeFile) {
   const TempFile small("RM23N0A123456\n");
   const TempFile large("");
