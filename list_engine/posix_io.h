@@ -1,6 +1,7 @@
 #pragma once
 // read(2) and write(2) with a size_t count, on every platform (Windows' C run time takes an
-// unsigned int there), a wait for a descriptor in non-blocking mode, and what a descriptor is.
+// unsigned int there), a wait for a descriptor in non-blocking mode, what a descriptor is and
+// whether input would read back what is written.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,5 +74,20 @@ inline DescriptorKind DescriptorKindOf(int fd) {
   if (S_ISREG(status.st_mode)) return DescriptorKind::kRegularFile;
   return DescriptorKind::kOther;
 }
+
+/// Whether `in` is a regular file with more of it still to read and `out` is open on that same
+/// file, so that what is written to `out` would come back as input.
+#if defined(_WIN32)
+bool ReadsBackItsOutput(int in, int out);  // defined in windows_io.cpp
+#else
+inline bool ReadsBackItsOutput(int in, int out) {
+  struct stat input{}, output{};
+  if (fstat(in, &input) != 0 || fstat(out, &output) != 0) return false;
+  if (!S_ISREG(input.st_mode) || input.st_dev != output.st_dev || input.st_ino != output.st_ino) {
+    return false;
+  }
+  return lseek(in, 0, SEEK_CUR) < input.st_size;
+}
+#endif
 
 }  // namespace fendral::lists
