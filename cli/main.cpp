@@ -189,13 +189,9 @@ class Run {
   /// Writes out the rest and gives the exit status.
   int Finish() {
     if (!out_.Flush()) {
-#if defined(_WIN32)
-      // No SIGPIPE there to end the run when the reader goes away: a pipe's reader that stops
-      // early is no error to report, though the status still says the output was cut.
-      if (sink_.error() == EPIPE) return kExitFailure;
-#endif
       // With SIGPIPE at its default a reader that went away has ended the run already; where
       // the caller ignores SIGPIPE, the failed write is an error as any other, as in cat.
+      // Windows has no SIGPIPE: there it is always said so.
       Message("standard output: ", std::strerror(sink_.error()));
       return kExitFailure;
     }

@@ -1,8 +1,9 @@
-// The parts of posix_io.h that Windows' C run time does not give as POSIX does: it gives
-// every file the inode number 0.
+// The parts of posix_io.h that Windows' C run time does not give as POSIX does: it names
+// several of the platform's failures EINVAL, and gives every file the inode number 0.
 #include <windows.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -60,6 +61,37 @@ bool SameFile(HANDLE a, HANDLE b) {
 }
 
 }  // namespace
+
+void NameReadError(int fd) {
+  const HANDLE handle = HandleOf(fd);
+  if (errno == EINVAL && handle != INVALID_HANDLE_VALUE && IsDirectory(handle)) errno = EISDIR;
+}
+
+int WriteThroughHandle(int fd, const char* buffer, unsigned int count) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return -1;  // errno is EBADF
+  DWORD written = 0;
+  if (WriteFile(handle, buffer, count, &written, nullptr)) return static_cast<int>(written);
+  switch (GetLastError()) {
+    case ERROR_NO_DATA:             // "the pipe is being closed": its reader has gone
+    case ERROR_PIPE_NOT_CONNECTED:  // the same, as Wine says it
+    case ERROR_BROKEN_PIPE:
+      errno = EPIPE;
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      errno = ENOSPC;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_INVALID_HANDLE:
+      errno = EBADF;
+      break;
+    default:
+      errno = EINVAL;  // as the C run time names the rest
+      break;
+  }
+  return -1;
+}
 
 bool ReadsBackItsOutput(int in, int out) {
   const HANDLE input = HandleOf(in), output = HandleOf(out);
