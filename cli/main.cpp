@@ -1,5 +1,4 @@
 // vindecode: decodes VINs given as arguments or read line by line from standard input.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -157,7 +156,8 @@ class Run {
   /// cat goes on with the next file; returns false only once output has failed, after which
   /// nothing more can be written, or where CSV input lacks the column asked for.
   bool DecodeStandardInput() {
-    if (InputIsOutput()) {
+    // vindecode <f >>f: decoding it would read back its own records until the disk was full.
+    if (ReadsBackItsOutput(STDIN_FILENO, STDOUT_FILENO)) {
       InputFailed("input file is output file");
       return true;
     }
@@ -191,13 +191,9 @@ class Run {
   /// Writes out the rest and gives the exit status.
   int Finish() {
     if (!out_.Flush()) {
-#if defined(_WIN32)
-      // No SIGPIPE there to end the run when the reader goes away: a pipe's reader that stops
-      // early is no error to report, though the status still says the output was cut.
-      if (sink_.error() == EPIPE) return kExitFailure;
-#endif
       // With SIGPIPE at its default a reader that went away has ended the run already; where
       // the caller ignores SIGPIPE, the failed write is an error as any other, as in cat.
+      // Windows has no SIGPIPE: there it is always said so.
       Message("standard output: ", std::strerror(sink_.error()));
       return kExitFailure;
     }
@@ -400,20 +396,6 @@ class Run {
   void SayReplaced(const platform::core::DecodedByte& replaced, bool rows, std::uint64_t number) {
     if (replaced.replaced == platform::core::DecodedByte::Replaced::kNothing) return;
     Message(ReplacedMessage(replaced, rows, number));
-  }
-
-  // Whether standard input is the file that standard output goes to, with more of it still to
-  // read (vindecode <f >>f): decoding it would read back its own records until the disk was
-  // full.
-  static bool InputIsOutput() {
-#if defined(_WIN32)
-    return false;  // Windows' C run time gives files no inode number to compare
-#else
-    struct stat in{}, out{};
-    if (fstat(STDIN_FILENO, &in) != 0 || fstat(STDOUT_FILENO, &out) != 0) return false;
-    if (!S_ISREG(in.st_mode) || in.st_dev != out.st_dev || in.st_ino != out.st_ino) return false;
-    return lseek(STDIN_FILENO, 0, SEEK_CUR) < in.st_size;
-#endif
   }
 
   void InputFailed(const char* why) {

@@ -1,6 +1,8 @@
 #pragma once
 // read(2) and write(2) with a size_t count, on every platform (Windows' C run time takes an
-// unsigned int there), a wait for a descriptor in non-blocking mode, and what a descriptor is.
+// unsigned int there) and their failures named as POSIX names them, a wait for a descriptor
+// in non-blocking mode, what a descriptor is and whether input would read back what is
+// written.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,14 +30,33 @@ inline IoCount ClampedCount(std::size_t size) {
       std::min<std::size_t>(size, std::numeric_limits<IoCount>::max() / 2));
 }
 
-/// Reads at most `size` bytes; the result of read(2).
+#if defined(_WIN32)
+/// After a read of `fd` failed: where Windows' C run time said EINVAL for a directory, sets
+/// errno to EISDIR, as read(2) says it. Defined in windows_io.cpp.
+void NameReadError(int fd);
+/// write(2) for Windows, through the descriptor's handle and with no CR added before LF: a
+/// write cut short gives its count, as write(2) does (Wine's C run time calls it a failure,
+/// EINVAL, and the count is lost), and a failure sets errno as write(2) names it, EPIPE where
+/// the pipe's reader has gone. Defined in windows_io.cpp.
+int WriteThroughHandle(int fd, const char* buffer, unsigned int count);
+#endif
+
+/// Reads at most `size` bytes; the result of read(2), errno as read(2) sets it.
 inline auto ReadSome(int fd, char* buffer, std::size_t size) {
-  return ::read(fd, buffer, ClampedCount(size));
+  const auto got = ::read(fd, buffer, ClampedCount(size));
+#if defined(_WIN32)
+  if (got < 0) NameReadError(fd);
+#endif
+  return got;
 }
 
-/// Writes at most `size` bytes; the result of write(2).
+/// Writes at most `size` bytes; the result of write(2), errno as write(2) sets it.
 inline auto WriteSome(int fd, const char* buffer, std::size_t size) {
+#if defined(_WIN32)
+  return WriteThroughHandle(fd, buffer, ClampedCount(size));
+#else
   return ::write(fd, buffer, ClampedCount(size));
+#endif
 }
 
 /// After a read or write failed with `error`: where that only means a descriptor in
@@ -73,5 +94,20 @@ inline DescriptorKind DescriptorKindOf(int fd) {
   if (S_ISREG(status.st_mode)) return DescriptorKind::kRegularFile;
   return DescriptorKind::kOther;
 }
+
+/// Whether `in` is a regular file with more of it still to read and `out` is open on that same
+/// file, so that what is written to `out` would come back as input.
+#if defined(_WIN32)
+bool ReadsBackItsOutput(int in, int out);  // defined in windows_io.cpp
+#else
+inline bool ReadsBackItsOutput(int in, int out) {
+  struct stat input{}, output{};
+  if (fstat(in, &input) != 0 || fstat(out, &output) != 0) return false;
+  if (!S_ISREG(input.st_mode) || input.st_dev != output.st_dev || input.st_ino != output.st_ino) {
+    return false;
+  }
+  return lseek(in, 0, SEEK_CUR) < input.st_size;
+}
+#endif
 
 }  // namespace fendral::lists
