@@ -43,7 +43,9 @@ namespace {
 
 enum ExitStatus : int {
   kExitSuccess = 0,
-  kExitFailure = 1,  // input could not be read, output could not be written or memory ran out
+  // Input could not be read, or not cleanly (a CSV row broken by a quote), output could not
+  // be written or memory ran out.
+  kExitFailure = 1,
   kExitUsage = 2,
   kExitNotOk = 3,  // --strict: the check found a VIN not ok
 };
@@ -165,8 +167,10 @@ class Run {
       CsvReader reader;
       auto row = [&](const InputRow& input) { DecodeRow(input, reader.Rows()); };
       const bool read = ReadStandardInput([&](std::string_view bytes) { reader.Feed(bytes, row); });
-      if (read && !reader.Finish(row)) {
-        Message(UnclosedQuoteMessage(reader.Rows()));
+      if (read) reader.Finish(row);
+      if (read && !headerSeen_) {
+        columnMissing_ = true;
+        Message("--column: the input has no header row to name column ", options_.column);
       }
       SayIfCut();
       return out_.Flush() && !columnMissing_;
@@ -339,6 +343,10 @@ class Run {
 
   // --column: a row of CSV input. The first is the header, which names the column.
   void DecodeRow(const InputRow& input, std::uint64_t number) {
+    if (input.fault != CsvFault::kNone) {
+      Message(CsvFaultMessage(input.fault, number));
+      inputFailed_ = true;
+    }
     if (!headerSeen_) {
       headerSeen_ = true;
       if (!FindColumn(input)) return;
@@ -346,6 +354,10 @@ class Run {
       return;
     }
     if (columnMissing_) return;
+    if (input.fault != CsvFault::kNone) {  // its cells may not be where the header says
+      writer_.WriteUndecoded(input);
+      return;
+    }
     EntryBuilder builder(options_.mode, text_);
     if (column_ < input.cells.size()) builder.Add(input.cells[column_]);
     const std::string_view entry = builder.Finish();

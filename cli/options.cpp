@@ -192,8 +192,12 @@ void MakeHelp(HelpPieces& help) {
       "                       decode the column named NAME (case of a to z ignored) or the\n"
       "                       Nth; each record comes after its row's cells (text: labelled\n"
       "                       lines; JSON: an \"input\" object; CSV: the row's bytes as they\n"
-      "                       came). Rows are numbered from 1, the header row first; a row\n"
-      "                       whose VIN cell is empty is written with nothing decoded\n"
+      "                       came, a cell that begins a formula guarded as a VIN is). Rows\n"
+      "                       are numbered from 1, the header row first; a row whose VIN\n"
+      "                       cell is empty is written with nothing decoded. A row that a\n"
+      "                       stray quote breaks is said, read to its line end with its\n"
+      "                       quotes as text and written with nothing decoded; the rows\n"
+      "                       after it are read as their own, and the status is 1\n"
       "  -j, --jobs=N         decode a regular file given as standard input on N threads\n"
       "                       (default: the cores available; 1 where input is not a regular\n"
       "                       file or output goes to a pipe or terminal); the output is the\n"
@@ -223,9 +227,10 @@ void MakeHelp(HelpPieces& help) {
       "  $ vindecode --column=VIN --format=csv < registry.csv > decoded.csv\n"
       "  $ vindecode --jobs=8 --format=csv < registry.txt > decoded.csv\n"
       "\n"
-      "Exit status: 0 on success, 1 if input could not be read, output could not be\n"
-      "written or memory ran out, 2 on a usage error (a --column the header lacks\n"
-      "included), 3 with --strict when a VIN is not ok and nothing else failed.\n";
+      "Exit status: 0 on success, 1 if input could not be read (or a CSV row was\n"
+      "broken by a quote), output could not be written or memory ran out, 2 on a usage\n"
+      "error (a --column the header lacks included),\n"
+      "3 with --strict when a VIN is not ok and nothing else failed.\n";
 }
 
 }  // namespace fendral::cli

@@ -34,8 +34,16 @@ std::string ReplacedMessage(const platform::core::DecodedByte& replaced, bool ro
   return Numbered(rows, number) + ": " + ReplacedText(replaced);
 }
 
-std::string UnclosedQuoteMessage(std::uint64_t row) {
-  return Numbered(true, row) + ": a quoted cell has no closing quote";
+std::string CsvFaultMessage(CsvFault fault, std::uint64_t row) {
+  const char* what = "";
+  switch (fault) {
+    case CsvFault::kNone: break;
+    case CsvFault::kQuoteInUnquotedCell: what = "a quote inside a cell that does not begin with one"; break;
+    case CsvFault::kTextAfterClosingQuote: what = "text after a cell's closing quote"; break;
+    case CsvFault::kUnclosedQuote: what = "a quoted cell has no closing quote"; break;
+  }
+  return Numbered(true, row) + ": " + what +
+         "; the row is read to its line end with its quotes as text, and not decoded";
 }
 
 }  // namespace fendral::lists

@@ -257,14 +257,24 @@ char* AppendTextEscaped(char* out, std::string_view value) {
 
 // A CSV field's bytes, in quotes (a quote doubled) where `quoted`, after an apostrophe where
 // `guarded`.
+// The bytes of a quoted field between its quotes: each quote doubled.
+char* AppendCsvQuotedBytes(char* out, std::string_view value) {
+  for (const char c : value) {
+    if (c == '"') *out++ = '"';
+    *out++ = c;
+  }
+  return out;
+}
+
 char* AppendCsvField(char* out, std::string_view value, bool quoted, bool guarded) {
   if (quoted) *out++ = '"';
   if (guarded) *out++ = '\'';
-  for (const char c : value) {
-    if (quoted && c == '"') *out++ = '"';
-    *out++ = c;
+  if (quoted) {
+    out = AppendCsvQuotedBytes(out, value);
+    *out++ = '"';
+  } else {
+    out = Append(out, value);
   }
-  if (quoted) *out++ = '"';
   return out;
 }
 
@@ -648,7 +658,7 @@ void RecordWriter::Begin(const InputRow& header) {
     inputKeys_.push_back(std::move(key));
   }
   if (format_ != Format::kCsv) return;
-  Put(header.bytes);
+  PutCsvCells(header);
   for (std::size_t i = header.cells.size(); i < inputColumns_; ++i) Put(",");
   Put(",");
   Begin();
@@ -815,10 +825,44 @@ void RecordWriter::PutInput(const InputRow& input) {
       Put("}");
       break;
     case Format::kCsv:
-      Put(input.bytes);
+      PutCsvCells(input);
       for (std::size_t i = input.cells.size(); i < inputColumns_; ++i) Put(",");
       Put(",");
       break;
+  }
+}
+
+// A row of input's cells: their bytes as they came where that is safe, the row's as one piece
+// where every cell is.
+void RecordWriter::PutCsvCells(const InputRow& input) {
+  const bool guarded = formulas_ == CsvFormulas::kGuarded;
+  const bool broken = input.fault != CsvFault::kNone;
+  if (!broken && !(guarded && std::any_of(input.cells.begin(), input.cells.end(),
+                                          [](const std::string& cell) { return StartsFormula(cell); }))) {
+    Put(input.bytes);
+    return;
+  }
+  for (std::size_t i = 0; i < input.cells.size(); ++i) {
+    const std::string_view cell = input.cells[i];
+    const bool formula = guarded && StartsFormula(cell);
+    if (!broken && !formula) {
+      // As it came, its comma after it taken away.
+      const std::size_t end = i + 1 < input.cells.size() ? input.cellStarts[i + 1] - 1 : input.bytes.size();
+      if (i > 0) Put(",");
+      Put(input.bytes.substr(input.cellStarts[i], end - input.cellStarts[i]));
+      continue;
+    }
+    // A cell may be of any length: written in slices.
+    const bool quoted = HasSpecial<CsvSpecial>(cell);
+    Put(i > 0 ? "," : "");
+    if (quoted) Put("\"");
+    if (formula) Put("'");
+    for (std::string_view rest = cell; !rest.empty(); rest.remove_prefix(std::min(rest.size(), kSlice))) {
+      const std::string_view slice = rest.substr(0, kSlice);
+      char* out = out_.Reserve(2 * slice.size());
+      out_.Commit(quoted ? AppendCsvQuotedBytes(out, slice) : Append(out, slice));
+    }
+    if (quoted) Put("\"");
   }
 }
 

@@ -80,11 +80,21 @@ struct RecordAdvice {
   std::array<std::string, kRecordColumns.size() - 1> explanation;  ///< one per decoded line
 };
 
-/// A row of CSV input, for --column: its bytes as they came, without the line ending, and its
-/// cells with their quotes taken away.
+/// How a row of CSV input breaks RFC 4180's quoting (CsvReader says how such a row is read).
+enum class CsvFault {
+  kNone,
+  kQuoteInUnquotedCell,    ///< a quote inside a cell that does not begin with one
+  kTextAfterClosingQuote,  ///< a quoted cell's closing quote followed by more than , or a line end
+  kUnclosedQuote,          ///< a quoted cell still open at the end of the input
+};
+
+/// A row of CSV input, for --column: its bytes as they came, without the line ending, its
+/// cells with their quotes taken away, where each cell begins in `bytes`, and what breaks it.
 struct InputRow {
   std::string_view bytes;
   std::span<const std::string> cells;
+  std::span<const std::size_t> cellStarts;
+  CsvFault fault = CsvFault::kNone;
 };
 
 /// The format named `name` ("text", "json" or "csv"), or nothing.
@@ -117,10 +127,13 @@ class RecordWriter {
   /// asked for, and `input`, where not null, the row of input it was decoded from, written
   /// before it (text: a labelled line for each cell; JSON: an object "input" keyed by the
   /// header's names; CSV: the row's bytes, with empty cells added up to the header's number).
-  /// Input cells are UTF-8 text: text and JSON show them so, CSV as they came.
+  /// Input cells are UTF-8 text: text and JSON show them so, CSV as they came but for a cell
+  /// that begins a formula, which is guarded as `formulas` says, and a broken row, whose cells
+  /// are quoted anew so that none runs on into the decoded columns.
   void Write(std::string_view vin, const DecodedVehicle& vehicle, const RecordAdvice& advice,
              const InputRow* input);
-  /// A row of input with no VIN to decode: its cells, and in CSV the decoded columns empty.
+  /// A row of input with no VIN to decode, or a broken one (InputRow::fault), which is not
+  /// decoded: its cells, and in CSV the decoded columns empty.
   void WriteUndecoded(const InputRow& input);
   /// Records written by another writer to the same output come before this one's: text output
   /// separates the next record from them. Whether any did, or any record was written here, is
@@ -134,6 +147,7 @@ class RecordWriter {
   void PutReadyRecord(std::string_view vin, const DecodeCombinations& combinations,
                       const SequenceText& sequence);
   void PutInput(const InputRow& input);
+  void PutCsvCells(const InputRow& input);
   void PutAdvice(const RecordAdvice& advice);
   void PutEmptyColumns();
   void Put(std::string_view bytes);

@@ -146,39 +146,49 @@ namespace fendral::lists {
 namespace {
 
 // CSV rows, however the input is cut: each row's bytes as they came without its line ending,
-// its cells unquoted, and its number among the lines (empty ones counted, not handed on).
+// its cells unquoted, its number among the lines (empty ones counted, not handed on), and how
+// a quote that RFC 4180 does not allow breaks it.
 TEST(CsvReader, SameRowsWhereverTheInputIsCut) {
   struct Row {
     std::uint64_t number;
     std::string bytes;
     std::vector<std::string> cells;
+    CsvFault fault = CsvFault::kNone;
     bool operator==(const Row&) const = default;
   };
   struct Case {
     std::string input;
     std::vector<Row> want;
-    bool closed = true;
   };
+  constexpr CsvFault kInUnquoted = CsvFault::kQuoteInUnquotedCell;
+  constexpr CsvFault kAfterClosing = CsvFault::kTextAfterClosingQuote;
+  constexpr CsvFault kUnclosed = CsvFault::kUnclosedQuote;
   const Case cases[] = {
       {"a,b\r\n1,2\r\n", {{1, "a,b", {"a", "b"}}, {2, "1,2", {"1", "2"}}}},
       {"a,,\n\n,x", {{1, "a,,", {"a", "", ""}}, {3, ",x", {"", "x"}}}},
       {"\"a,b\",\"say \"\"hi\"\"\"\r\"\"\r", {{1, "\"a,b\",\"say \"\"hi\"\"\"", {"a,b", "say \"hi\""}},
                                              {2, "\"\"", {""}}}},
       {"\"two\r\nlines\",x\r\ny", {{1, "\"two\r\nlines\",x", {"two\r\nlines", "x"}}, {2, "y", {"y"}}}},
-      // Quotes that RFC 4180 does not allow are taken as they stand.
-      {"a\"b,\"c\"d\n", {{1, "a\"b,\"c\"d", {"a\"b", "cd"}}}},
-      {"x,\"open\r\n", {{1, "x,\"open\r\n", {"x", "open\r\n"}}}, false},
+      // A broken row: from the quote that broke it to its line end, quotes are text.
+      {"a\"b,\"c\"d\n\"e\"\n", {{1, "a\"b,\"c\"d", {"a\"b", "\"c\"d"}, kInUnquoted}, {2, "\"e\"", {"e"}}}},
+      {"\"ab\"c,d\r\ne", {{1, "\"ab\"c,d", {"\"ab\"c", "d"}, kAfterClosing}, {2, "e", {"e"}}}},
+      // A stray quote costs its own row only: the rows its cell ran over are read again.
+      {"\"Smith, J,R\n\"Lee, K\",J\n",
+       {{1, "\"Smith, J,R", {"\"Smith", " J", "R"}, kAfterClosing}, {2, "\"Lee, K\",J", {"Lee, K", "J"}}}},
+      {"x,\"open\r\n", {{1, "x,\"open", {"x", "\"open"}, kUnclosed}}},
+      {"a,\"b\r\nc,\"d\ne\n",
+       {{1, "a,\"b", {"a", "\"b"}, kAfterClosing}, {2, "c,\"d", {"c", "\"d"}, kUnclosed}, {3, "e", {"e"}}}},
   };
   for (const Case& c : cases) {
     for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
       CsvReader reader;
       std::vector<Row> rows;
       const auto collect = [&](const InputRow& row) {
-        rows.push_back({reader.Rows(), std::string(row.bytes), {row.cells.begin(), row.cells.end()}});
+        rows.push_back({reader.Rows(), std::string(row.bytes), {row.cells.begin(), row.cells.end()}, row.fault});
       };
       reader.Feed(std::string_view(c.input).substr(0, cut), collect);
       reader.Feed(std::string_view(c.input).substr(cut), collect);
-      EXPECT_EQ(reader.Finish(collect), c.closed) << c.input;
+      reader.Finish(collect);
       EXPECT_TRUE(rows == c.want) << c.input << " cut at " << cut;
     }
   }

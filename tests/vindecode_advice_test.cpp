@@ -213,14 +213,72 @@ TEST(VindecodeColumn, KeepsTheRowsCellsBesideTheDecode) {
   }
 }
 
-// A quote that is never closed takes the rest of the input into its cell, and is said.
-TEST(VindecodeColumn, SaysWhereAQuoteIsNotClosed) {
-  const ProgramResult result =
-      Vindecode({"--column=VIN", "-fcsv"}, "VIN,Note\r\nR,x\r\nRM23N0A123456,\"open\r\n");
-  EXPECT_EQ(result.err, "vindecode: row 3: a quoted cell has no closing quote\n");
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_NE(result.out.find("\r\nRM23N0A123456,\"open\r\n,RM23N0A123456,1970,"), std::string::npos)
-      << result.out;
+// A quote that RFC 4180 does not allow costs only the row it is in: the row is said, copied
+// with its quotes as text and quoted anew, so that it cannot run on into the decoded columns,
+// and not decoded; the rows after it are decoded as their own. The status says the input was
+// not read cleanly, --strict or not.
+TEST(VindecodeColumn, ABrokenQuoteCostsOnlyItsRow) {
+  const auto alone = [](const std::string& vin) {
+    const std::string record = Vindecode({"--format=csv", vin}).out;
+    return record.substr(record.find("\r\n") + 2);
+  };
+  const std::string csvHeader = Vindecode({"--format=csv"}).out;
+  const std::string undecoded(7, ',');
+  const std::string said = "; the row is read to its line end with its quotes as text, and not decoded\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string wantOut;
+    std::string wantErr;
+  };
+  const Case cases[] = {
+      // A stray opening quote: its cell would run over the next line into the next row's.
+      {{"--column=VIN", "-fcsv"}, "Owner,VIN\n\"Smith, J,RM23N0A123456\n\"Lee, K\",JH23J0B100001\n",
+       "Owner,VIN," + csvHeader + "\"\"\"Smith\", J,RM23N0A123456," + undecoded + "\r\n" +
+           "\"Lee, K\",JH23J0B100001," + alone("JH23J0B100001"),
+       "vindecode: row 2: text after a cell's closing quote" + said},
+      {{"--column=VIN", "-fcsv"}, "Owner,VIN\r\nSmith \"JJ\",RM23N0A123456\r\nLee,JH23J0B100001\r\n",
+       "Owner,VIN," + csvHeader + "\"Smith \"\"JJ\"\"\",RM23N0A123456," + undecoded + "\r\n" +
+           "Lee,JH23J0B100001," + alone("JH23J0B100001"),
+       "vindecode: row 2: a quote inside a cell that does not begin with one" + said},
+      // Open at the end of the input; --strict --check has no "ok" to give it.
+      {{"--column=VIN", "-fcsv", "--strict", "--check"}, "VIN,Note\r\nRM23N0A123456,\"open\r\n",
+       "VIN,Note," + csvHeader.substr(0, csvHeader.size() - 2) + ",check\r\n" +
+           "RM23N0A123456,\"\"\"open\"," + undecoded + ",\r\n",
+       "vindecode: row 2: a quoted cell has no closing quote" + said},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Vindecode(c.args, c.input);
+    EXPECT_EQ(result.out, c.wantOut) << c.input;
+    EXPECT_EQ(result.err, c.wantErr) << c.input;
+    EXPECT_EQ(result.exitStatus, 1) << c.input;
+  }
+}
+
+// A copied cell that a spreadsheet would take for a formula is guarded as the VIN is, the
+// header's too; --csv-raw copies the cells as they came. The other cells keep their bytes.
+TEST(VindecodeColumn, GuardsCopiedCellsThatBeginAFormula) {
+  const std::string input =
+      "=Owner,VIN,Note\r\n=1+1,=RM23N0A123456,@SUM(1)\r\n\"=HYPERLINK(\"\"x\"\")\",\"R\",-2\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> wantStarts;  // of each line
+  };
+  const Case cases[] = {
+      {{"--column=VIN", "-fcsv"},
+       {"'=Owner,VIN,Note,vin,", "'=1+1,'=RM23N0A123456,'@SUM(1),'=RM23N0A123456,Unknown",
+        "\"'=HYPERLINK(\"\"x\"\")\",\"R\",'-2,R,Unknown"}},
+      {{"--column=VIN", "-fcsv", "--csv-raw"},
+       {"=Owner,VIN,Note,vin,", "=1+1,=RM23N0A123456,@SUM(1),=RM23N0A123456,Unknown",
+        "\"=HYPERLINK(\"\"x\"\")\",\"R\",-2,R,Unknown"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = Lines(Vindecode(c.args, input).out);
+    ASSERT_EQ(lines.size(), c.wantStarts.size()) << c.args.back();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].substr(0, c.wantStarts[i].size()), c.wantStarts[i]) << c.args.back();
+    }
+  }
 }
 
 // JSON keys are one of a kind: an empty header cell, or one that an earlier cell has, is
@@ -244,6 +302,7 @@ TEST(VindecodeColumn, UsageErrorsSayWhatIsWrong) {
        "vindecode: --column: the header row has no column named Serial\n"},
       {{"--column=3"}, "Owner,VIN\r\nDoe,RM23N0A123456\r\n",
        "vindecode: --column: the header row has 2 columns, no column 3\n"},
+      {{"--column=VIN"}, "", "vindecode: --column: the input has no header row to name column VIN\n"},
       {{"--column=0"}, "", "vindecode: column must be a header's name or a number from 1: 0\n"},
       {{"--column="}, "", "vindecode: column must be a header's name or a number from 1: \n"},
       {{"--column=VIN", "RM23N0A123456"}, "",

@@ -244,8 +244,8 @@ struct ListRun {
     if (utf8Input) start.Finish([this](std::string_view text) { Read(text); });
     if (column == 0) {
       reader.Finish([this](std::string_view entry) { DecodeLine(entry); });
-    } else if (!csv.Finish([this](const fendral::lists::InputRow& row) { DecodeRow(row); })) {
-      Say(fendral::lists::UnclosedQuoteMessage(csv.Rows()));
+    } else {
+      csv.Finish([this](const fendral::lists::InputRow& row) { DecodeRow(row); });
     }
   }
 
@@ -263,6 +263,8 @@ struct ListRun {
 
   // A row of CSV, as vindecode --column takes it: the first is the header.
   void DecodeRow(const fendral::lists::InputRow& row) {
+    const bool broken = row.fault != fendral::lists::CsvFault::kNone;
+    if (broken) Say(fendral::lists::CsvFaultMessage(row.fault, csv.Rows()));
     if (!headerSeen) {
       headerSeen = true;
       columnMissing = column > row.cells.size();
@@ -270,6 +272,10 @@ struct ListRun {
       return;
     }
     if (columnMissing) return;
+    if (broken) {  // its cells may not be where the header says
+      if (writer) writer->WriteUndecoded(row);
+      return;
+    }
     fendral::lists::EntryBuilder builder(EntryMode::kNormalised, inputText);
     if (column <= row.cells.size()) builder.Add(row.cells[column - 1]);
     const std::string_view entry = builder.Finish();

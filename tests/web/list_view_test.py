@@ -151,7 +151,7 @@ class ListInputTest(ListTest):
         self.wait_for_save()
         Select(self.element("#list-column")).select_by_value("2")
         self.wait_for(lambda: self.displayed("#list-messages"), "the message")
-        self.assertEqual(self.save(), vindecode(data, "--format=csv", "--column=2"))
+        self.assertEqual(self.save(), vindecode(data, "--format=csv", "--column=2", status=1))
         self.assertEqual(self.element("#list-messages").text.splitlines(),
                          vindecode_messages(data, "--format=csv", "--column=2"))
         self.open_file("good.txt", b"RM23N0A123456\n")

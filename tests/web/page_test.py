@@ -51,9 +51,12 @@ JUNK_LIST = (
 )
 
 
-def vindecode(data, *options):
-    return subprocess.run([str(VINDECODE), *options], input=data, stdout=subprocess.PIPE,
-                          check=True, timeout=WAIT_SECONDS).stdout
+def vindecode(data, *options, status=0):
+    """vindecode's output for `data`, which must end with exit status `status`."""
+    run = subprocess.run([str(VINDECODE), *options], input=data, capture_output=True,
+                         timeout=WAIT_SECONDS)
+    assert run.returncode == status, (options, run.returncode, run.stderr)
+    return run.stdout
 
 
 class BrowserTest(unittest.TestCase):
@@ -294,6 +297,22 @@ class ListHelpTest(BrowserTest):
         Select(self.element("#list-format")).select_by_value("json")
         self.assertEqual(self.save(),
                          vindecode(data, "--format=json", "--column=2", "--check", "--suggest"))
+
+    def test_a_row_broken_by_a_stray_quote_is_said_and_saved_as_vindecode_saves_it(self):
+        self.open_list_view()
+        # Row 2's stray quote would run its cell on into row 3; row 3's cells begin formulas.
+        data = (b'Owner,VIN,Notes\r\n"Smith, J,RM23N0A123456,x\r\n'
+                b'=1+1,JH23J0B100001,"=HYPERLINK(""x"")"\r\n')
+        self.open_file("stray-quote.csv", data)
+        self.wait_for_save()
+        Select(self.element("#list-column")).select_by_visible_text("column 2: VIN")
+        self.wait_for(lambda: [row[0] for row in self.rows()] == ["JH23J0B100001"], "row 3 decoded")
+        self.assertEqual(self.element("#list-messages").text.splitlines(),
+                         ["vindecode: row 2: text after a cell's closing quote; the row is read to "
+                          "its line end with its quotes as text, and not decoded"])
+        saved = self.save()
+        self.assertEqual(saved, vindecode(data, "--format=csv", "--column=2", status=1))
+        self.assertIn(b"\r\n'=1+1,JH23J0B100001,\"'=HYPERLINK(\"\"x\"\")\",JH23J0B100001,", saved)
 
     def set_options(self, *wanted):
         """Ticks the list view's options named by their ids in `wanted`, and clears the others."""
