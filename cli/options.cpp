@@ -163,12 +163,15 @@ void MakeHelp(HelpPieces& help) {
       "mark is dropped; UTF-16 input is refused (iconv -f UTF-16 -t UTF-8 converts it).\n"
       "VIN arguments and lines of standard input are numbered together from 1.\n"
       "\n"
-      "  -f, --format=FORMAT  output format: text (default), json (JSON Lines) or csv\n"
+      "  -f, --format=FORMAT  output format: text (default), json (JSON Lines) or csv;\n"
+      "                       each is UTF-8, every character written as it was read\n"
       "      --raw            keep each VIN's bytes as they are (only cut to ";
   help.pieces[3] = maxLength;
   help.pieces[4] =
       "),\n"
-      "                       with no UTF-8 reading and no byte-order mark dropped\n"
+      "                       with no UTF-8 reading and no byte-order mark dropped;\n"
+      "                       each byte is written as its Windows-1252 character, the\n"
+      "                       five it leaves undefined as the controls U+0081 and so on\n"
       "      --csv-raw        in CSV, write a VIN that begins with = + - @, a tab or a CR as\n"
       "                       it is; without this it gets a ' before it, so that a spreadsheet\n"
       "                       shows it as text rather than run it as a formula\n"

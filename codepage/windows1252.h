@@ -92,6 +92,8 @@ std::string Utf8ToWindows1252(std::string_view utf8);
 
 /// Appends `c` in UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
+/// The same into room for at least four bytes at `out`; returns the end of what it wrote.
+char* AppendUtf8(char* out, char32_t c);
 
 /// Windows-1252 bytes as UTF-8 text.
 std::string Windows1252ToUtf8(std::string_view bytes);

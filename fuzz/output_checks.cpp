@@ -12,10 +12,68 @@
 #include <utility>
 
 #include "shown_text.h"
+#include "windows1252.h"
 namespace fendral::fuzz {
 namespace {
 
 using fendral::ShownText;
+
+// Every format writes a value's Windows-1252 bytes as the characters they stand for, in UTF-8
+// (RFC 3629). One well-formed sequence of two to four bytes at `at`, its code point, and `at`
+// moved past it; false where none begins there.
+bool ReadUtf8(std::string_view text, std::size_t& at, std::uint32_t& codePoint) {
+  const auto byte = [&](std::size_t i) -> unsigned { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = byte(at);
+  std::size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  if (length == 0 || text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high) {
+    return false;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return false;
+    codePoint = codePoint << 6 | (byte(at + i) & 0x3F);
+  }
+  at += length;
+  return true;
+}
+
+// The Windows-1252 byte of a character read back, appended to `out`; false where the character
+// has none, which no value's byte stands for.
+bool AppendWindows1252(std::uint32_t codePoint, std::string& out) {
+  const char byte = platform::core::Windows1252Of(codePoint);
+  if (byte == '?' && codePoint != '?') return false;
+  out += byte;
+  return true;
+}
+
+// A CSV field's UTF-8 as the Windows-1252 bytes it was written from.
+bool Windows1252OfUtf8(std::string_view utf8, std::string& bytes) {
+  bytes.clear();
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::uint32_t codePoint = static_cast<unsigned char>(utf8[at]);
+    if (codePoint < 0x80) {
+      ++at;
+    } else if (!ReadUtf8(utf8, at, codePoint)) {
+      return false;
+    }
+    if (!AppendWindows1252(codePoint, bytes)) return false;
+  }
+  return true;
+}
 
 // The JSON keys and CSV header names, in the columns' order.
 constexpr std::array<std::string_view, 8> kKeys = {
@@ -77,38 +135,8 @@ class JsonRecordReader {
     return true;
   }
 
-  // One well-formed UTF-8 sequence of two to four bytes.
-  bool Utf8(std::uint32_t& codePoint) {
-    const unsigned lead = Byte(at_);
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      codePoint = lead & 0x0F;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      codePoint = lead & 0x07;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    if (length == 0 || text_.size() - at_ < length || Byte(at_ + 1) < low || Byte(at_ + 1) > high) {
-      return false;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-      if (Byte(at_ + i) < 0x80 || Byte(at_ + i) > 0xBF) return false;
-      codePoint = codePoint << 6 | (Byte(at_ + i) & 0x3F);
-    }
-    at_ += length;
-    return true;
-  }
-
-  // A string, its code points appended to `out` as bytes; one above U+00FF fails, since
-  // vindecode writes each byte of a value as one code point.
+  // A string, its characters appended to `out` as their Windows-1252 bytes; one with no such
+  // byte fails, since vindecode writes each byte of a value as the character it stands for.
   bool String(std::string& out) {
     if (!Take('"')) return false;
     for (;;) {
@@ -145,12 +173,11 @@ class JsonRecordReader {
           default: return false;
         }
       } else if (c >= 0x80) {
-        if (!Utf8(codePoint)) return false;
+        if (!ReadUtf8(text_, at_, codePoint)) return false;
       } else {
         ++at_;
       }
-      if (codePoint > 0xFF) return false;
-      out += static_cast<char>(codePoint);
+      if (!AppendWindows1252(codePoint, out)) return false;
     }
   }
 
@@ -222,8 +249,9 @@ bool ReadCsv(std::string_view text, std::vector<std::vector<std::string>>& rows)
 
 // Text: each value on a line of its own after its label, padded with blanks to 16 columns, or
 // the label alone where the value is empty; a blank line between records. A value shows its
-// bytes from a blank to a tilde as they are but the backslash, which is doubled, and every other
-// as \xHH.
+// bytes from a blank to a tilde as they are but the backslash, which is doubled, every other
+// byte's character in UTF-8, and a byte that stands for a control character (C0, DEL, and the
+// C1 controls that the five bytes naming no character stand for) as \xHH.
 constexpr std::array<std::string_view, 8> kLabels = {
     "VIN:", "Model year:", "Make:", "Model:", "Body style:", "Engine:", "Assembly plant:",
     "Sequence:"};
@@ -244,9 +272,20 @@ bool ReadTextLine(std::string_view line, std::string_view label, std::string& va
   for (std::size_t i = label.size(); i < kLabelWidth; ++i) {
     if (line[i] != ' ') return false;
   }
+  const auto control = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); };
   for (std::size_t i = kLabelWidth; i < line.size(); ++i) {
     const auto byte = static_cast<unsigned char>(line[i]);
-    if (byte < 0x20 || byte >= 0x7F) return false;
+    if (byte >= 0x80) {
+      std::uint32_t codePoint = 0;
+      std::size_t at = i;
+      if (!ReadUtf8(line, at, codePoint) || control(codePoint) ||
+          !AppendWindows1252(codePoint, value)) {
+        return false;
+      }
+      i = at - 1;
+      continue;
+    }
+    if (byte < 0x20 || byte == 0x7F) return false;
     if (byte != '\\') {
       value += line[i];
     } else if (i + 1 < line.size() && line[i + 1] == '\\') {
@@ -254,7 +293,12 @@ bool ReadTextLine(std::string_view line, std::string_view label, std::string& va
       ++i;
     } else if (i + 3 < line.size() && line[i + 1] == 'x' && HexDigit(line[i + 2]) >= 0 &&
                HexDigit(line[i + 3]) >= 0) {
-      value += static_cast<char>(HexDigit(line[i + 2]) * 16 + HexDigit(line[i + 3]));
+      const auto escaped = static_cast<char>(HexDigit(line[i + 2]) * 16 + HexDigit(line[i + 3]));
+      // Only a control is escaped: any other character is written as itself.
+      if (!control(platform::core::CharOfWindows1252(static_cast<unsigned char>(escaped)))) {
+        return false;
+      }
+      value += escaped;
       i += 3;
     } else {
       return false;
@@ -286,7 +330,12 @@ void CheckCsv(std::string_view out, const std::vector<RecordValues>& records) {
   for (std::size_t row = 0; row < rows.size(); ++row) {
     if (rows[row].size() != kKeys.size()) Fail("csv", "a row of other than eight fields");
     RecordValues got;
-    for (std::size_t i = 0; i < got.size(); ++i) got[i] = rows[row][i];
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (!Windows1252OfUtf8(rows[row][i], got[i])) {
+        Fail("csv", "row " + std::to_string(row + 1) + ": a field that is not UTF-8 of "
+                    "Windows-1252 characters");
+      }
+    }
     if (row == 0) {
       for (std::size_t i = 0; i < got.size(); ++i) {
         if (got[i] != kKeys[i]) Fail("csv", "the header names \"" + ShownText(got[i]) + '"');

@@ -3,6 +3,7 @@
 #include "decode_vin.h"
 #include "shown_text.h"
 #include "short_copy.h"
+#include "windows1252.h"
 
 #include <algorithm>
 #include <array>
@@ -60,7 +61,8 @@ struct Fragment {
 using Values = std::array<std::string_view, kRecordColumns.size()>;
 
 // Every value is at most 49 bytes, so one reservation covers a whole record however its bytes
-// escape (six bytes each at most), with room for the fixed-size copies to run over.
+// escape or turn into UTF-8 (six bytes each at most), with room for the fixed-size copies to
+// run over.
 constexpr std::size_t kMaxValue = FieldText::kMaxLength;
 constexpr std::size_t kRecordRoom =
     kRecordColumns.size() * (24 + 6 * kMaxValue) + FieldText::kReadable;
@@ -93,11 +95,12 @@ constexpr auto kJsonBefore = [] {
 }();
 constexpr Fragment kJsonEnd(R"("})" "\n");
 
-// The bytes each format treats specially: JSON escapes quote, backslash, controls, DEL and
-// every byte from 0x80 on (as Latin-1 in UTF-8); text escapes the same but the quote; CSV quotes
-// a field holding a comma, a quote, CR or LF (and guards one that begins as a formula). Each set
-// byte by byte and, with SSE2, sixteen at a time (a signed compare with 0x20 takes the controls
-// and, as negatives, 0x80 on).
+// The bytes each format treats specially: JSON escapes quote, backslash, controls and DEL; text
+// escapes the same but the quote; CSV quotes a field holding a comma, a quote, CR or LF (and
+// guards one that begins as a formula). Every format writes a byte from 0x80 on as the
+// Windows-1252 character it stands for, in UTF-8, so each set holds those bytes too: a plain
+// ASCII value is copied as it is. Each set byte by byte and, with SSE2, sixteen at a time (a
+// signed compare with 0x20 takes the controls and, as negatives, 0x80 on).
 struct TextSpecial {
   static constexpr bool Byte(unsigned char b) { return b < 0x20 || b >= 0x7F || b == '\\'; }
 #if defined(__SSE2__)
@@ -116,16 +119,18 @@ struct JsonSpecial {
   }
 #endif
 };
+// The bytes that make CSV quote a field.
+constexpr bool CsvQuotes(unsigned char b) { return b == ',' || b == '"' || b == '\r' || b == '\n'; }
 struct CsvSpecial {
-  static constexpr bool Byte(unsigned char b) {
-    return b == ',' || b == '"' || b == '\r' || b == '\n';
-  }
+  static constexpr bool Byte(unsigned char b) { return CsvQuotes(b) || b >= 0x80; }
 #if defined(__SSE2__)
   static __m128i Lanes(__m128i bytes) {
-    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
-                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    return _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))),
+        _mm_cmplt_epi8(bytes, _mm_setzero_si128()));
   }
 #endif
 };
@@ -219,6 +224,15 @@ char* AppendHex(char* out, unsigned char byte) {
   return out;
 }
 
+// The character that a byte of 0x80 or above of a Windows-1252 value stands for, or 0 for the
+// five bytes that name no character: those stand for the C1 controls of their numbers
+// (CharOfWindows1252, as the platform's conversion gives them), which text and JSON escape as
+// they escape every other control.
+char32_t PrintableCharOf(unsigned char byte) {
+  const char32_t c = platform::core::CharOfWindows1252(byte);
+  return c < 0xA0 ? 0 : c;
+}
+
 // A JSON string's contents, between its quotes.
 char* AppendJsonEscaped(char* out, std::string_view value) {
   for (const char c : value) {
@@ -228,10 +242,8 @@ char* AppendJsonEscaped(char* out, std::string_view value) {
     } else if (byte == '"' || byte == '\\') {
       *out++ = '\\';
       *out++ = c;
-    } else if (byte >= 0x80) {
-      // The byte read as Latin-1: its code point in UTF-8.
-      *out++ = static_cast<char>(0xC0 | (byte >> 6));
-      *out++ = static_cast<char>(0x80 | (byte & 0x3F));
+    } else if (const char32_t shown = byte >= 0x80 ? PrintableCharOf(byte) : 0; shown != 0) {
+      out = platform::core::AppendUtf8(out, shown);
     } else {
       out = AppendHex(Append(out, "\\u00"), byte);
     }
@@ -248,6 +260,8 @@ char* AppendTextEscaped(char* out, std::string_view value) {
       out = Append(out, "\\\\");
     } else if (!TextSpecial::Byte(byte)) {
       *out++ = c;
+    } else if (const char32_t shown = byte >= 0x80 ? PrintableCharOf(byte) : 0; shown != 0) {
+      out = platform::core::AppendUtf8(out, shown);
     } else {
       out = AppendHex(Append(out, "\\x"), byte);
     }
@@ -255,9 +269,8 @@ char* AppendTextEscaped(char* out, std::string_view value) {
   return out;
 }
 
-// A CSV field's bytes, in quotes (a quote doubled) where `quoted`, after an apostrophe where
-// `guarded`.
-// The bytes of a quoted field between its quotes: each quote doubled.
+// The bytes of a quoted field between its quotes, as they are: each quote doubled. For cells
+// copied from CSV input, which are UTF-8 already.
 char* AppendCsvQuotedBytes(char* out, std::string_view value) {
   for (const char c : value) {
     if (c == '"') *out++ = '"';
@@ -266,20 +279,31 @@ char* AppendCsvQuotedBytes(char* out, std::string_view value) {
   return out;
 }
 
-char* AppendCsvField(char* out, std::string_view value, bool quoted, bool guarded) {
+// A CSV field of a Windows-1252 value, in UTF-8: in quotes (a quote doubled) where it holds
+// a byte that needs them, after an apostrophe where `guarded`. CSV has no escapes: the five
+// bytes that name no character are written as their C1 controls.
+char* AppendCsvField(char* out, std::string_view value, bool guarded) {
+  const bool quoted = std::any_of(value.begin(), value.end(), [](char c) {
+    return CsvQuotes(static_cast<unsigned char>(c));
+  });
   if (quoted) *out++ = '"';
   if (guarded) *out++ = '\'';
-  if (quoted) {
-    out = AppendCsvQuotedBytes(out, value);
-    *out++ = '"';
-  } else {
-    out = Append(out, value);
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      out = platform::core::AppendUtf8(out, platform::core::CharOfWindows1252(byte));
+      continue;
+    }
+    if (quoted && c == '"') *out++ = '"';
+    *out++ = c;
   }
+  if (quoted) *out++ = '"';
   return out;
 }
 
-char* AppendCsvQuoted(char* out, std::string_view value) {
-  return AppendCsvField(out, value, true, false);
+// A field that CsvSpecial finds a byte in.
+char* AppendCsvSpecial(char* out, std::string_view value) {
+  return AppendCsvField(out, value, false);
 }
 
 // Where a spreadsheet opening the CSV would take a field for a formula (or, for a tab or a CR,
@@ -294,7 +318,7 @@ bool StartsFormula(std::string_view value) {
 // Such a field with an apostrophe before it, which the spreadsheet shows as text; then quoted
 // as any other field.
 char* AppendCsvGuarded(char* out, std::string_view value) {
-  return AppendCsvField(out, value, HasSpecial<CsvSpecial>(value), true);
+  return AppendCsvField(out, value, true);
 }
 
 // A value of column I as it is, or escaped by `escape` where `Special` finds a byte to escape.
@@ -338,7 +362,7 @@ template <std::size_t I>
     if (formulas == CsvFormulas::kGuarded && StartsFormula(value)) {
       return AppendCsvGuarded(out, value);
     }
-    return AppendValue<I, CsvSpecial>(out, value, AppendCsvQuoted);
+    return AppendValue<I, CsvSpecial>(out, value, AppendCsvSpecial);
   } else {
     // Quotes around it where it has a comma, else none; it holds no quote to double.
     const std::size_t quoted = HasSpecialReadable<Comma, FieldText::kReadable>(value) ? 1 : 0;
@@ -774,12 +798,12 @@ void RecordWriter::PutEscaped(std::string_view value, bool utf8) {
 // A CSV field of what the entry gave (a suggestion, the check's words): quoted as needed, and
 // guarded where it would begin a formula, as the VIN is.
 void RecordWriter::PutCsvField(std::string_view value) {
-  char* out = out_.Reserve(2 * value.size() + 8);
+  char* out = out_.Reserve(3 * value.size() + 8);  // a byte's character: three bytes at most
   *out++ = ',';
   if (formulas_ == CsvFormulas::kGuarded && StartsFormula(value)) {
     out = AppendCsvGuarded(out, value);
   } else if (HasSpecial<CsvSpecial>(value)) {
-    out = AppendCsvQuoted(out, value);
+    out = AppendCsvSpecial(out, value);
   } else {
     out = Append(out, value);
   }

@@ -115,10 +115,12 @@ class RecordWriter {
   /// row, whose cells name the input's columns (CSV writes its bytes before the header row's
   /// own names; text labels and JSON keys are made from its cells).
   void Begin(const InputRow& header);
-  /// One record (a VIN is cut to 49 bytes; entries are never longer than 24). Text output
-  /// escapes every byte outside printable ASCII, JSON is valid UTF-8 whatever the bytes (0x80
-  /// to 0xFF become U+0080 to U+00FF), CSV quotes per RFC 4180 and guards a formula as
-  /// `formulas` says.
+  /// One record (a VIN is cut to 49 bytes; entries are never longer than 24). The VIN's bytes
+  /// (and every other text from the entry) are Windows-1252, and every format writes them as
+  /// the characters they stand for, in UTF-8; the five bytes that name no character stand for
+  /// the C1 controls of their numbers (CharOfWindows1252). Text output escapes each control
+  /// character as \xHH of its byte and a backslash as \\, JSON escapes controls as \u00HH, CSV
+  /// quotes per RFC 4180 and guards a formula as `formulas` says.
   void Write(std::string_view vin, const DecodedVehicle& vehicle);
   /// The same record from `decoded` = DecodeVinCombinations(VinEntry(vin)), as fast as a record
   /// can be written: what a plain run of vindecode writes.

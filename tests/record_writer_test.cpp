@@ -162,5 +162,59 @@ TEST(RecordWriter, OutputMadeAheadEqualsTheColumnsWrittenOneByOne) {
   }
 }
 
+// Each byte of an entry from 0x80 on is the Windows-1252 character it stands for, and every
+// format writes that character in UTF-8; the five bytes that name no character stand for the
+// C1 controls of their numbers, which text and JSON escape as other controls. Seen in the VIN
+// and in the sequence (whose first digit of "RM23N0A1..." reads as 0), written from the output
+// made ahead and column by column.
+TEST(RecordWriter, WritesEachWindows1252CharacterInUtf8) {
+  struct Case {
+    const char* character;
+    char byte;
+    std::string text;  // as each format writes it, unquoted
+    std::string json;
+    std::string csv;
+  };
+  const Case cases[] = {
+      {"euro sign", '\x80', "\xE2\x82\xAC", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+      {"en dash", '\x96', "\xE2\x80\x93", "\xE2\x80\x93", "\xE2\x80\x93"},
+      {"e acute", '\xE9', "\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+      {"y diaeresis", '\xFF', "\xC3\xBF", "\xC3\xBF", "\xC3\xBF"},
+      {"capital Y diaeresis", '\x9F', "\xC5\xB8", "\xC5\xB8", "\xC5\xB8"},
+      {"no-break space", '\xA0', "\xC2\xA0", "\xC2\xA0", "\xC2\xA0"},
+      {"no character, 0x81", '\x81', "\\x81", "\\u0081", "\xC2\x81"},
+      {"no character, 0x9D", '\x9D', "\\x9D", "\\u009D", "\xC2\x9D"},
+      {"escape", '\x1B', "\\x1B", "\\u001B", "\x1B"},
+      {"delete", '\x7F', "\\x7F", "\\u007F", "\x7F"},
+      {"tilde", '~', "~", "~", "~"},
+  };
+  for (const Case& c : cases) {
+    const std::string vin = std::string("R") + c.byte;
+    const std::string sequenced = std::string("RM23N0A1") + c.byte;
+    for (const bool ahead : {true, false}) {
+      const std::string name = std::string(c.character) + (ahead ? ", made ahead" : ", one by one");
+      const std::string text = Written(Format::kText, {vin, sequenced}, ahead);
+      EXPECT_EQ(text.substr(0, 16 + 1 + c.text.size() + 1), "VIN:            R" + c.text + "\n")
+          << name;
+      EXPECT_NE(text.find("\nSequence:       0" + c.text + "\n"), std::string::npos) << name;
+      const std::string json = Written(Format::kJson, {vin, sequenced}, ahead);
+      EXPECT_EQ(json.substr(0, 9 + c.json.size() + 2), "{\"vin\":\"R" + c.json + "\",") << name;
+      EXPECT_NE(json.find("\"sequence\":\"0" + c.json + "\"}\n"), std::string::npos) << name;
+      const std::string csv = Written(Format::kCsv, {vin, sequenced}, ahead);
+      const std::size_t row = csv.find("\r\n") + 2;
+      EXPECT_EQ(csv.substr(row, 1 + c.csv.size() + 1), "R" + c.csv + ",") << name;
+      EXPECT_NE(csv.find(",0" + c.csv + "\r\n"), std::string::npos) << name;
+    }
+  }
+}
+
+// A CSV field with a quote and a character from 0x80 on is quoted once, its quote doubled and
+// the character in UTF-8; one that begins as a formula is guarded as well.
+TEST(RecordWriter, QuotesACsvFieldWithACharacterInUtf8) {
+  const std::string csv = Written(Format::kCsv, {"R\"\x80", "=\xE9,"}, true);
+  EXPECT_NE(csv.find("\r\n\"R\"\"\xE2\x82\xAC\",Unknown Year,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n\"'=\xC3\xA9,\",Unknown Year,"), std::string::npos) << csv;
+}
+
 }  // namespace
 }  // namespace fendral::lists

@@ -98,7 +98,7 @@ TEST(VindecodeInput, ReadsUtf8AsTheWindowHoldsIt) {
       {{"-fjson", "rm23\xC3\xA9" "0a123456"}, "", accented, ""},
       {{"-fjson"}, "rm23\xC3\xA9" "0a123456\n", accented, ""},
       {{"RM23\xC3\xA9" "0A123456"}, "",
-       "VIN:            RM23\\xE9" "0A123456\nModel year:     1970\nMake:           Belvedere\n"
+       "VIN:            RM23\xC3\xA9" "0A123456\nModel year:     1970\nMake:           Belvedere\n"
        "Model:          RoadRunner\nBody style:     2-door Hard Top\nEngine:         Unknown Engine\n"
        "Assembly plant: Lynch Road, Detroit, MI\nSequence:       023456\n",
        ""},
@@ -112,7 +112,7 @@ TEST(VindecodeInput, ReadsUtf8AsTheWindowHoldsIt) {
       // UTF-16 is refused, and the VINs after it are still decoded.
       {{}, std::string("\xFF\xFER\0M\0", 6), "", utf16Said, 1},
       {{"-fjson", "-", "RM23N0A123456"}, std::string("\xFE\xFF\0R\0M", 6), kFullJson, utf16Said, 1},
-      // --raw: the bytes as they are, the mark too (JSON shows each byte as U+0080 to U+00FF).
+      // --raw: the bytes as they are, the mark too (each its Windows-1252 character, in UTF-8).
       {{"--raw", "-fjson"}, "\xEF\xBB\xBFR\n", R"({"vin":")" "\xC3\xAF\xC2\xBB\xC2\xBF" R"(R",)", ""},
   };
   for (const Case& c : cases) {

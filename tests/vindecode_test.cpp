@@ -140,7 +140,7 @@ TEST(Vindecode, EscapesWhatTheInputHolds) {
   };
   const Case cases[] = {
       {"text", "R\x1b]0;x\x07", "VIN:            R\\x1B]0;x\\x07\n"},
-      {"text", "R\\\xe9", "VIN:            R\\\\\\xE9\n"},
+      {"text", "R\\\xe9", "VIN:            R\\\\\xC3\xA9\n"},
       {"json", "R\"\\\x01\x7f\xe9\xff", R"("vin":"R\"\\\u0001\u007F)" "\xc3\xa9\xc3\xbf\""},
       {"csv", "R,\"M", "\"R,\"\"M\",Unknown Year,"},
       {"csv", "RM23N0A1\r3", "\"RM23N0A1\r3\",1970,"},
@@ -153,6 +153,52 @@ TEST(Vindecode, EscapesWhatTheInputHolds) {
     const ProgramResult result = Vindecode({"--raw", "--format=" + c.format, c.entry});
     EXPECT_NE(result.out.find(c.wantInOutput), std::string::npos) << result.out;
   }
+}
+
+// Every format writes what the entry holds as the characters it stands for, in UTF-8: read
+// from UTF-8 (the euro sign, the en dash, e acute), or with --raw as the Windows-1252 bytes the
+// decoder reads, where 0x81 names no character and stands for U+0081, a control that text and
+// JSON escape. The check's words quote the entry's characters the same way.
+TEST(Vindecode, WritesTheCharactersReadInUtf8) {
+  const std::string euro = "\xE2\x82\xAC", dash = "\xE2\x80\x93", eAcute = "\xC3\xA9";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string wantInOutput;
+  };
+  const Case cases[] = {
+      {{"-ftext"}, "R" + euro + dash + eAcute + "\n", "VIN:            R" + euro + dash + eAcute + "\n"},
+      {{"-fjson"}, "R" + euro + dash + eAcute + "\n", "{\"vin\":\"R" + euro + dash + eAcute + "\","},
+      {{"-fcsv"}, "R" + euro + dash + eAcute + "\n",
+       "\r\nR" + euro + dash + eAcute + ",Unknown Year,"},
+      {{"--raw", "-ftext"}, "R\x80\x96\xE9\x81\n", "VIN:            R" + euro + dash + eAcute + "\\x81\n"},
+      {{"--raw", "-fjson"}, "R\x80\x96\xE9\x81\n",
+       "{\"vin\":\"R" + euro + dash + eAcute + "\\u0081\","},
+      {{"--raw", "-fcsv"}, "R\x80\x96\xE9\x81\n",
+       "\r\nR" + euro + dash + eAcute + "\xC2\x81,Unknown Year,"},
+      {{"--check", "-ftext"}, "RM23N0A12345" + eAcute + "\n",
+       "Check:          sequence unknown: sequence digit '" + eAcute + "' at position 13 is not a "
+       "digit\n"},
+      {{"--check", "-fcsv"}, "RM23N0A12345" + euro + "\n",
+       ",sequence unknown: sequence digit '" + euro + "' at position 13 is not a digit\r\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Vindecode(c.args, c.input);
+    EXPECT_NE(result.out.find(c.wantInOutput), std::string::npos) << result.out;
+    EXPECT_EQ(result.exitStatus, 0) << result.out;
+  }
+}
+
+// With --column, a CSV row's cells are copied as they came (UTF-8) and its decoded VIN is
+// written in UTF-8 too: one line, one encoding.
+TEST(Vindecode, WritesACopiedRowAndItsDecodeInOneEncoding) {
+  const ProgramResult result =
+      Vindecode({"--column=VIN", "-fcsv"}, "Owner,VIN\r\nRen\xC3\xA9" "e,R\xE2\x82\xAC\r\n");
+  EXPECT_EQ(result.out,
+            "Owner,VIN,vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence\r\n"
+            "Ren\xC3\xA9" "e,R\xE2\x82\xAC,R\xE2\x82\xAC,Unknown Year,Belvedere,,Unknown body style,"
+            "Unknown Engine,Unknown assembly plant,\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
 }
 
 // The first field of each CSV record, as written: quoted fields may hold commas.

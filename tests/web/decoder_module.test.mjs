@@ -58,12 +58,16 @@ const CASES = [
   ['Latin-1 letters are kept, not upper-cased', 'RM23N0A12345é',
     {vin: 'RM23N0A12345é', sequence: '02345é'}],
   ['Windows-1252 beyond Latin-1', 'RM23N0A12345€', {vin: 'RM23N0A12345€', sequence: '02345€'}],
+  ['an en dash', 'RM23N0A12345–', {vin: 'RM23N0A12345–', sequence: '02345–'}],
   ['outside Windows-1252 becomes ?', 'RM23N0A12345\u2603',
     {vin: 'RM23N0A12345?', sequence: '02345?'}],
   ['a pair of surrogates is one character', 'RM23N0A12345\u{1F697}',
     {vin: 'RM23N0A12345?', sequence: '02345?'}],
   ['bytes are taken as they are', new Uint8Array([0x72, 0x4d, 0x32, 0x33, 0x4e, 0x30, 0x41, 0x31,
     0x32, 0x33, 0x34, 0x35, 0x80]), {vin: 'RM23N0A12345€', sequence: '02345€'}],
+  // 0x81 names no Windows-1252 character: the control U+0081, as vindecode writes it too.
+  ['a byte of no character is its C1 control', new Uint8Array([0x52, 0x96, 0xE9, 0x81]),
+    {...NOTHING_KNOWN, vin: 'R–é\u0081', make: 'Belvedere'}],
   ['a NUL byte is a character', 'RM23N0A1234\0', {vin: 'RM23N0A1234\0', sequence: '0234\0'}],
 ];
 

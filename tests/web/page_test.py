@@ -8,6 +8,7 @@ compared byte for byte with what vindecode writes for the same input.
     python3 tests/web/page_test.py [--screenshot]
 """
 
+import json
 import pathlib
 import shutil
 import subprocess
@@ -170,6 +171,22 @@ class ListViewTest(BrowserTest):
         # The snowman has no Windows-1252 form: '?' as in the window, and the page says so.
         self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv"))
         self.assertIn("1 character outside Windows-1252", self.status())
+
+    def test_saved_files_hold_the_characters_read_in_utf8(self):
+        # As the module gives them and vindecode writes them: the euro sign, the en dash and
+        # e acute as themselves, in CSV and JSON alike.
+        self.open_list_view()
+        text = "R€–é\nrm23n0a12345é"
+        self.element("#list-text").send_keys(text)
+        self.element("#list-decode").click()
+        saved = self.save()
+        self.assertEqual(saved, vindecode(text.encode(), "--format=csv"))
+        self.assertIn("\r\nR€–é,Unknown Year,".encode(), saved)
+        Select(self.element("#list-format")).select_by_value("json")
+        saved = self.save()
+        self.assertEqual(saved, vindecode(text.encode(), "--format=json"))
+        self.assertEqual([json.loads(line)["vin"] for line in saved.decode().splitlines()],
+                         ["R€–é", "RM23N0A12345é"])
 
     def test_an_empty_file_is_said_and_saves_what_vindecode_writes(self):
         self.open_list_view()
