@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_program.h"
 
@@ -52,6 +55,14 @@ const StartUpFailure kStartUpFailures[] = {
     {"NoScreen", "QT_QPA_PLATFORM=linuxfb:fb=/nonexistent/fb0",
      "the Qt platform plugin \"linuxfb\" has no screen"},
 };
+
+// The first of `tools` that is not on the PATH, or null.
+const char* MissingTool(std::initializer_list<const char*> tools) {
+  for (const char* tool : tools) {
+    if (std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) != 0) return tool;
+  }
+  return nullptr;
+}
 
 // Runs the program under a time limit, so that a window that never shows ends the test (with
 // timeout's status 124) rather than hanging it.
@@ -164,15 +175,90 @@ echo "ended with $?"
 )sh";
 
 TEST(Program, PastesFromAnotherProgramAndIsNotHeldByOneThatHasStopped) {
-  for (const char* tool : {"Xvfb", "xdotool", "xclip"}) {
-    if (std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) != 0)
-      GTEST_SKIP() << tool << " is not installed (scripts/setup harness)";
-  }
+  if (const char* tool = MissingTool({"Xvfb", "xdotool", "xclip"}))
+    GTEST_SKIP() << tool << " is not installed (scripts/setup harness)";
   const auto result = fendral::testing::RunProgram(
       {"/bin/bash", "-c", kPasteFromAnotherProgram, "bash", FENDRAL_PROGRAM_PATH,
        FENDRAL_SCRIPTS_LIB});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out, "copied: RM23N0A\nended with 1\n");
+}
+
+// Under a limit on address space, from the least at which the program's own code runs (below
+// it the loader fails, status 127, or a library aborts as it starts, before main) up through
+// the span where Qt's own threads (the X event reader, the session bus's) cannot have their
+// stacks: each run shows its window or names its cause and exits 1, where Qt once waited for
+// ever for a thread that never started. Just above that span, with the threads started and
+// almost nothing left, Qt fails in its own ways (a crash, a broken X connection, an abort in
+// GLib), and the series ends where the span does; a generous limit shows the window.
+const char kUnderAddressSpaceLimits[] = R"sh(
+program=$1
+trap 'kill $server 2>/dev/null' EXIT
+exec {fd}< <(exec "$2/xvfb"); server=$!
+read -r DISPLAY <&"$fd" || exit 1
+export DISPLAY
+bound=$(awk -v factor="$("$2/time-factor")" 'BEGIN { print int(20 * factor) }')
+# Runs the program with its address space limited to $1 KB; prints the limit and "window",
+# "exit STATUS: STANDARD ERROR" (its line ends written \n) or "neither in N s".
+under() {
+  local err outcome= deadline=$((SECONDS + bound))
+  err=$(mktemp)
+  (ulimit -v "$1"; exec "$program") 2>"$err" & local pid=$!
+  until [ -n "$outcome" ]; do
+    if [ -n "$(xdotool search --name '^Fendral VIN Decoder!$' 2>/dev/null)" ]; then
+      outcome=window; kill $pid
+    elif ! kill -0 $pid 2>/dev/null; then
+      wait $pid; outcome="exit $?: $(sed -z 's/\n/\\n/g' "$err")"
+    elif [ $SECONDS -ge $deadline ]; then
+      outcome="neither in $bound s"; kill -KILL $pid
+    else
+      sleep 0.05
+    fi
+  done
+  wait $pid 2>/dev/null; rm -f "$err"
+  echo "$1 KB: $outcome"
+}
+loads=4194304 fails=0
+while [ $((loads - fails)) -gt 256 ]; do
+  mid=$(((loads + fails) / 2))
+  (ulimit -v $mid; QT_SCALE_FACTOR=0 exec "$program") 2>/dev/null
+  if [ $? = 1 ]; then loads=$mid; else fails=$mid; fi
+done
+in_span=
+for ((kb = loads; kb < loads + 65536; kb += 2000)); do
+  line=$(under $kb)
+  case $line in
+    *"could not start a thread"*) in_span=1 ;;
+    *) [ -n "$in_span" ] && break ;;
+  esac
+  echo "$line"
+  case $line in *window | *neither*) break ;; esac
+done
+[ -n "$in_span" ] || echo "no limit left Qt without a thread"
+under $((loads + 65536))
+)sh";
+
+TEST(Program, UnderAMemoryLimitShowsItsWindowOrSaysWhyAndExitsWithOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
+#endif
+  if (const char* tool = MissingTool({"Xvfb", "xdotool"}))
+    GTEST_SKIP() << tool << " is not installed (scripts/setup harness)";
+  const auto result = fendral::testing::RunProgram(
+      {"/bin/bash", "-c", kUnderAddressSpaceLimits, "bash", FENDRAL_PROGRAM_PATH,
+       FENDRAL_SCRIPTS_LIB});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  std::istringstream lines(result.out);
+  std::vector<std::string> runs;
+  for (std::string line; std::getline(lines, line);) runs.push_back(line);
+  ASSERT_GE(runs.size(), 2u) << result.out;
+  const std::string said = "exit 1: fendral-vin-decoder: cannot open the window: ";
+  for (const std::string& run : runs) {
+    const std::string outcome = run.substr(run.find(": ") + 2);
+    const bool saidWhy = outcome.starts_with(said) && outcome.find("\\n") == outcome.size() - 2;
+    EXPECT_TRUE(outcome == "window" || saidWhy) << run;
+  }
+  EXPECT_EQ(runs.back().substr(runs.back().find(": ") + 2), "window") << result.out;
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ WEB_IMPORT(control_state)
 void WebControlState(int control, int enabled, int focused, int defaultBorder, int pushed,
                      const char* text, int length, int underlined);
 WEB_IMPORT(edit_state)
-void WebEditState(int control, int selectionStart, int selectionEnd, int caret, int scrollX);
+void WebEditState(int control, int selectionStart, int selectionEnd, int caret, int scrollX,
+                  int limit);
 WEB_IMPORT(list_state)
 void WebListState(int control, int count, int top, int visible, int selected, int caretIndex,
                   int itemHeight, int scrollBar, int thumbTop, int thumbHeight);
@@ -278,7 +279,7 @@ class WebBackend final : public platform::core::Backend {
     if (const platform::core::EditModel* edit = control.Edit()) {
       WebEditState(handle, static_cast<int>(edit->SelectionStart()),
                    static_cast<int>(edit->SelectionEnd()), static_cast<int>(edit->Caret()),
-                   edit->ScrollX());
+                   edit->ScrollX(), static_cast<int>(edit->Limit()));
     }
     if (const platform::core::ListBoxModel* list = control.List()) {
       const int top = list->TopIndex();

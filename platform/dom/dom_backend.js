@@ -380,8 +380,11 @@ class WebDialogs {
       control_state: (control, enabled, focused, defaultBorder, pushed, text, length, underlined) =>
         this.paintControl(this.controls.get(control), {enabled, focused, defaultBorder, pushed, underlined},
             this.string(text, length)),
-      edit_state: (control, start, end, caret, scrollX) =>
-        this.paintEdit(this.controls.get(control), start, end, caret, scrollX),
+      edit_state: (control, start, end, caret, scrollX, limit) => {
+        const c = this.controls.get(control);
+        c.limit = limit;
+        this.paintEdit(c, start, end, caret, scrollX);
+      },
       list_state: (control, count, top, visible, selected, caretIndex, itemHeight, bar, thumbTop, thumbHeight) =>
         this.paintList(this.controls.get(control), {count, top, visible, selected, caretIndex,
           itemHeight, bar, thumbTop, thumbHeight}),
@@ -694,6 +697,15 @@ class WebDialogs {
       default:
         break;
     }
+  }
+
+  /// The most characters the entry that has the core's focus takes, as the program limited it;
+  /// null where no entry has the focus.
+  focusedEntryLimit() {
+    for (const c of this.controls.values()) {
+      if (c.limit !== undefined && c.state?.focused) return c.limit;
+    }
+    return null;
   }
 
   paintEdit(c, start, end, caret, scrollX) {

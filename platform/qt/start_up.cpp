@@ -1,6 +1,7 @@
 // The program's start-up, in the place of the platform's run time: it creates the Qt
 // application, hands WinMain its arguments and ends the process with WinMain's result.
 // Where the window cannot open, it says why in one line on standard error and exits with 1.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -116,9 +117,41 @@ std::string CauseOfFailure(const std::string& fatal) {
   return FirstLine(fatal);
 }
 
+// Where the address space is limited, the limit, to follow a cause that running short of it
+// explains; else nothing.
+std::string AddressSpaceLimit() {
+  rlimit addressSpace{};
+  if (getrlimit(RLIMIT_AS, &addressSpace) != 0 || addressSpace.rlim_cur == RLIM_INFINITY) {
+    return {};
+  }
+  return ", with the address space limited to " + std::to_string(addressSpace.rlim_cur / 1024) +
+         " KB";
+}
+
+// Qt goes on where a thread of its own does not start, and then waits for it for ever: without
+// the X event reader no event comes, and the session bus (for the menu bar, and for assistive
+// technology) blocks the first call that needs it. Under a limit on address space a thread's
+// stack may not fit.
+void EndWhereAThreadDidNotStart(const std::string& text) {
+  const std::string lead = "QThread::start: Thread creation error";
+  if (!text.starts_with(lead)) return;
+  CannotOpenTheWindow("Qt could not start a thread" + FirstLine(text.substr(lead.size())) +
+                      AddressSpaceLimit());
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// The program's messages once the application exists: Qt's own handler shows them, except for
+// a thread that did not start.
+void RunningMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  EndWhereAThreadDidNotStart(message.toStdString());
+  g_previousHandler(type, context, message);
+}
+
 void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   const std::string text = message.toStdString();
   const std::string category = context.category != nullptr ? context.category : "";
+  EndWhereAThreadDidNotStart(text);
   if (type == QtFatalMsg) CannotOpenTheWindow(CauseOfFailure(text));
   if (category == "qt.qpa.plugin") {
     if (text.starts_with("Could not find the Qt platform plugin")) {
@@ -140,7 +173,7 @@ int main(int argc, char** argv) {
   // The program uses nothing from its command line: Qt is given the program's name alone.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  const QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
+  g_previousHandler = qInstallMessageHandler(StartUpMessages);
   QApplication application(qtArgc, qtArgv);
   // A platform can start with no screen to show on (linuxfb without a framebuffer); a window
   // shown there would take the process down.
@@ -148,7 +181,7 @@ int main(int argc, char** argv) {
     CannotOpenTheWindow("the Qt platform plugin \"" +
                         QGuiApplication::platformName().toStdString() + "\" has no screen");
   }
-  qInstallMessageHandler(previous);
+  qInstallMessageHandler(RunningMessages);
   QApplication::setQuitOnLastWindowClosed(false);
   platform::InstallAccessibleInterfaces();
 

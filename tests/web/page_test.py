@@ -87,9 +87,9 @@ class BrowserTest(unittest.TestCase):
     def cdp(self, command, **parameters):
         return self.driver.execute_cdp_cmd(command, parameters)
 
-    def wait_for(self, condition, what="the condition"):
+    def wait_for(self, condition, what="the condition", seconds=WAIT_SECONDS):
         try:
-            return WebDriverWait(self.driver, WAIT_SECONDS, poll_frequency=0.02).until(
+            return WebDriverWait(self.driver, seconds, poll_frequency=0.02).until(
                 lambda _: condition())
         except Exception:
             self.fail(f"timed out waiting for {what}")
@@ -1125,6 +1125,19 @@ class KeptResultsTest(WindowBase):
                 self.assertEqual(self.driver.current_url, PAGE.as_uri())
                 self.assertEqual(self.kept(), self.as_vindecode_writes("RM23N0A123456"))
 
+
+    def test_a_very_long_link_decodes_what_the_entry_holds_at_once(self):
+        # A million characters: the window reads the first 24 of a typed VIN, the rest of it
+        # turned away with a beep each, and the link is read the same way without a beep.
+        vin = "rm23n0a123456abcdefghijkl" + "x" * (1_000_000 - 25)
+        self.driver.get_log("browser")  # what the page logged so far
+        self.click(self.element("#clear-results"))
+        self.driver.get("about:blank")
+        self.driver.get(f"{PAGE.as_uri()}?vin={vin}")
+        self.wait_for(lambda: self.list_lines() == ["RM23N0A123456ABCDEFGHIJK"] + FULL_BLOCK[1:],
+                      "the link decoded promptly", seconds=wait_seconds(10))
+        self.assertEqual(self.entry_state()[0], "RM23N0A123456ABCDEFGHIJKL")
+        self.assertEqual([entry["message"] for entry in self.driver.get_log("browser")], [])
 
     def test_leaving_warns_of_a_decoded_list_not_saved(self):
         leaving_is_held = self.leaving_is_held

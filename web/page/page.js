@@ -194,7 +194,13 @@ async function decodeLinked() {
   };
   press(key.End);
   press(key.Home, modifier.shift);
-  for (const text of vin) program.deliver({type: event.keyDown, text});
+  // Only what the entry holds is typed: each character past its limit would be turned away
+  // with a beep, one by one, and a long link would hold the page for as long.
+  let room = program.focusedEntryLimit() ?? Infinity;
+  for (const text of vin) {
+    if (room-- <= 0) break;
+    program.deliver({type: event.keyDown, text});
+  }
   press(key.Enter);
 }
 addEventListener('hashchange', decodeLinked);
