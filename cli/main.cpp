@@ -232,11 +232,7 @@ class Run {
   bool ReadStandardInput(Feed&& feed) {
     InputStart start;
     const bool raw = options_.mode == EntryMode::kRaw;
-#if defined(_WIN32)
-    std::optional<std::uint64_t> left;  // a file is read to its end, whenever that comes
-#else
     std::optional<std::uint64_t> left = RegularFileLeft(STDIN_FILENO);
-#endif
     for (;;) {
       if (!out_.Flush() || columnMissing_) return false;
       const std::size_t wanted = left ? std::size_t(std::min<std::uint64_t>(*left, kChunkSize))

@@ -15,10 +15,14 @@
 #include <string_view>
 
 #include "entry_reader.h"
+#include "posix_io.h"
 
-#if !defined(_WIN32)
-#include <fcntl.h>
 #include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,16 +51,25 @@ inline std::size_t LineStartFrom(std::string_view bytes, std::size_t at) {
   return next;
 }
 
-#if !defined(_WIN32)
 /// How many bytes are left to read of `fd` where it is a regular file: from its offset to its
 /// size now, which is all of it a run reads.
 inline std::optional<std::uint64_t> RegularFileLeft(int fd) {
+#if defined(_WIN32)
+  // The C run time's 64-bit forms, so that a file past 2 GiB is measured whole.
+  if (!lists::IsRegularFile(fd)) return std::nullopt;
+  struct _stati64 status{};
+  if (_fstati64(fd, &status) != 0) return std::nullopt;
+  const __int64 offset = _lseeki64(fd, 0, SEEK_CUR);
+#else
   struct stat status{};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   const off_t offset = lseek(fd, 0, SEEK_CUR);
+#endif
   if (offset < 0) return std::nullopt;
   return offset < status.st_size ? std::uint64_t(status.st_size - offset) : 0;
 }
+
+#if !defined(_WIN32)
 
 /// What is left to read of a regular file open as `fd`, read by offset (pread) so that any
 /// thread reads any part, and so that a file cut short is a short read, where a mapping of it

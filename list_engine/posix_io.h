@@ -31,6 +31,9 @@ inline IoCount ClampedCount(std::size_t size) {
 }
 
 #if defined(_WIN32)
+/// Whether `fd` is open on a file of a disk, not a directory, a pipe or a device: the C run
+/// time's fstat calls a directory a regular file of no bytes. Defined in windows_io.cpp.
+bool IsRegularFile(int fd);
 /// After a read of `fd` failed: where Windows' C run time said EINVAL for a directory, sets
 /// errno to EISDIR, as read(2) says it. Defined in windows_io.cpp.
 void NameReadError(int fd);

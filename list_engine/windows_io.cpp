@@ -62,6 +62,12 @@ bool SameFile(HANDLE a, HANDLE b) {
 
 }  // namespace
 
+bool IsRegularFile(int fd) {
+  const HANDLE handle = HandleOf(fd);
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+         !IsDirectory(handle);
+}
+
 void NameReadError(int fd) {
   const HANDLE handle = HandleOf(fd);
   if (errno == EINVAL && handle != INVALID_HANDLE_VALUE && IsDirectory(handle)) errno = EISDIR;
