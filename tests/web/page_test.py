@@ -32,6 +32,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 VINDECODE = ROOT / "build/release/bin/vindecode"
 SCREENSHOT = ROOT / "build/web/web-page.png"
+# Installs what the tests take from npm (axe-core) and prints where.
+TEST_PACKAGES = ROOT / "scripts/lib/web-test-packages"
 WAIT_SECONDS = wait_seconds(30)
 FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
               "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", "023456"]
@@ -1268,6 +1270,68 @@ class PageAccessTest(DevToolsBase):
 
 
 class NarrowPageAccessTest(PageAccessTest):
+    SIZE = (800, 700)
+
+
+def open_menu_by_keys(test):
+    test.alt("m")
+    test.open_menu()
+
+
+def open_about(test):
+    open_menu_by_keys(test)
+    test.type("a")
+    test.wait_for(lambda: test.window("About"), "the About box")
+
+
+def list_with_results(test):
+    test.open_list_view()
+    test.element("#list-text").send_keys("rm23n0a123456\nrm23n0")
+    test.element("#list-decode").click()
+    test.wait_for_save()
+
+
+class AuditTest(DevToolsBase):
+    """axe-core's audit of the page in each state a person meets it in, at a desktop's width:
+    no serious or critical finding. NarrowAuditTest audits the same at a tablet's."""
+    SIZE = (1280, 800)
+    # Each state audited, and how the page gets there from a fresh start; a row more audits
+    # one more.
+    STATES = {
+        "start": lambda test: None,
+        "decoded": lambda test: test.decode("rm23n0a123456"),
+        "menu open": open_menu_by_keys,
+        "About open": open_about,
+        "list view with results": list_with_results,
+    }
+    # Findings that stand: the rule's id, and why it cannot change.
+    ACCEPTED = {}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        packages = subprocess.run([str(TEST_PACKAGES)], stdout=subprocess.PIPE, text=True, check=True)
+        cls.axe = (pathlib.Path(packages.stdout.strip()) / "axe-core/axe.min.js").read_text()
+        cls.driver.set_script_timeout(WAIT_SECONDS)
+
+    def audit(self, state):
+        """The serious and critical findings of axe-core in `state`, one of STATES, each as its
+        rule's id and the elements it names."""
+        self.forget_kept_results()
+        self.STATES[state](self)
+        self.js(self.axe)
+        found = self.driver.execute_async_script(
+            "axe.run(document, {resultTypes: ['violations']}).then(arguments[0])")["violations"]
+        return [(v["id"], [node["target"] for node in v["nodes"]]) for v in found
+                if v["impact"] in ("serious", "critical") and v["id"] not in self.ACCEPTED]
+
+    def test_no_serious_or_critical_finding(self):
+        for state in self.STATES:
+            with self.subTest(state=state):
+                self.assertEqual(self.audit(state), [])
+
+
+class NarrowAuditTest(AuditTest):
     SIZE = (800, 700)
 
 
