@@ -147,7 +147,8 @@ class WebDialogs {
   /// Runs the program's WebAssembly in `desktop`, its windows showing `iconUrl` for the
   /// program's icon; `onEnded(status)` when WinMain has returned, `onEnded(null, error)` where
   /// the program failed. `onLineInserted(id, index, text)`, where set, hears of each line
-  /// inserted into a list box (its control identifier, the line's index, its text).
+  /// inserted into a list box (its control identifier, the line's index, its text) and may
+  /// return the line's name for assistive technology in place of its text, which stays as painted.
   constructor(desktop, iconUrl, onEnded) {
     this.desktop = desktop;
     this.iconUrl = iconUrl;
@@ -373,8 +374,11 @@ class WebDialogs {
       dialog_enabled: (dialog, enabled) => {
         const w = this.windows.get(dialog);
         w.element.classList.toggle('disabled', enabled === 0);
-        // A disabled owner is out of reach of assistive technology too, as of the keyboard.
-        w.element.inert = enabled === 0;
+        // A disabled owner stays readable to assistive technology, as the platform's does, its
+        // controls said disabled; the modal window over it keeps the keys and the clicks.
+        w.disabled = enabled === 0;
+        for (const c of this.controls.values()) if (c.window === w) this.sayEnabled(c);
+        for (const p of w.popups) p.element.setAttribute('aria-disabled', String(w.disabled));
         if (enabled !== 0 && this.order.at(-1) === w) this.restoreFocus();
       },
       control_state: (control, enabled, focused, defaultBorder, pushed, text, length, underlined) =>
@@ -391,10 +395,15 @@ class WebDialogs {
       list_line: (control, index, text, length) => {
         const c = this.controls.get(control);
         const line = c.lines[index - c.top];
-        if (line) line.textContent = this.string(text, length);
+        if (!line) return;
+        line.textContent = this.string(text, length);
+        this.nameLine(c, line, index);
       },
-      list_inserted: (control, index, text, length) =>
-        this.onLineInserted?.(this.controls.get(control).id, index, this.string(text, length)),
+      list_inserted: (control, index, text, length) => {
+        const c = this.controls.get(control);
+        c.names.splice(index, 0, this.onLineInserted?.(c.id, index, this.string(text, length)));
+        c.lines.forEach((line, i) => this.nameLine(c, line, c.top + i));
+      },
       focus: (dialog, control) => {
         const target = control ? this.controls.get(control) : null;
         (target ? target.focusElement : this.windows.get(dialog).element).focus({preventScroll: true});
@@ -613,10 +622,11 @@ class WebDialogs {
     switch (kind) {
       case 'button':
         e = element('div', 'button', {role: 'button', tabindex: '-1'});
-        // A click with no press before it (element.click(), as voice control and screen
-        // readers press a button) is a click at the button's centre.
-        e.addEventListener('click', () => {
-          if (!w.pressedByPointer) this.clickAtCentre(w, r);
+        // A click that no pointer made (element.click(), as voice control, switch access and
+        // screen readers press a button: its detail counts no press) is a click at the
+        // button's centre; a pointer's click has been the core's since its press.
+        e.addEventListener('click', (event) => {
+          if (event.detail === 0) this.clickAtCentre(w, r);
         });
         break;
       case 'edit':
@@ -645,6 +655,7 @@ class WebDialogs {
         c.bar.append(element('div', 'arrow up'), c.thumb, element('div', 'arrow down'));
         e.append(c.linesBox, c.bar);
         c.lines = [];
+        c.names = [];  // each line's name from onLineInserted, in the list's order
         break;
       case 'icon':
         e = element('img', 'icon', {src: this.iconUrl, alt: name, width: '32', height: '32'});
@@ -683,7 +694,6 @@ class WebDialogs {
       case 'button':
         e.classList.toggle('default', !!state.defaultBorder);
         e.classList.toggle('pushed', !!state.pushed);
-        e.setAttribute('aria-disabled', String(!state.enabled));
         e.replaceChildren(...mnemonicNodes(text, state.underlined));
         break;
       case 'edit':
@@ -697,6 +707,14 @@ class WebDialogs {
       default:
         break;
     }
+    this.sayEnabled(c);
+  }
+
+  // Tells assistive technology whether the control takes input: not while it or its window
+  // is disabled.
+  sayEnabled(c) {
+    if (!c.state || !['button', 'edit', 'listbox'].includes(c.kind)) return;
+    c.element.setAttribute('aria-disabled', String(!c.state.enabled || !!c.window.disabled));
   }
 
   /// The most characters the entry that has the core's focus takes, as the program limited it;
@@ -764,6 +782,12 @@ class WebDialogs {
     c.linesBox.classList.toggle('with-bar', !!s.bar);
     c.thumb.style.top = `${s.thumbTop}px`;
     c.thumb.style.height = `${s.thumbHeight}px`;
+  }
+
+  nameLine(c, line, index) {
+    const name = c.names[index];
+    if (name) line.setAttribute('aria-label', name);
+    else line.removeAttribute('aria-label');
   }
 
   // ---- Menus ----
@@ -841,6 +865,8 @@ class WebDialogs {
     const m = this.menu;
     if (!m) return;
     this.menu = null;
+    const hadFocus = m.window.menuBar.contains(document.activeElement) ||
+      !!m.popup?.element.contains(document.activeElement);
     m.popup?.element.remove();
     m.window.menuBar.removeAttribute('aria-activedescendant');
     m.window.menuBar.removeAttribute('tabindex');
@@ -848,6 +874,9 @@ class WebDialogs {
       p.element.classList.remove('highlight');
       p.element.setAttribute('aria-expanded', 'false');
     }
+    // The focus goes back to the control that has the core's, as the platform's menu loop
+    // leaves it, not to nowhere with the menu's element.
+    if (hadFocus) this.restoreFocus();
     if (tell) this.deliver({type: this.core.event.menuModeEnded, dialog: m.window.handle});
   }
 
@@ -1064,7 +1093,6 @@ class WebDialogs {
         last.button === event.button;
       last = doubleClick ? null : {...p, time: now, button: event.button};
       held = true;
-      w.pressedByPointer = true;
       w.client.setPointerCapture(event.pointerId);
       this.deliver({type: this.core.event.mouseDown, dialog: w.handle, ...p,
         button: this.buttonOf(event), modifiers: this.modifiersOf(event), doubleClick});
@@ -1075,10 +1103,6 @@ class WebDialogs {
     const up = (event) => {
       if (!held) return;
       held = false;
-      // The click that follows this release comes in the same task.
-      setTimeout(() => {
-        w.pressedByPointer = false;
-      });
       this.deliver({type: this.core.event.mouseUp, dialog: w.handle, ...this.clientPoint(w, event),
         button: this.buttonOf(event)});
     };

@@ -32,6 +32,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 VINDECODE = ROOT / "build/release/bin/vindecode"
 SCREENSHOT = ROOT / "build/web/web-page.png"
+# Installs what the tests take from npm (axe-core) and prints where.
+TEST_PACKAGES = ROOT / "scripts/lib/web-test-packages"
 WAIT_SECONDS = wait_seconds(30)
 FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
               "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", "023456"]
@@ -458,6 +460,21 @@ class WindowBase(BrowserTest):
     def alt(self, letter):
         ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
 
+    def reload(self):
+        self.driver.get("about:blank")
+        self.driver.get(PAGE.as_uri())
+        self.wait_for(lambda: self.entry_or_none() is not None, "the window to open")
+
+    def forget_kept_results(self):
+        """The page opened afresh with no results kept from an earlier test."""
+        self.js("localStorage.clear()")
+        self.reload()
+
+    def decode(self, vin):
+        self.clear_entry()
+        self.type(vin, Keys.ENTER)
+        self.wait_for(lambda: self.list_lines()[:1] == [vin.upper()], f"{vin} decoded")
+
 
 class WindowTest(WindowBase):
     """The same scenarios as the desktop window's: keys typed to the page, clicks at points."""
@@ -599,10 +616,9 @@ KEYS = {
 ALT, SHIFT = 1, 8  # the protocol's modifier bits
 
 
-class InputPathTest(WindowBase):
-    """Paths off the desktop's table: the menus' keys, a clipboard, a composing keyboard, the
-    way out of the window, and what assistive technology sees. Input goes in through the
-    DevTools protocol, as the browser's own input path delivers it."""
+class DevToolsBase(WindowBase):
+    """Input through the DevTools protocol, as the browser's own input path delivers it, and
+    what a screen reader finds in Chromium's accessibility tree."""
 
     def press(self, key, modifiers=0):
         if key in KEYS:
@@ -615,8 +631,11 @@ class InputPathTest(WindowBase):
                      windowsVirtualKeyCode=virtual, modifiers=modifiers,
                      **(text if kind == "keyDown" else {}))
 
+    def box(self, target):
+        return self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
+
     def centre(self, target):
-        box = self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
+        box = self.box(target)
         return box["x"] + box["width"] / 2, box["y"] + box["height"] / 2
 
     def mouse_click(self, target, button="left"):
@@ -657,6 +676,11 @@ class InputPathTest(WindowBase):
 
     def ax_names(self):
         return {n.get("name", {}).get("value", "") for n in self.ax_nodes()}
+
+
+class InputPathTest(DevToolsBase):
+    """Paths off the desktop's table: the menus' keys, a clipboard, a composing keyboard, the
+    way out of the window, and what assistive technology sees."""
 
     def test_the_entry_menu_takes_the_keys_and_escape_only_closes_it(self):
         self.type("rm23")
@@ -884,8 +908,11 @@ class InputPathTest(WindowBase):
         self.wait_for(lambda: self.caret_shown() is not None, "the caret back")
 
     def test_f6_leads_out_of_the_window_and_back(self):
+        self.forget_kept_results()
         self.press("Tab")
         self.assertEqual(self.focused_id(), "105")  # Tab stays in the window
+        self.press("F6")  # on to the results kept, none yet: the part itself
+        self.assertEqual(self.ax_focused(), ("complementary", "Results kept"))
         self.press("F6")
         self.assertEqual(self.js("return document.activeElement.id"), "show-list")
         self.press("Enter")  # the page's own button now has the keys
@@ -896,7 +923,7 @@ class InputPathTest(WindowBase):
         self.assertEqual(self.js("return document.activeElement.id"), "show-window")
         self.press("Enter")
         self.wait_for(lambda: self.focused_id() == "105", "the window's focus back in it")
-        self.press("F6")
+        self.press("F6", SHIFT)
         self.assertEqual(self.js("return document.activeElement.id"), "show-list")
         self.press("F6")
         self.assertEqual(self.focused_id(), "105", "back where the window's focus was")
@@ -916,19 +943,16 @@ class InputPathTest(WindowBase):
         self.alt("m")
         self.type("a")
         self.wait_for(lambda: self.window("About"), "the About box")
-        # The owner's controls are out of reach while the modal box is open.
+        # The owner's controls stay in a screen reader's reach while the modal box is open.
         names = self.ax_names()
         self.assertIn("OK", names)
-        self.assertFalse({"Decode!", "Exit", "Enter VIN", "Results"} & names, names)
+        self.assertTrue({"Decode!", "Exit", "Enter VIN", "Results"} <= names, names)
         self.js("arguments[0].click()", self.control("OK"))
         self.wait_for(lambda: self.window("About") is None, "OK to close the About box")
         self.assertTrue({"Decode!", "Exit", "Enter VIN"} <= self.ax_names())
         self.assertEqual(self.focused_id(), "102")
         self.control("Exit").click()
         self.wait_for(lambda: self.ended_text(), "Exit to end the program")
-
-    def box(self, target):
-        return self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
 
     def test_the_windows_stand_and_look_as_their_styles_say(self):
         desktop = self.box(self.element("#desktop"))
@@ -1041,18 +1065,7 @@ class KeptResultsTest(WindowBase):
 
     def setUp(self):
         super().setUp()
-        self.js("localStorage.clear()")
-        self.reload()
-
-    def reload(self):
-        self.driver.get("about:blank")
-        self.driver.get(PAGE.as_uri())
-        self.wait_for(lambda: self.entry_or_none() is not None, "the window to open")
-
-    def decode(self, vin):
-        self.clear_entry()
-        self.type(vin, Keys.ENTER)
-        self.wait_for(lambda: self.list_lines()[:1] == [vin.upper()], f"{vin} decoded")
+        self.forget_kept_results()
 
     def kept(self):
         return self.js("return document.getElementById('kept-text').textContent")
@@ -1151,6 +1164,175 @@ class KeptResultsTest(WindowBase):
         self.assertTrue(leaving_is_held(), "a list decoded and not saved")
         self.save()
         self.assertFalse(leaving_is_held(), "the list saved")
+
+
+class PageAccessTest(DevToolsBase):
+    """The page as a keyboard-only and a blind user meet it on a desktop's screen, where the
+    results kept stand beside the window: each view shown alone, every control of the page in
+    the keyboard's reach, a click that no pointer made, and what a screen reader is told.
+    NarrowPageAccessTest runs the same where the results kept stand below the window."""
+    SIZE = (1280, 800)
+
+    def setUp(self):
+        super().setUp()
+        self.forget_kept_results()
+
+    def test_each_view_shows_alone_right_below_the_bar(self):
+        bar_bottom = self.box(self.element("nav.views"))["bottom"]
+        for shown, other in (("list", "window"), ("window", "list")):
+            with self.subTest(shown=shown):
+                self.mouse_click(self.element(f"#show-{shown}"))
+                view = self.element(f"#{shown}-view")
+                self.wait_for(view.is_displayed, f"the {shown} view")
+                self.assertFalse(self.element(f"#{other}-view").is_displayed())
+                self.assertEqual(self.box(view)["top"], bar_bottom)
+
+    def test_with_javascript_off_neither_view_shows(self):
+        self.cdp("Emulation.setScriptExecutionDisabled", value=True)
+        self.addCleanup(self.cdp, "Emulation.setScriptExecutionDisabled", value=False)
+        self.driver.get("about:blank")
+        self.driver.get(PAGE.as_uri())
+        self.assertEqual([view.is_displayed() for view in self.driver.find_elements(By.TAG_NAME, "main")],
+                         [False, False])
+        self.assertFalse(self.element("#kept").is_displayed())
+
+    def test_f6_and_tab_reach_every_control_of_the_page(self):
+        self.decode("rm23n0a123456")
+        self.press("F6")  # out of the window, on to the results kept: Tab goes through them
+        reached = [self.ax_focused()]
+        for _ in range(3):
+            self.press("Tab")
+            reached.append(self.ax_focused())
+        self.assertEqual(reached, [("link", "Link that decodes this VIN"), ("button", "Print"),
+                                   ("button", "Copy results"), ("button", "Clear results")])
+        self.press("Enter")  # the page's own button has the keys
+        self.wait_for(lambda: self.element("#kept-status").text == "Cleared.", "Clear results")
+        self.press("F6")
+        self.assertEqual(self.ax_focused(), ("button", "Decode a list"))
+        self.press("Tab", SHIFT)
+        self.assertEqual(self.ax_focused(), ("button", "The window"))
+        self.press("F6", SHIFT)  # back round to the results kept, now none: the part itself
+        self.assertEqual(self.ax_focused(), ("complementary", "Results kept"))
+        self.press("F6", SHIFT)
+        self.assertEqual(self.ax_focused(), ("textbox", "Enter VIN"))
+        self.press("Tab")
+        self.assertEqual(self.focused_id(), "103", "Tab stays in the window")
+
+    def test_a_click_no_pointer_made_presses_decode_whatever_came_before(self):
+        self.type("rm23n0a123456")
+        # What came before: a mouse's click on a control, and the lines that click decodes.
+        count = 0
+        for before, target, decoded in (("the list", lambda: self.element('[role="listbox"]'), 0),
+                                        ("the entry", self.entry_or_none, 0),
+                                        ("Decode!", lambda: self.control("Decode!"), 8)):
+            with self.subTest(before=before):
+                self.mouse_click(target())
+                count += decoded
+                self.wait_for(lambda: self.list_count() == count, f"the click on {before}")
+                self.js("arguments[0].click()", self.control("Decode!"))
+                count += 8
+                self.wait_for(lambda: self.list_count() == count, f"the decode after a click on {before}")
+        self.assertEqual(self.list_lines()[:8], FULL_BLOCK)
+
+    def test_two_clicks_on_the_menu_leave_the_focus_in_the_entry(self):
+        menu = self.element('[role="menubar"] [role="menuitem"]')
+        self.mouse_click(menu)
+        self.open_menu()
+        self.mouse_click(menu)
+        self.wait_for(lambda: self.menu_or_none() is None, "the menu to close")
+        self.assertEqual(self.ax_focused(), ("textbox", "Enter VIN"))
+
+    def options(self):
+        return [n.get("name", {}).get("value") for n in self.ax_nodes() if n["role"]["value"] == "option"]
+
+    def disabled(self, name):
+        node = next(n for n in self.ax_nodes() if n.get("name", {}).get("value") == name)
+        return any(p["name"] == "disabled" and p["value"]["value"] for p in node.get("properties", []))
+
+    def test_a_decode_is_said_with_its_lines_named_and_stays_readable_under_about(self):
+        self.decode("rm23n0a123456")
+        named = ["VIN: RM23N0A123456", "Model year: 1970", "Make: Belvedere", "Model: RoadRunner",
+                 "Body style: 2-door Hard Top", "Engine: 383 4bbl V8, RoadRunner, 335HP",
+                 "Assembly plant: Lynch Road, Detroit, MI", "Sequence: 023456"]
+        self.assertEqual(self.options(), named)
+        self.assertEqual(self.list_lines(), FULL_BLOCK, "painted as the values alone")
+        # Heard in a live region, whatever the width.
+        said = self.js("return [...document.querySelectorAll('[role=status], [aria-live]')]"
+                       ".map((region) => region.textContent)")
+        self.assertIn(". ".join(named), said)
+        # With About open, the window stays in a screen reader's reach, only disabled.
+        self.alt("m")
+        self.type("a")
+        self.wait_for(lambda: self.window("About"), "the About box")
+        self.assertEqual(self.options(), named)
+        self.assertTrue(self.disabled("Exit"))
+        self.assertFalse(self.disabled("OK"))
+
+
+class NarrowPageAccessTest(PageAccessTest):
+    SIZE = (800, 700)
+
+
+def open_menu_by_keys(test):
+    test.alt("m")
+    test.open_menu()
+
+
+def open_about(test):
+    open_menu_by_keys(test)
+    test.type("a")
+    test.wait_for(lambda: test.window("About"), "the About box")
+
+
+def list_with_results(test):
+    test.open_list_view()
+    test.element("#list-text").send_keys("rm23n0a123456\nrm23n0")
+    test.element("#list-decode").click()
+    test.wait_for_save()
+
+
+class AuditTest(DevToolsBase):
+    """axe-core's audit of the page in each state a person meets it in, at a desktop's width:
+    no serious or critical finding. NarrowAuditTest audits the same at a tablet's."""
+    SIZE = (1280, 800)
+    # Each state audited, and how the page gets there from a fresh start; a row more audits
+    # one more.
+    STATES = {
+        "start": lambda test: None,
+        "decoded": lambda test: test.decode("rm23n0a123456"),
+        "menu open": open_menu_by_keys,
+        "About open": open_about,
+        "list view with results": list_with_results,
+    }
+    # Findings that stand: the rule's id, and why it cannot change.
+    ACCEPTED = {}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        packages = subprocess.run([str(TEST_PACKAGES)], stdout=subprocess.PIPE, text=True, check=True)
+        cls.axe = (pathlib.Path(packages.stdout.strip()) / "axe-core/axe.min.js").read_text()
+        cls.driver.set_script_timeout(WAIT_SECONDS)
+
+    def audit(self, state):
+        """The serious and critical findings of axe-core in `state`, one of STATES, each as its
+        rule's id and the elements it names."""
+        self.forget_kept_results()
+        self.STATES[state](self)
+        self.js(self.axe)
+        found = self.driver.execute_async_script(
+            "axe.run(document, {resultTypes: ['violations']}).then(arguments[0])")["violations"]
+        return [(v["id"], [node["target"] for node in v["nodes"]]) for v in found
+                if v["impact"] in ("serious", "critical") and v["id"] not in self.ACCEPTED]
+
+    def test_no_serious_or_critical_finding(self):
+        for state in self.STATES:
+            with self.subTest(state=state):
+                self.assertEqual(self.audit(state), [])
+
+
+class NarrowAuditTest(AuditTest):
+    SIZE = (800, 700)
 
 
 class MissingCapabilityTest(BrowserTest):

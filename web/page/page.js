@@ -57,6 +57,7 @@ if (!listView) {
 // each decode (its eight lines, VIN first) in this browser's storage, newest first, and shows
 // them beside the window, the last one with its lines named.
 const KEPT_KEY = 'fendral-vin-decoder.results';
+const keptPart = byId('kept');
 const keptText = byId('kept-text');
 const keptStatus = byId('kept-status');
 let kept = readKept();
@@ -115,14 +116,22 @@ function showKept() {
   byId('last-link').href = `#${encodeURIComponent(last[0])}`;
 }
 
-// The window inserts each decode's lines at the top of its list, the VIN last.
+// A decode's line `i` as a screen reader hears it: after its name.
+const named = (i, line) => `${LINE_NAMES[i]}: ${line}`;
+
+// The window inserts each decode's lines at the top of its list, the VIN last. Each line is
+// named for assistive technology, and the whole decode is said once its last line is in.
 let inserted = [];
 function lineInserted(id, index, text) {
   inserted.unshift(text);
-  if (inserted.length < LINE_NAMES.length) return;
-  const lines = inserted;
-  inserted = [];
-  store([lines, ...(unkept ? kept : readKept())]);
+  const name = named(LINE_NAMES.length - inserted.length, text);
+  if (inserted.length === LINE_NAMES.length) {
+    const lines = inserted;
+    inserted = [];
+    byId('decode-said').textContent = lines.map((line, i) => named(i, line)).join('. ');
+    store([lines, ...(unkept ? kept : readKept())]);
+  }
+  return name;
 }
 
 byId('copy-results').addEventListener('click', async () => {
@@ -135,9 +144,12 @@ byId('copy-results').addEventListener('click', async () => {
   keptStatus.textContent = copied ? `Copied ${kept.length === 1 ? 'one result' : `${kept.length} results`}.` :
     'The browser would not copy: the results are selected, to copy with its own command.';
 });
-byId('clear-results').addEventListener('click', () => {
+byId('clear-results').addEventListener('click', (event) => {
+  const focused = document.activeElement === event.currentTarget;
   store([]);
   keptStatus.textContent = 'Cleared.';
+  // The button is off now: the focus stays in the results kept rather than go nowhere.
+  if (focused) keptPart.focus();
 });
 byId('print-last').addEventListener('click', () => print());
 addEventListener('storage', (event) => {
@@ -225,22 +237,40 @@ views.window.button.addEventListener('click', () => show('window'));
 views.list.button.addEventListener('click', () => show('list'));
 
 // F6 is the way out of the window, which keeps Tab for its own controls as the desktop does:
-// it moves the focus between the page's bar and the view shown below it, the program's
-// window taking it back where its own focus is.
+// it moves the focus on through the shown view's parts in their order on the page, Shift+F6
+// back, the program's window taking it back where its own focus is. Inside a part other than
+// the window, Tab goes through its controls.
 const bar = document.querySelector('nav.views');
+const parts = {
+  bar: {
+    holds: (focused) => bar.contains(focused),
+    // The button of the view not shown: the one a person came to the bar for.
+    focus: () => views[views.window.view.hidden ? 'window' : 'list'].button.focus(),
+  },
+  window: {
+    holds: (focused) => byId('desktop').contains(focused) || ended.contains(focused),
+    focus: () => (ended.hidden ? program.restoreFocus() : byId('start-again').focus()),
+  },
+  kept: {
+    holds: (focused) => keptPart.contains(focused),
+    // Its first control that takes the focus, or the part itself while it has none.
+    focus: () => ([...keptPart.querySelectorAll('a[href], button')].find(
+        (control) => !control.disabled && control.offsetParent !== null) ?? keptPart).focus(),
+  },
+  list: {
+    holds: (focused) => views.list.view.contains(focused),
+    focus: () => byId('list-text').focus(),
+  },
+};
 window.addEventListener('keydown', (event) => {
   if (event.key !== 'F6' || event.ctrlKey || event.altKey || event.metaKey) return;
   event.preventDefault();
   event.stopPropagation();
-  const shown = views.window.view.hidden ? 'list' : 'window';
-  if (!bar.contains(document.activeElement)) {
-    views[shown === 'window' ? 'list' : 'window'].button.focus();
-  } else if (shown === 'window') {
-    if (ended.hidden) program.restoreFocus();
-    else byId('start-again').focus();
-  } else {
-    byId('list-text').focus();
-  }
+  const order = views.window.view.hidden ? [parts.bar, parts.list] : [parts.bar, parts.window, parts.kept];
+  // With the focus nowhere, it is in the view: the window takes keys so.
+  const found = order.findIndex((part) => part.holds(document.activeElement));
+  const at = found < 0 ? 1 : found;
+  order[(at + (event.shiftKey ? -1 : 1) + order.length) % order.length].focus();
 }, true);
 
 if (hasWasm) startProgram().then(decodeLinked);
