@@ -554,9 +554,10 @@ class WebDialogs {
 
   /// Each window centred in the page's desktop, as DS_CENTER centres it on the screen; on a
   /// narrow screen the whole stage is scaled to fit its width. On a touch screen it is scaled
-  /// up to where its smallest target, a list's line too, is TOUCH_TARGET pixels as far as the
-  /// width allows, and never less than where the controls and the window's boxes are (the
-  /// layout stays the dialog's own).
+  /// up to where its smallest target, a list's line too, is TOUCH_TARGET pixels, as far as the
+  /// width allows (the layout stays the dialog's own). A phone too narrow for that gets the
+  /// window fitted to its width, the targets a little smaller: the whole window in sight at
+  /// once, rather than a page to pan sideways to reach Decode! and the close box.
   layout() {
     if (!this.order || this.order.length === 0) return;
     const available = this.desktop.clientWidth;
@@ -566,8 +567,7 @@ class WebDialogs {
     this.scale = narrow ? Math.min(3, fits) : 1;
     if (coarsePointer.matches) {
       const [controls, lines] = this.smallestTargets();
-      this.scale = Math.max(this.scale, TOUCH_TARGET / controls,
-          Math.min(TOUCH_TARGET / Math.min(controls, lines), fits));
+      this.scale = Math.max(this.scale, Math.min(TOUCH_TARGET / Math.min(controls, lines), fits));
     }
     this.stage.style.transform = `scale(${this.scale})`;
     const width = available / this.scale;

@@ -1152,6 +1152,48 @@ class PreferencesTest(WindowBase):
         self.assertEqual(self.painted(main), window_before, "the window is drawn as before")
 
 
+class SmallPhoneTest(BrowserTest):
+    """A 360-pixel phone, the narrowest in common use, by touch: the whole window in view."""
+    WIDTH, HEIGHT = 360, 740
+
+    def setUp(self):
+        self.cdp("Emulation.setDeviceMetricsOverride", width=self.WIDTH, height=self.HEIGHT,
+                 deviceScaleFactor=1, mobile=True)
+        self.addCleanup(self.cdp, "Emulation.clearDeviceMetricsOverride")
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.addCleanup(self.cdp, "Emulation.setTouchEmulationEnabled", enabled=False)
+        super().setUp()
+        self.entry = self.wait_for(lambda: (self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="dialog"] .edit') or [None])[0], "the window")
+
+    def entry_state(self):
+        return self.js("const e = arguments[0]; return [e.value, e.selectionStart, e.selectionEnd]",
+                       self.entry)
+
+    def decode(self, blocks):
+        self.cdp("Input.insertText", text="rm23n0a123456")
+        for _ in range(blocks):
+            self.tap(self.control("Decode!"))
+        self.wait_for(lambda: len(self.list_lines()) and int(self.element('[role="option"]').get_attribute(
+            "aria-setsize")) == 8 * blocks, f"{blocks} decodes")
+
+    def test_the_whole_window_is_in_view(self):
+        self.decode(2)  # sixteen lines: the list shows its scroll bar
+        self.tap(self.element('[role="menubar"] [role="menuitem"]'))
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, ".menu-item"), "the menu")
+        width = self.js("return document.documentElement.clientWidth")
+        self.assertEqual(width, self.WIDTH)
+        boxes = self.js("""return [...document.querySelectorAll(arguments[0])].filter((e) => e.offsetWidth > 0)
+            .map((e) => [e.className, e.getBoundingClientRect().left, e.getBoundingClientRect().right])""",
+                        '[role="dialog"], [role="dialog"] :is(.caption-button, .menubar-item, .button, '
+                        '.edit, .listbox, .scrollbar, .menu-item)')
+        self.assertEqual([b for b in boxes if b[1] < 0 or b[2] > width], [])
+        self.assertLessEqual(self.js("return document.documentElement.scrollWidth"), width,
+                             "nothing to pan to sideways")
+        window = self.box(self.element('[role="dialog"]'))
+        self.assertGreaterEqual(window["width"], width - 16 - 1, "as large as the width allows")
+
+
 class KeptResultsTest(WindowBase):
     """The window's results kept beside it by the page, through a reload and a new start, and
     what the page shows of the last decode. Wide enough that they stand beside the window."""
