@@ -1153,7 +1153,8 @@ class PreferencesTest(WindowBase):
 
 
 class SmallPhoneTest(BrowserTest):
-    """A 360-pixel phone, the narrowest in common use, by touch: the whole window in view."""
+    """A 360-pixel phone, the narrowest in common use, by touch: the whole window in view,
+    a tap that brings up the keyboard leaves the prompt selected, a swipe scrolls the list."""
     WIDTH, HEIGHT = 360, 740
 
     def setUp(self):
@@ -1192,6 +1193,48 @@ class SmallPhoneTest(BrowserTest):
                              "nothing to pan to sideways")
         window = self.box(self.element('[role="dialog"]'))
         self.assertGreaterEqual(window["width"], width - 16 - 1, "as large as the width allows")
+
+    def test_the_tap_that_brings_up_the_keyboard_leaves_the_prompt_selected(self):
+        self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
+        self.tap(self.entry)
+        self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
+        self.cdp("Input.insertText", text="rm23n0a123456")
+        self.wait_for(lambda: self.entry_state() == ["RM23N0A123456", 13, 13], "the VIN typed over the prompt")
+        self.tap(self.control("Decode!"))
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the decode")
+        # With the keyboard up, a tap places the caret as a click does: past the end, at the end.
+        self.tap(self.entry)
+        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[
+            {"x": self.box(self.entry)["right"] - 4, "y": self.box(self.entry)["y"] + 4}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.wait_for(lambda: self.entry_state()[1] == self.entry_state()[2], "the caret placed")
+
+    def swipe(self, target, dy):
+        """A finger drawn `dy` pixels down (up, for less than 0) over `target`, in steps."""
+        box = self.box(target)
+        x, y = box["x"] + box["width"] / 3, box["y"] + box["height"] / 2 - dy / 2
+        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        for step in range(1, 11):
+            self.cdp("Input.dispatchTouchEvent", type="touchMove",
+                     touchPoints=[{"x": x, "y": y + dy * step / 10}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def test_a_swipe_scrolls_the_list_and_a_tap_selects(self):
+        self.decode(3)
+        listbox = self.element('[role="listbox"]')
+        # Three lines a notch, as the wheel turns it: a finger drawn up over seven lines' height
+        # turns it two notches on.
+        line = self.box(self.element('[role="option"]'))["height"]
+        self.swipe(listbox, -7 * line)
+        self.wait_for(lambda: self.top_line() == 7, "the list scrolled six lines")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '[aria-selected="true"]'), [])
+        self.swipe(listbox, 7 * line)
+        self.wait_for(lambda: self.top_line() == 1, "the list scrolled back")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '[aria-selected="true"]'), [])
+        self.tap(self.element('[role="option"]:nth-child(2)'))
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, '[aria-selected="true"]'),
+                      "a line selected")
+        self.assertEqual(self.element('[aria-selected="true"]').get_attribute("aria-posinset"), "2")
 
 
 class KeptResultsTest(WindowBase):
