@@ -6,7 +6,6 @@
 
 namespace platform::core {
 namespace {
-constexpr int kLinesPerNotch = 3;
 constexpr int kMinimumThumb = 8;
 }  // namespace
 
@@ -160,7 +159,7 @@ ListBoxModel::Result ListBoxModel::Repeat() {
   return {};
 }
 
-void ListBoxModel::Wheel(int notches) { SetTopIndex(top_ - notches * kLinesPerNotch); }
+void ListBoxModel::Wheel(int notches) { SetTopIndex(top_ - notches * kLinesPerWheelNotch); }
 
 ListBoxModel::Result ListBoxModel::Key(int key) {
   if (Count() == 0) return {};

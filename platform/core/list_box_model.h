@@ -75,7 +75,9 @@ class ListBoxModel {
   /// One repeat of the held button, while the pointer stays where it repeats: on the arrow
   /// pressed, on the track beyond the thumb, above or below the lines in view.
   Result Repeat();
-  /// The wheel turned by `notches` (positive: away from the user), three lines a notch.
+  /// The wheel turned by `notches` (positive: away from the user), kLinesPerWheelNotch lines
+  /// a notch, the platform's default.
+  static constexpr int kLinesPerWheelNotch = 3;
   void Wheel(int notches);
   /// A key pressed while the list has the focus.
   Result Key(int key);

@@ -155,6 +155,8 @@ constexpr web::PageConstant kPageConstants[] = {
     {"windowKey", "openSystemMenu", static_cast<long long>(platform::core::WindowKey::kOpenSystemMenu)},
     {"windowKey", "close", static_cast<long long>(platform::core::WindowKey::kClose)},
     {"time", "caretBlink", platform::core::kCaretBlinkMilliseconds},
+    // A finger's swipe on a list turns it as the wheel does, a notch at a time.
+    {"list", "linesPerWheelNotch", platform::core::ListBoxModel::kLinesPerWheelNotch},
     // The entry menu's Paste, which the page answers from the system's clipboard.
     {"editCommand", "paste", static_cast<long long>(platform::core::EditCommand::kPaste)},
     // The browser's names of the keys that are neither letters nor digits (those are their

@@ -21,6 +21,8 @@ const BEEP_SECONDS = 0.08;
 // The least size of a control a finger is to hit (WCAG's target size), where the pointer is
 // a finger: the window is scaled up until its smallest target has it.
 const TOUCH_TARGET = 24;
+// How far, in the page's pixels, a finger may stray in a tap; further, it swipes.
+const TOUCH_SLOP = 8;
 const coarsePointer = matchMedia('(pointer: coarse)');
 // The dialog font where the system has it, else a close sans-serif, as the desktop build does.
 const FONT_FAMILIES = '"Liberation Sans", Arial, Helvetica, sans-serif';
@@ -563,9 +565,10 @@ class WebDialogs {
 
   /// Each window centred in the page's desktop, as DS_CENTER centres it on the screen; on a
   /// narrow screen the whole stage is scaled to fit its width. On a touch screen it is scaled
-  /// up to where its smallest target, a list's line too, is TOUCH_TARGET pixels as far as the
-  /// width allows, and never less than where the controls and the window's boxes are (the
-  /// layout stays the dialog's own).
+  /// up to where its smallest target, a list's line too, is TOUCH_TARGET pixels, as far as the
+  /// width allows (the layout stays the dialog's own). A phone too narrow for that gets the
+  /// window fitted to its width, the targets a little smaller: the whole window in sight at
+  /// once, rather than a page to pan sideways to reach Decode! and the close box.
   layout() {
     if (!this.order || this.order.length === 0) return;
     const available = this.desktop.clientWidth;
@@ -575,8 +578,7 @@ class WebDialogs {
     this.scale = narrow ? Math.min(3, fits) : 1;
     if (coarsePointer.matches) {
       const [controls, lines] = this.smallestTargets();
-      this.scale = Math.max(this.scale, TOUCH_TARGET / controls,
-          Math.min(TOUCH_TARGET / Math.min(controls, lines), fits));
+      this.scale = Math.max(this.scale, Math.min(TOUCH_TARGET / Math.min(controls, lines), fits));
     }
     this.stage.style.transform = `scale(${this.scale})`;
     const width = available / this.scale;
@@ -644,6 +646,10 @@ class WebDialogs {
           if (c.editState) this.paintEdit(c, ...c.editState);
         });
         for (const type of ['focus', 'blur']) e.addEventListener(type, () => this.paintCaret(c));
+        // A phone's keyboard goes with the page's focus.
+        e.addEventListener('blur', () => {
+          c.keyboardUp = false;
+        });
         // The platform's caret, which blinks at its time; the browser's own is not shown.
         c.caret = element('div', 'edit-caret', {'aria-hidden': 'true'});
         break;
@@ -1078,29 +1084,83 @@ class WebDialogs {
       y: Math.floor((event.clientY - r.top) / this.scale)};
   }
 
+  // The control whose element holds `target`, in window `w`.
+  controlAt(w, target) {
+    for (const c of this.controls.values()) {
+      if (c.window === w && c.element.contains(target)) return c;
+    }
+    return null;
+  }
+
+  /// Whether a finger's tap on `c` is the one that brings up a phone's keyboard for the entry
+  /// whose text the program has selected (its prompt, or a VIN after a decode): the tap then
+  /// leaves the selection, so that what is typed replaces it. The platform's click would put
+  /// the caret at the finger, mid-prompt; a phone shows no caret to see that by.
+  tapKeepsSelection(c) {
+    if (!c || c.kind !== 'edit' || c.keyboardUp || !c.state?.focused) return false;
+    const [start, end] = c.editState || [];
+    return start !== end;
+  }
+
   listenToMouse(w) {
     let last = null;
     let held = false;
+    // A finger put down on a list's lines: a tap there selects as a click does, a swipe turns
+    // the list, a notch of the wheel for each notch's lines the finger passes.
+    let swipe = null;
+    const press = (event, p) => {
+      const now = performance.now();
+      const doubleClick = last && now - last.time < DOUBLE_CLICK_MS &&
+        Math.abs(p.x - last.x) <= DOUBLE_CLICK_DISTANCE && Math.abs(p.y - last.y) <= DOUBLE_CLICK_DISTANCE &&
+        last.button === event.button;
+      last = doubleClick ? null : {...p, time: now, button: event.button};
+      this.deliver({type: this.core.event.mouseDown, dialog: w.handle, ...p,
+        button: this.buttonOf(event), modifiers: this.modifiersOf(event), doubleClick});
+    };
     w.client.addEventListener('pointerdown', (event) => {
       event.preventDefault();
       if (this.menu) this.closeMenu(true);
       this.leaveSystemMenu();
       this.moving = null;
       const p = this.clientPoint(w, event);
-      const now = performance.now();
-      const doubleClick = last && now - last.time < DOUBLE_CLICK_MS &&
-        Math.abs(p.x - last.x) <= DOUBLE_CLICK_DISTANCE && Math.abs(p.y - last.y) <= DOUBLE_CLICK_DISTANCE &&
-        last.button === event.button;
-      last = doubleClick ? null : {...p, time: now, button: event.button};
-      held = true;
+      const touched = event.pointerType === 'touch' ? this.controlAt(w, event.target) : null;
+      if (this.tapKeepsSelection(touched)) {
+        touched.keyboardUp = true;
+        touched.element.focus({preventScroll: true});
+        return;
+      }
+      if (touched?.kind === 'edit') touched.keyboardUp = true;
       w.client.setPointerCapture(event.pointerId);
-      this.deliver({type: this.core.event.mouseDown, dialog: w.handle, ...p,
-        button: this.buttonOf(event), modifiers: this.modifiersOf(event), doubleClick});
+      if (touched?.kind === 'listbox' && !touched.bar.contains(event.target)) {
+        swipe = {c: touched, p, event, y: event.clientY, swiping: false};
+        return;
+      }
+      held = true;
+      press(event, p);
     });
     w.client.addEventListener('pointermove', (event) => {
+      if (swipe) {
+        const travel = event.clientY - swipe.y;
+        swipe.swiping ||= Math.abs(travel) > TOUCH_SLOP;
+        const notch = this.core.list.linesPerWheelNotch * swipe.c.itemHeight * this.scale;
+        if (!swipe.swiping || Math.abs(travel) < notch) return;
+        // The finger drawn down brings the lines above into view, as the wheel turned away.
+        const notches = Math.trunc(travel / notch);
+        swipe.y += notches * notch;
+        this.deliver({type: this.core.event.wheel, dialog: w.handle, ...swipe.p, key: notches});
+        return;
+      }
       if (held) this.deliver({type: this.core.event.mouseMove, dialog: w.handle, ...this.clientPoint(w, event)});
     });
     const up = (event) => {
+      if (swipe) {
+        const tap = swipe;
+        swipe = null;
+        if (tap.swiping || event.type === 'pointercancel') return;
+        press(tap.event, tap.p);
+        this.deliver({type: this.core.event.mouseUp, dialog: w.handle, ...tap.p, button: this.buttonOf(tap.event)});
+        return;
+      }
       if (!held) return;
       held = false;
       this.deliver({type: this.core.event.mouseUp, dialog: w.handle, ...this.clientPoint(w, event),

@@ -3,57 +3,19 @@ caret and selection stay drawn while another window is active. Read from the scr
 the same way on every side: through the X server for the native builds, from the browser's
 screenshot of the page for the web build."""
 
-import struct
+import os
+import sys
 import time
-import zlib
 
 from xsession import fitted
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "web"))
+from browser import pixels_of_png  # noqa: E402
 
 # The platform blinks the caret every half second: a blink shows within two periods.
 BLINK_BOUND = fitted(1.2)
 # Pixels of the selection's highlight (a strong blue on every build) that make a selection seen.
 HIGHLIGHT_PIXELS = 8
-
-
-def pixels_of_png(png):
-    """The RGB pixels of a PNG of 8-bit RGB or RGBA, as Chromium writes its screenshots."""
-    position = 8
-    width = height = colour = 0
-    data = b""
-    while position < len(png):
-        length, kind = struct.unpack(">I4s", png[position:position + 8])
-        chunk = png[position + 8:position + 8 + length]
-        position += 12 + length
-        if kind == b"IHDR":
-            width, height, _, colour = struct.unpack(">IIBB", chunk[:10])
-        elif kind == b"IDAT":
-            data += chunk
-    size = 4 if colour == 6 else 3
-    raw = zlib.decompress(data)
-    stride = width * size
-    rows = []
-    previous = bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - size] if i >= size else 0
-            up = previous[i]
-            corner = previous[i - size] if i >= size else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                guess = left + up - corner
-                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
-                           (abs(guess - corner), 2, corner))[2]
-                line[i] = (line[i] + near) & 0xFF
-        rows.append(bytes(line))
-        previous = line
-    return [(row[x], row[x + 1], row[x + 2]) for row in rows for x in range(0, stride, size)]
 
 
 def pixels_of_x(data):

@@ -89,6 +89,12 @@ NO_CARET_OVER_SELECTION = Known(BROWSER, ("paint",), "the browser's entry draws 
 PAGE_INACTIVE = Known(BROWSER, ("paint",), "the headless browser draws no new frames of a page "
                                            "behind another tab: the page's look there is not "
                                            "read", WEB, ("look away",))
+FIRST_TAP_KEEPS_SELECTION = Known(BROWSER, ("entry", "selection"),
+                                  "on a touch screen the tap that brings up the keyboard leaves "
+                                  "the entry's selected text selected, so that what is typed "
+                                  "replaces it: a phone shows no caret by which to see where a "
+                                  "tap put it, and the platform's click would put it mid-prompt",
+                                  WEB)
 LIST_NOTHING_SELECTED = Known(WINE, ("selected", "caret"),
                               "under Wine the first End or Page Down with nothing selected "
                               "selects line 0; the platform's list box moves its caret line "
@@ -236,6 +242,8 @@ SCENARIOS = [
     # The page's other input: a finger, a composing keyboard.
     ("a tap on Decode! on a touch screen",
      ["type rm23n0a123456", "tap decode", "tap results", "tap vin end", "type x"], []),
+    ("a tap into the selected prompt on a touch screen, then typing",
+     ["tap vin", "type rm"], [FIRST_TAP_KEEPS_SELECTION]),
     ("a composing keyboard's words are taken once, when committed",
      ["compose r rm rm2 rm23", "compose n n0 n0a", "key Return"], []),
     ("a drag-selection held below the list scrolls it",

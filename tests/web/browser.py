@@ -11,8 +11,10 @@ why and what to do."""
 import os
 import pathlib
 import shutil
+import struct
 import subprocess
 import tempfile
+import zlib
 
 from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
@@ -107,3 +109,44 @@ def start_browser(downloads, size=(800, 700)):
 def stop_browser(driver):
     driver.quit()
     shutil.rmtree(driver.browser_work_dir, ignore_errors=True)
+
+
+def pixels_of_png(png):
+    """The RGB pixels of a PNG of 8-bit RGB or RGBA, as Chromium writes its screenshots."""
+    position = 8
+    width = height = colour = 0
+    data = b""
+    while position < len(png):
+        length, kind = struct.unpack(">I4s", png[position:position + 8])
+        chunk = png[position + 8:position + 8 + length]
+        position += 12 + length
+        if kind == b"IHDR":
+            width, height, _, colour = struct.unpack(">IIBB", chunk[:10])
+        elif kind == b"IDAT":
+            data += chunk
+    size = 4 if colour == 6 else 3
+    raw = zlib.decompress(data)
+    stride = width * size
+    rows = []
+    previous = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - size] if i >= size else 0
+            up = previous[i]
+            corner = previous[i - size] if i >= size else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
+                           (abs(guess - corner), 2, corner))[2]
+                line[i] = (line[i] + near) & 0xFF
+        rows.append(bytes(line))
+        previous = line
+    return [(row[x], row[x + 1], row[x + 2]) for row in rows for x in range(0, stride, size)]

@@ -8,6 +8,7 @@ compared byte for byte with what vindecode writes for the same input.
     python3 tests/web/page_test.py [--screenshot]
 """
 
+import base64
 import json
 import pathlib
 import shutil
@@ -25,7 +26,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
-from browser import start_browser, stop_browser
+from browser import pixels_of_png, start_browser, stop_browser
 from served import wait_seconds
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -146,6 +147,34 @@ class BrowserTest(unittest.TestCase):
     def list_lines(self):
         return [line.text for line in self.driver.find_elements(
             By.CSS_SELECTOR, '[role="listbox"] [role="option"]')]
+
+    def box(self, target):
+        return self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
+
+    def painted(self, target, inset=0):
+        """The pixels painted in `target`'s box, less `inset` pixels at each edge."""
+        box = self.box(target)
+        clip = {"x": box["x"] + inset, "y": box["y"] + inset, "width": box["width"] - 2 * inset,
+                "height": box["height"] - 2 * inset, "scale": 1}
+        shot = self.cdp("Page.captureScreenshot", format="png", clip=clip)
+        return pixels_of_png(base64.b64decode(shot["data"]))
+
+    def emulate(self, *features):
+        """The screen's media features (name, value) as a person's settings would set them,
+        until the test ends."""
+        self.cdp("Emulation.setEmulatedMedia", media="",
+                 features=[{"name": name, "value": value} for name, value in features])
+        self.addCleanup(self.cdp, "Emulation.setEmulatedMedia", media="", features=[])
+
+    def tap(self, target):
+        x, y = (lambda b: (b["x"] + b["width"] / 2, b["y"] + b["height"] / 2))(self.box(target))
+        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def top_line(self):
+        """The list's top line, as a screen reader counts it from 1."""
+        return int(self.js("return document.querySelector('[role=listbox] [role=option]')"
+                           ".getAttribute('aria-posinset')"))
 
 
 class ListViewTest(BrowserTest):
@@ -844,11 +873,6 @@ class InputPathTest(DevToolsBase):
         self.wait_for(lambda: self.entry_state() == ["RM23N0", 6, 6], "each word once")
         self.assertEqual(self.control("Decode!").get_attribute("aria-disabled"), "false")
 
-    def top_line(self):
-        """The list's top line, as a screen reader counts it from 1."""
-        return int(self.js("return document.querySelector('[role=listbox] [role=option]')"
-                           ".getAttribute('aria-posinset')"))
-
     def test_a_held_scroll_arrow_repeats(self):
         self.type("rm23n0a123456")
         for _ in range(4):
@@ -1025,12 +1049,6 @@ class TouchTabletTest(BrowserTest):
                         {"enabled": False})
         super().setUp()
 
-    def tap(self, target):
-        box = self.js("return arguments[0].getBoundingClientRect().toJSON()", target)
-        point = {"x": box["x"] + box["width"] / 2, "y": box["y"] + box["height"] / 2}
-        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
-        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
-
     def test_every_target_is_at_least_24_pixels(self):
         self.assertTrue(self.js("return matchMedia('(pointer: coarse)').matches"))
         self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] .edit'), "the window")
@@ -1056,6 +1074,194 @@ class TouchTabletTest(BrowserTest):
 
 class NarrowTouchTabletTest(TouchTabletTest):
     SIZE = (600, 900)
+
+
+def contrast(first, second):
+    """The contrast ratio of two sRGB colours, as WCAG reckons it."""
+    def luminance(colour):
+        linear = [c / 255 / 12.92 if c <= 10 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in colour]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    lighter, darker = sorted((luminance(first), luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+class ForcedColoursTest(WindowBase):
+    """High contrast, as Windows forces its colours on every page: each state that the window
+    tells by a colour of its own stays visible in the system's colours."""
+
+    def setUp(self):
+        self.emulate(("forced-colors", "active"))
+        super().setUp()
+
+    def system_colour(self, name):
+        """The RGB colour that a system colour keyword stands for here, over Canvas."""
+        return tuple(self.js(
+            "const probe = document.body.appendChild(document.createElement('i'));"
+            "probe.style.color = arguments[0];"
+            "const [r, g, b, a = 1] = getComputedStyle(probe).color.match(/[0-9.]+/g).map(Number);"
+            "probe.remove(); return [r, g, b].map((c) => Math.round(c * a + 255 * (1 - a)))", name))
+
+    def darkest(self, target, inset):
+        return min(self.painted(target, inset), key=sum)
+
+    def test_each_state_stays_visible_in_system_colours(self):
+        canvas, button_face = self.system_colour("Canvas"), self.system_colour("ButtonFace")
+        button_text, gray_text = self.system_colour("ButtonText"), self.system_colour("GrayText")
+        main = self.window("Fendral VIN Decoder!")
+        for name in ("Minimize", "Close"):
+            with self.subTest(box=name):  # the glyph, inside the box's frame
+                glyph = self.painted(main.find_element(By.CSS_SELECTOR, f'[aria-label="{name}"]'), 2)
+                self.assertGreater(sum(p == button_text for p in glyph), 4)
+        decode = self.control("Decode!")
+        self.assertEqual(self.darkest(decode, 3), gray_text, "a disabled Decode! is greyed")
+        self.type("rm23n0a123456")
+        self.wait_for(lambda: self.darkest(decode, 3) == button_text, "Decode! enabled, in ButtonText")
+        self.type(Keys.ENTER)
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the decode")
+        highlighted = ('[role="listbox"] [role="option"]:nth-child(3)', '[role="menu"] .highlight')
+        self.click(self.element(highlighted[0]))
+        self.alt("m")
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, highlighted[1]), "the open menu")
+        for selector in highlighted:
+            with self.subTest(highlighted=selector):  # drawn on Highlight, not on the page's ground
+                pixels = self.painted(self.element(selector), 1)
+                self.assertLess(sum(p in (canvas, button_face) for p in pixels), len(pixels) / 2)
+
+
+class PreferencesTest(WindowBase):
+    """A person's settings for less motion and more contrast."""
+
+    def caret_always_on_for_a_blink(self):
+        """Whether the entry's caret, sampled in the page at each frame through one whole
+        blink of the caret (the window's own period), is painted at every sample."""
+        self.js("const caret = document.querySelector('.edit-caret');"
+                "const period = parseFloat(getComputedStyle(caret).getPropertyValue('--blink'));"
+                "const end = performance.now() + period; window.caretSeen = [];"
+                "const sample = () => { caretSeen.push(getComputedStyle(caret).visibility === 'visible');"
+                "  if (performance.now() < end) requestAnimationFrame(sample); else caretSeen.done = true; };"
+                "sample()")
+        self.wait_for(lambda: self.js("return caretSeen.done === true"), "a blink's period sampled")
+        return all(self.js("return caretSeen"))
+
+    def test_with_reduced_motion_the_caret_stays_on(self):
+        self.emulate(("prefers-reduced-motion", "reduce"))
+        self.type("r")
+        self.wait_for(lambda: self.js("return document.querySelector('.edit-caret').offsetParent !== null"),
+                      "the caret")
+        self.assertTrue(self.caret_always_on_for_a_blink())
+        self.emulate(("prefers-reduced-motion", "no-preference"))
+        self.assertFalse(self.caret_always_on_for_a_blink(), "without the setting it blinks")
+
+    # The page's own greys, each against the ground it is drawn on: text to 7:1, lines to 4.5:1.
+    GREYS = (("#last th", "color", 7), ("#list-save", "color", 7),
+             ("#list-table th", "border-top-color", 4.5), (".file-button", "border-top-color", 4.5),
+             ("nav.views", "border-bottom-color", 4.5))
+
+    def colour_and_ground(self, selector, prop):
+        return self.js(
+            "const rgb = (c) => c.match(/[0-9.]+/g).map(Number);"
+            "let e = document.querySelector(arguments[0]); const colour = rgb(getComputedStyle(e)[arguments[1]]);"
+            "while (e && rgb(getComputedStyle(e).backgroundColor)[3] === 0) e = e.parentElement;"
+            "return [colour.slice(0, 3), e ? rgb(getComputedStyle(e).backgroundColor).slice(0, 3) : [255, 255, 255]]",
+            selector, prop)
+
+    def test_more_contrast_darkens_the_page_greys_and_leaves_the_window(self):
+        self.emulate(("prefers-reduced-motion", "reduce"))  # a steady caret in both pictures
+        self.type("rm23n0a123456", Keys.ENTER)
+        self.wait_for(lambda: self.element("#last").is_displayed(), "the last decode shown")
+        main = self.window("Fendral VIN Decoder!")
+        window_before = self.painted(main)
+        self.emulate(("prefers-reduced-motion", "reduce"), ("prefers-contrast", "more"))
+        for selector, prop, least in self.GREYS:
+            with self.subTest(grey=selector):
+                colour, ground = self.colour_and_ground(selector, prop)
+                self.assertGreaterEqual(contrast(colour, ground), least, (colour, ground))
+        self.assertEqual(self.painted(main), window_before, "the window is drawn as before")
+
+
+class SmallPhoneTest(BrowserTest):
+    """A 360-pixel phone, the narrowest in common use, by touch: the whole window in view,
+    a tap that brings up the keyboard leaves the prompt selected, a swipe scrolls the list."""
+    WIDTH, HEIGHT = 360, 740
+
+    def setUp(self):
+        self.cdp("Emulation.setDeviceMetricsOverride", width=self.WIDTH, height=self.HEIGHT,
+                 deviceScaleFactor=1, mobile=True)
+        self.addCleanup(self.cdp, "Emulation.clearDeviceMetricsOverride")
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.addCleanup(self.cdp, "Emulation.setTouchEmulationEnabled", enabled=False)
+        super().setUp()
+        self.entry = self.wait_for(lambda: (self.driver.find_elements(
+            By.CSS_SELECTOR, '[role="dialog"] .edit') or [None])[0], "the window")
+
+    def entry_state(self):
+        return self.js("const e = arguments[0]; return [e.value, e.selectionStart, e.selectionEnd]",
+                       self.entry)
+
+    def decode(self, blocks):
+        self.cdp("Input.insertText", text="rm23n0a123456")
+        for _ in range(blocks):
+            self.tap(self.control("Decode!"))
+        self.wait_for(lambda: len(self.list_lines()) and int(self.element('[role="option"]').get_attribute(
+            "aria-setsize")) == 8 * blocks, f"{blocks} decodes")
+
+    def test_the_whole_window_is_in_view(self):
+        self.decode(2)  # sixteen lines: the list shows its scroll bar
+        self.tap(self.element('[role="menubar"] [role="menuitem"]'))
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, ".menu-item"), "the menu")
+        width = self.js("return document.documentElement.clientWidth")
+        self.assertEqual(width, self.WIDTH)
+        boxes = self.js("""return [...document.querySelectorAll(arguments[0])].filter((e) => e.offsetWidth > 0)
+            .map((e) => [e.className, e.getBoundingClientRect().left, e.getBoundingClientRect().right])""",
+                        '[role="dialog"], [role="dialog"] :is(.caption-button, .menubar-item, .button, '
+                        '.edit, .listbox, .scrollbar, .menu-item)')
+        self.assertEqual([b for b in boxes if b[1] < 0 or b[2] > width], [])
+        self.assertLessEqual(self.js("return document.documentElement.scrollWidth"), width,
+                             "nothing to pan to sideways")
+        window = self.box(self.element('[role="dialog"]'))
+        self.assertGreaterEqual(window["width"], width - 16 - 1, "as large as the width allows")
+
+    def test_the_tap_that_brings_up_the_keyboard_leaves_the_prompt_selected(self):
+        self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
+        self.tap(self.entry)
+        self.assertEqual(self.entry_state(), ["ENTER VIN", 0, 9])
+        self.cdp("Input.insertText", text="rm23n0a123456")
+        self.wait_for(lambda: self.entry_state() == ["RM23N0A123456", 13, 13], "the VIN typed over the prompt")
+        self.tap(self.control("Decode!"))
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the decode")
+        # With the keyboard up, a tap places the caret as a click does: past the end, at the end.
+        self.tap(self.entry)
+        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[
+            {"x": self.box(self.entry)["right"] - 4, "y": self.box(self.entry)["y"] + 4}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.wait_for(lambda: self.entry_state()[1] == self.entry_state()[2], "the caret placed")
+
+    def swipe(self, target, dy):
+        """A finger drawn `dy` pixels down (up, for less than 0) over `target`, in steps."""
+        box = self.box(target)
+        x, y = box["x"] + box["width"] / 3, box["y"] + box["height"] / 2 - dy / 2
+        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        for step in range(1, 11):
+            self.cdp("Input.dispatchTouchEvent", type="touchMove",
+                     touchPoints=[{"x": x, "y": y + dy * step / 10}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def test_a_swipe_scrolls_the_list_and_a_tap_selects(self):
+        self.decode(3)
+        listbox = self.element('[role="listbox"]')
+        # Three lines a notch, as the wheel turns it: a finger drawn up over seven lines' height
+        # turns it two notches on.
+        line = self.box(self.element('[role="option"]'))["height"]
+        self.swipe(listbox, -7 * line)
+        self.wait_for(lambda: self.top_line() == 7, "the list scrolled six lines")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '[aria-selected="true"]'), [])
+        self.swipe(listbox, 7 * line)
+        self.wait_for(lambda: self.top_line() == 1, "the list scrolled back")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '[aria-selected="true"]'), [])
+        self.tap(self.element('[role="option"]:nth-child(2)'))
+        self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, '[aria-selected="true"]'),
+                      "a line selected")
+        self.assertEqual(self.element('[aria-selected="true"]').get_attribute("aria-posinset"), "2")
 
 
 class KeptResultsTest(WindowBase):
