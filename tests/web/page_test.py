@@ -30,6 +30,8 @@ from browser import pixels_of_png, start_browser, stop_browser
 from served import wait_seconds
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+# A 360-pixel phone's screen in CSS pixels, the narrowest in common use.
+SMALL_PHONE = (360, 740)
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 VINDECODE = ROOT / "build/release/bin/vindecode"
 SCREENSHOT = ROOT / "build/web/web-page.png"
@@ -158,6 +160,15 @@ class BrowserTest(unittest.TestCase):
                 "height": box["height"] - 2 * inset, "scale": 1}
         shot = self.cdp("Page.captureScreenshot", format="png", clip=clip)
         return pixels_of_png(base64.b64decode(shot["data"]))
+
+    def emulate_small_phone(self):
+        """A 360-pixel phone's screen, by touch, until the test ends: the narrowest in common
+        use."""
+        self.cdp("Emulation.setDeviceMetricsOverride", width=SMALL_PHONE[0], height=SMALL_PHONE[1],
+                 deviceScaleFactor=1, mobile=True)
+        self.addCleanup(self.cdp, "Emulation.clearDeviceMetricsOverride")
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.addCleanup(self.cdp, "Emulation.setTouchEmulationEnabled", enabled=False)
 
     def emulate(self, *features):
         """The screen's media features (name, value) as a person's settings would set them,
@@ -1182,14 +1193,10 @@ class PreferencesTest(WindowBase):
 class SmallPhoneTest(BrowserTest):
     """A 360-pixel phone, the narrowest in common use, by touch: the whole window in view,
     a tap that brings up the keyboard leaves the prompt selected, a swipe scrolls the list."""
-    WIDTH, HEIGHT = 360, 740
+    WIDTH, HEIGHT = SMALL_PHONE
 
     def setUp(self):
-        self.cdp("Emulation.setDeviceMetricsOverride", width=self.WIDTH, height=self.HEIGHT,
-                 deviceScaleFactor=1, mobile=True)
-        self.addCleanup(self.cdp, "Emulation.clearDeviceMetricsOverride")
-        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        self.addCleanup(self.cdp, "Emulation.setTouchEmulationEnabled", enabled=False)
+        self.emulate_small_phone()
         super().setUp()
         self.entry = self.wait_for(lambda: (self.driver.find_elements(
             By.CSS_SELECTOR, '[role="dialog"] .edit') or [None])[0], "the window")
@@ -1497,6 +1504,12 @@ def list_with_results(test):
     test.wait_for_save()
 
 
+def forced_colours_decoded_with_the_menu_open(test):
+    test.emulate(("forced-colors", "active"))
+    test.decode("rm23n0a123456")
+    open_menu_by_keys(test)
+
+
 class AuditTest(DevToolsBase):
     """axe-core's audit of the page in each state a person meets it in, at a desktop's width:
     no serious or critical finding. NarrowAuditTest audits the same at a tablet's."""
@@ -1509,6 +1522,7 @@ class AuditTest(DevToolsBase):
         "menu open": open_menu_by_keys,
         "About open": open_about,
         "list view with results": list_with_results,
+        "forced colours, decoded, menu open": forced_colours_decoded_with_the_menu_open,
     }
     # Findings that stand: the rule's id, and why it cannot change.
     ACCEPTED = {}
@@ -1539,6 +1553,14 @@ class AuditTest(DevToolsBase):
 
 class NarrowAuditTest(AuditTest):
     SIZE = (800, 700)
+
+
+class PhoneAuditTest(AuditTest):
+    """The same states on a 360-pixel phone, by touch."""
+
+    def setUp(self):
+        self.emulate_small_phone()
+        super().setUp()
 
 
 class MissingCapabilityTest(BrowserTest):
