@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <QEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 #include "accessible_interfaces.h"
@@ -143,8 +144,7 @@ bool EntryWidget::event(QEvent* event) {
 
 void EntryWidget::Update() {
   const core::EditModel& edit = *control_.Edit();
-  const QString text = FromWindows1252(edit.Text());
-  if (this->text() != text) setText(text);
+  ShowText(FromWindows1252(edit.Text()));
   const int anchor = static_cast<int>(edit.Anchor());
   const int caret = static_cast<int>(edit.Caret());
   if (anchor == caret) {
@@ -155,6 +155,31 @@ void EntryWidget::Update() {
   setEnabled(control_.Enabled());
   RestartBlink();
   update();
+}
+
+// Only the part that changed is replaced, so that a screen reader hears of the character typed
+// or deleted, the selection replaced or the text pasted, not of the whole text each time.
+void EntryWidget::ShowText(const QString& text) {
+  const QString old = this->text();
+  if (old == text) return;
+  const qsizetype shorter = std::min(old.size(), text.size());
+  qsizetype same = 0;
+  while (same < shorter && old[same] == text[same]) ++same;
+  qsizetype sameAtEnd = 0;
+  while (sameAtEnd < shorter - same &&
+         old[old.size() - 1 - sameAtEnd] == text[text.size() - 1 - sameAtEnd]) {
+    ++sameAtEnd;
+  }
+  const qsizetype removed = old.size() - same - sameAtEnd;
+  const QString inserted = text.mid(same, text.size() - same - sameAtEnd);
+  if (removed > 0) {
+    setSelection(static_cast<int>(same), static_cast<int>(removed));
+    del();
+  }
+  if (!inserted.isEmpty()) {
+    setCursorPosition(static_cast<int>(same));
+    insert(inserted);
+  }
 }
 
 void EntryWidget::paintEvent(QPaintEvent*) {
@@ -230,6 +255,25 @@ void ListBoxWidget::Update() {
     bar_->hide();
   }
   update();
+  // After the toolkit's own focus event for the list, which a focus change brings after this
+  // update, so that the line is what a reader hears last.
+  if (!telling_) {
+    telling_ = true;
+    QTimer::singleShot(0, this, [this] { TellOfCaretLine(); });
+  }
+}
+
+// As on the platform, each line the user lands on is heard: the caret line of the focused list,
+// when it moves, when its selection changes and when the list takes the focus.
+void ListBoxWidget::TellOfCaretLine() {
+  telling_ = false;
+  const core::ListBoxModel& list = *control_.List();
+  const int caret = control_.HasFocus() && list.Count() > 0 ? list.CaretIndex() : -1;
+  if (caret >= 0 && (caret != toldCaret_ || list.Selected() != toldSelected_)) {
+    TellOfLineReached(this, caret);
+  }
+  toldCaret_ = caret;
+  toldSelected_ = list.Selected();
 }
 
 QRect ListBoxWidget::LineRect(int index) const {
@@ -238,7 +282,10 @@ QRect ListBoxWidget::LineRect(int index) const {
   return QRect(origin.x() + r.left, origin.y() + r.top, r.Width(), r.Height());
 }
 
-void ListBoxWidget::LinesInserted(int, int) { ForgetListBoxLines(this); }
+void ListBoxWidget::LinesInserted(int, int) {
+  ForgetListBoxLines(this);
+  toldCaret_ = -1;  // the line at the caret is another now
+}
 
 void ListBoxWidget::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);

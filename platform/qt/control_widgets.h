@@ -54,6 +54,7 @@ class EntryWidget : public FocusLeftToCore<QLineEdit> {
   bool event(QEvent* event) override;
 
  private:
+  void ShowText(const QString& text);
   // Shows the caret and starts its blinking where it is drawn at all.
   void RestartBlink();
   bool InActiveWindow() const;
@@ -80,8 +81,14 @@ class ListBoxWidget : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Tells screen readers of the line the user is on, once the focus has settled.
+  void TellOfCaretLine();
+
   core::Control& control_;
   QScrollBar* bar_;
+  bool telling_ = false;  // a TellOfCaretLine is on its way
+  int toldCaret_ = -1;    // the line a reader was last told of, -1 while the list has no focus
+  int toldSelected_ = -1;
 };
 
 /// The widget for `control`, made for the core's control of its kind.

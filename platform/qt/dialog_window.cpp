@@ -79,8 +79,15 @@ DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* own
   // The widgets only paint: a later one paints over an earlier one (a caption across a
   // frame's edge hides the edge), while the core's hit test, with the first control on top,
   // decides where a click goes.
-  for (const auto& control : dialog.Controls())
+  QStringList texts;
+  for (const auto& control : dialog.Controls()) {
     controls_.push_back(MakeControlWidget(*control, client_));
+    if (control->Kind() == core::ControlKind::kText)
+      texts << FromWindows1252(control->DisplayText());
+  }
+  // A box over another window (About) says what it says with its texts; a reader that lands on
+  // its button reads the window's description with it, as it reads a message box's text.
+  if (owner != nullptr) setAccessibleDescription(texts.join(u'\n'));
   for (QWidget* widget : controls_) widget->installEventFilter(this);
   client_->installEventFilter(this);
   installEventFilter(this);

@@ -1,10 +1,10 @@
 #include "list_box_accessible.h"
 
-#include <QAccessibleWidget>
 #include <QPointer>
 #include <map>
 
 #include "control_widgets.h"
+#include "drawn_geometry.h"
 #include "qt_text.h"
 
 namespace platform::qt {
@@ -29,13 +29,15 @@ class LineAccessible : public QAccessibleInterface {
   QAccessible::Role role() const override { return QAccessible::ListItem; }
   QString text(QAccessible::Text t) const override {
     if (!isValid() || t != QAccessible::Name) return {};
-    return FromWindows1252(list_->control().List()->Line(index_));
+    const std::string& line = list_->control().List()->Line(index_);
+    // An empty name is read as nothing at all, or as the reader's own word for a blank.
+    return line.empty() ? QStringLiteral("empty line") : FromWindows1252(line);
   }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!isValid()) return {};
     const QRect line = list_->LineRect(index_);
-    return QRect(list_->mapToGlobal(line.topLeft()), line.size());
+    return DrawnRect(QRect(list_->mapToGlobal(line.topLeft()), line.size()), list_);
   }
   QAccessible::State state() const override {
     QAccessible::State s;
@@ -53,9 +55,9 @@ class LineAccessible : public QAccessibleInterface {
   int index_;
 };
 
-class ListAccessible : public QAccessibleWidget {
+class ListAccessible : public DrawnWidgetAccessible {
  public:
-  explicit ListAccessible(ListBoxWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
+  explicit ListAccessible(ListBoxWidget* list) : DrawnWidgetAccessible(list, QAccessible::List) {}
 
   int childCount() const override { return List()->control().List()->Count(); }
   QAccessibleInterface* child(int index) const override {
@@ -97,6 +99,15 @@ class ListAccessible : public QAccessibleWidget {
 }  // namespace
 
 QAccessibleInterface* NewListBoxAccessible(ListBoxWidget* list) { return new ListAccessible(list); }
+
+void TellOfLineReached(ListBoxWidget* list, int index) {
+  QAccessibleEvent focus(list, QAccessible::Focus);
+  focus.setChild(index);
+  QAccessible::updateAccessibility(&focus);
+  QAccessibleEvent selection(list, QAccessible::Selection);
+  selection.setChild(index);
+  QAccessible::updateAccessibility(&selection);
+}
 
 void ForgetListBoxLines(ListBoxWidget* list) {
   if (auto* accessible =

@@ -31,6 +31,9 @@
 
 namespace guitest {
 
+/// What a screen reader is told of a list line that is drawn empty.
+inline const QString kEmptyLineRead = QStringLiteral("empty line");
+
 using platform::qt::QtBackend;
 
 /// The innermost open dialog (the one that takes input), or null.
@@ -268,8 +271,9 @@ inline void ExpectLinesInViewPaintedAsRead(HWND dialog, int id) {
     }
     const QRect place = LinePlace(dialog, id, index).intersected(inView);
     const QString read = line->text(QAccessible::Name);
+    const QString painted = read == kEmptyLineRead ? QString() : read;
     // A glyph other than the one read costs tens of pixels; antialiasing a few.
-    EXPECT_LE(PaintedTextMismatch(window, place, read, font), 8)
+    EXPECT_LE(PaintedTextMismatch(window, place, painted, font), 8)
         << "line " << index << " is not painted as \"" << read.toStdString() << "\"";
     ++checked;
   }

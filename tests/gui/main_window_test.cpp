@@ -116,7 +116,7 @@ TEST(MainWindow, DecodesOnEnterAndOnAClickAndPutsTheNewestBlockOnTop) {
                                     "2-door Hard Top",
                                     "383 4bbl V8, RoadRunner, 335HP",
                                     "Unknown assembly plant",
-                                    ""};
+                                    kEmptyLineRead};
     EXPECT_EQ(Results(), shortBlock + kFullBlock + kFullBlock);
     ExpectLinesInViewPaintedAsRead(MainWindow(), IDC_RESULTS);
     EXPECT_EQ(FocusedId(MainWindow()), IDC_VIN);
