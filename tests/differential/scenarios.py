@@ -274,5 +274,9 @@ SCENARIOS = [
                                            "lines behind it cannot be read", WEB, ("key a",))]),
     ("a right click on Menu, then a letter", ["type rm23", "rclick menu", "type a"], []),
     ("a middle click on Menu and on the entry does nothing",
-     ["type rm23", "mclick menu", "key shift+Home", "mclick vin end", "type x"], []),
+     ["type rm23", "mclick menu", "key shift+Home", "mclick vin end", "type x"],
+     [Known(WINE, ("entry", "selection"), "Wine's entry pastes on a middle click, as X programs "
+                                          "do, when it has the selection; the platform's entry "
+                                          "does nothing with the middle button", BOTH,
+            ("mclick vin end", "type x"))]),
 ]
