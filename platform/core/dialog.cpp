@@ -471,9 +471,9 @@ void Dialog::ReleaseMouse() {
 
 void Dialog::Wheel(Point p, int notches) {
   if (!enabled_ || menuMode_) return;
-  // The wheel turns the list under the pointer where it has the focus, as the platform's
-  // focus-following wheel does; otherwise the focused list.
-  Control* target = focus_ != nullptr && focus_->List() != nullptr ? focus_ : ControlAt(p);
+  // The wheel turns the list under the pointer, whatever has the focus; elsewhere it turns
+  // nothing, not even the focused list.
+  Control* target = ControlAt(p);
   if (target == nullptr || target->List() == nullptr) return;
   target->List()->Wheel(notches);
   Changed(*target);
@@ -607,7 +607,7 @@ bool Dialog::KeyDown(int key, Modifiers modifiers, std::string_view text) {
   ListBoxModel* list = focused != nullptr ? focused->List() : nullptr;
   switch (key) {
     case vk::kTab:
-      if (control) break;
+      // Ctrl+Tab is Tab to the dialog keys.
       if (Control* next = NextTabStop(focused, !shift)) MoveFocus(next, FocusCause::kDialogKey);
       return true;
     case vk::kEscape:

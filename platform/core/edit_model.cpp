@@ -9,6 +9,15 @@ namespace {
 
 bool IsWordCharacter(char c) { return c != ' ' && c != '\t'; }
 
+// Where Ctrl+Left and Ctrl+Right stop: at a word's start, after the blanks before it or after
+// a hyphen (where a line may break), but not between a hyphen and a digit, a minus sign.
+bool WordStartsAt(std::string_view text, std::size_t index) {
+  if (index == 0 || index >= text.size() || !IsWordCharacter(text[index])) return false;
+  const char before = text[index - 1];
+  if (!IsWordCharacter(before)) return true;
+  return before == '-' && !(text[index] >= '0' && text[index] <= '9');
+}
+
 // An ES_UPPERCASE entry holds capitals, whether its text is set or typed.
 void ApplyCase(DWORD style, std::string& text) {
   if (style & ES_UPPERCASE) {
@@ -126,14 +135,14 @@ void EditModel::Move(std::size_t caret, bool extend) {
 }
 
 std::size_t EditModel::WordStart(std::size_t from) const {
-  while (from > 0 && !IsWordCharacter(text_[from - 1])) --from;
-  while (from > 0 && IsWordCharacter(text_[from - 1])) --from;
+  if (from > 0) --from;
+  while (from > 0 && !WordStartsAt(text_, from)) --from;
   return from;
 }
 
 std::size_t EditModel::WordEnd(std::size_t from) const {
-  while (from < text_.size() && IsWordCharacter(text_[from])) ++from;
-  while (from < text_.size() && !IsWordCharacter(text_[from])) ++from;
+  if (from < text_.size()) ++from;
+  while (from < text_.size() && !WordStartsAt(text_, from)) ++from;
   return from;
 }
 
@@ -178,9 +187,12 @@ EditResult EditModel::Key(int key, Modifiers modifiers, Clipboard& clipboard) {
     default:
       break;
   }
-  if (!control || shift || (modifiers & kAltHeld)) return {};
+  if (!control || (modifiers & kAltHeld)) return {};
+  // With Ctrl, C, V, X and Z type the control characters that the platform's entry takes as
+  // its commands; Shift gives the same characters.
   switch (key) {
     case 'A':
+      if (shift) return {};
       return Command(EditCommand::kSelectAll, clipboard);
     case 'C':
       return Command(EditCommand::kCopy, clipboard);

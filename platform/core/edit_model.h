@@ -106,6 +106,7 @@ class EditModel {
   std::size_t IndexAt(int x) const;
   /// The width of the text's first `count` characters, unscrolled.
   int PrefixWidth(std::size_t count) const;
+  /// The word start before `from` (or the text's start), and the one after it (or the end).
   std::size_t WordStart(std::size_t from) const;
   std::size_t WordEnd(std::size_t from) const;
   /// Replaces the selection with what of `insert` fits the limit (and the width, without

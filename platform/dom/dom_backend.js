@@ -507,6 +507,10 @@ class WebDialogs {
     // A press on the frame, the caption or its boxes leaves the page's focus where it is, as
     // the platform's caret stays in the entry while its window is dragged or minimized.
     win.addEventListener('pointerdown', (event) => event.preventDefault());
+    // The middle button pastes nothing: the browser's paste of its selection is not the platform's.
+    win.addEventListener('pointerup', (event) => {
+      if (event.button === 1) event.preventDefault();
+    });
     const w = {handle, owner, style, element: win, caption, menuBar, client, popups: [], systemMenu: [], width,
       height, offset: {x: 0, y: 0}};
     this.windows.set(handle, w);
@@ -816,6 +820,7 @@ class WebDialogs {
     item.addEventListener('pointerdown', (event) => {
       event.preventDefault();
       event.stopPropagation();
+      if (event.button !== 0) return;  // the menu bar answers the left button only
       if (this.menu && this.menu.open === popup) {
         this.closeMenu(true);
       } else {

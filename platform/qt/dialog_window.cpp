@@ -46,11 +46,21 @@ bool IsCloseKeys(const QKeyEvent& key) {
          core::WindowKey::kClose;
 }
 
+// A key's release waits for the press that would make it half of a repeat only until the
+// events already read are handled: the X server sends the two together. A longer wait would
+// let a reader of the window see it before the release had done its work.
+constexpr int kRepeatPressWait = 0;  // milliseconds
+
 }  // namespace
 
 DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* owner)
-    : QDialog(owner), dialog_(dialog), timer_(new QTimer(this)) {
+    : QDialog(owner),
+      dialog_(dialog),
+      timer_(new QTimer(this)),
+      heldReleaseTimer_(new QTimer(this)) {
   connect(timer_, &QTimer::timeout, this, [this] { dialog_.Timer(); });
+  heldReleaseTimer_->setSingleShot(true);
+  connect(heldReleaseTimer_, &QTimer::timeout, this, [this] { DeliverHeldRelease(); });
   const DialogTemplate& dialogTemplate = dialog.Template();
   // A window of its own, as an unowned dialog is on the platform: the desktop lists it among
   // the programs' windows. A dialog of the toolkit's would be a transient of a hidden window.
@@ -191,13 +201,29 @@ bool DialogWindow::Key(QKeyEvent* event) {
     if (event->type() == QEvent::KeyPress) SystemMenuKey(*event);
     return true;
   }
+  // The platform repeats a held key as presses only.
   if (event->type() == QEvent::KeyRelease) {
-    // The platform repeats a held key as presses only.
-    if (!event->isAutoRepeat() && key != 0) dialog_.KeyUp(key, modifiers);
+    if (event->isAutoRepeat() || key == 0) return true;
+    DeliverHeldRelease();
+    heldRelease_ = HeldRelease{key, modifiers, event->timestamp()};
+    heldReleaseTimer_->start(kRepeatPressWait);
     return true;
   }
+  if (heldRelease_ && heldRelease_->key == key && heldRelease_->timestamp == event->timestamp()) {
+    heldRelease_.reset();  // a repeat: the key is still down
+    heldReleaseTimer_->stop();
+  }
+  DeliverHeldRelease();
   dialog_.KeyDown(key, modifiers, event->text().toStdString());
   return true;
+}
+
+void DialogWindow::DeliverHeldRelease() {
+  heldReleaseTimer_->stop();
+  if (!heldRelease_) return;
+  const HeldRelease release = *heldRelease_;
+  heldRelease_.reset();
+  dialog_.KeyUp(release.key, release.modifiers);
 }
 
 void DialogWindow::SystemMenuKey(const QKeyEvent& event) {
@@ -296,6 +322,11 @@ void DialogWindow::ShowSystemMenu() {
 
 bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
   if (watched != client_) return false;
+  // A key let go before a click is let go before it here too.
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+      event->type() == QEvent::MouseButtonRelease) {
+    DeliverHeldRelease();
+  }
   if (event->type() == QEvent::MouseButtonPress) SetOnSystemMenu(false);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -329,6 +360,13 @@ bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   if (forwarding_) return false;
   if (watched == menuBar_) {
+    // The platform's menu bar does not follow the pointer until a click opens its menu; the
+    // toolkit's would highlight the item under it, and keep it so while the pointer stays.
+    if (event->type() == QEvent::MouseMove &&
+        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton &&
+        QApplication::activePopupWidget() == nullptr && !dialog_.InMenuMode()) {
+      return true;
+    }
     // The menu bar of an owner that its modal box keeps disabled takes no click.
     if (!dialog_.Enabled() && (event->type() == QEvent::MouseButtonPress ||
                                event->type() == QEvent::MouseButtonDblClick ||

@@ -74,6 +74,22 @@ TEST(EditModel, EditsAsThePlatformsEntry) {
        "ABCD", 0, 4, 0, false},
       {"Ctrl+Left goes to the word's start", upper, "AB CD", 25, "", key(vk::kLeft, kControlHeld),
        "AB CD", 3, 3, 3, false},
+      {"Ctrl+Left stops after a hyphen, not after a full stop", upper, "AB CD-EF.GH", 25, "",
+       key(vk::kLeft, kControlHeld), "AB CD-EF.GH", 6, 6, 6, false},
+      {"Ctrl+Left does not stop between a hyphen and a digit", upper, "AB CD-12", 25, "",
+       key(vk::kLeft, kControlHeld), "AB CD-12", 3, 3, 3, false},
+      {"Ctrl+Right stops after a hyphen", upper, "AB CD-EF", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(3, 3);
+         return e.Key(vk::kRight, kControlHeld, c);
+       },
+       "AB CD-EF", 6, 6, 6, false},
+      {"Ctrl+Right stops at the next word after the blanks", upper, "AB  CD", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.SetSelection(1, 1);
+         return e.Key(vk::kRight, kControlHeld, c);
+       },
+       "AB  CD", 4, 4, 4, false},
       {"Backspace at the start changes nothing", upper, "AB", 25, "",
        [](EditModel& e, Clipboard& c) {
          e.SetSelection(0, 0);
@@ -96,6 +112,12 @@ TEST(EditModel, EditsAsThePlatformsEntry) {
          return e.Key('Z', kControlHeld, c);
        },
        "STED", 0, 0, 0, false},
+      {"Ctrl+Shift+Z undoes as Ctrl+Z does", upper, "ABC", 25, "",
+       [](EditModel& e, Clipboard& c) {
+         e.Key(vk::kBack, 0, c);
+         return e.Key('Z', kControlHeld | kShiftHeld, c);
+       },
+       "ABC", 2, 3, 3, false},
       {"typed characters are undone together", upper, "", 25, "",
        [](EditModel& e, Clipboard& c) {
          e.Type("a");

@@ -152,6 +152,11 @@ TEST(MainWindowRules, KeysFromTheStart) {
        "ENTER VIN", 0, 0, -2},
       {"Shift+Tab goes round to the list", [](Dialog& d) { Key(d, vk::kTab, kShift); }, IDC_RESULTS,
        "ENTER VIN", "ENTER VIN", 0, 0, -2},
+      {"Ctrl+Tab moves the focus as Tab does", [](Dialog& d) { Key(d, vk::kTab, kCtrl); },
+       IDC_EXIT, "ENTER VIN", "ENTER VIN", 0, 0, -2},
+      {"Ctrl+Shift+Tab moves it as Shift+Tab does",
+       [](Dialog& d) { Key(d, vk::kTab, kCtrl | kShift); }, IDC_RESULTS, "ENTER VIN",
+       "ENTER VIN", 0, 0, -2},
       {"Tab all the way round selects the entry's text again",
        [](Dialog& d) {
          Type(d, "rm");
@@ -352,6 +357,32 @@ TEST(MainWindowRules, TheMouseFocusesAndPressesWhatItClicks) {
     EXPECT_EQ(FocusId(d), IDC_VIN);
     ClickAt(d, CentreOf(d, IDC_EXIT));
   });
+}
+
+// The wheel turns the list it is over, and nothing elsewhere: not the list with the focus.
+TEST(MainWindowRules, TheWheelTurnsOnlyTheListUnderThePointer) {
+  struct Case {
+    const char* name;
+    int over;
+    int top;
+  };
+  const Case cases[] = {
+      {"over the list", IDC_RESULTS, 3},   {"over the entry", IDC_VIN, 0},
+      {"over the label", IDC_VIN_LABEL, 0}, {"over Exit", IDC_EXIT, 0},
+      {"over the icon", IDC_LOGO, 0},
+  };
+  for (const Case& c : cases) {
+    RunMain([&](Dialog& d) {
+      for (int i = 0; i < 3; ++i) {
+        Type(d, "r");
+        Key(d, vk::kReturn);
+      }
+      Key(d, vk::kTab, kShift);
+      EXPECT_EQ(FocusId(d), IDC_RESULTS);
+      d.Wheel(CentreOf(d, c.over), -1);
+      EXPECT_EQ(Item(d, IDC_RESULTS).List()->TopIndex(), c.top) << c.name;
+    });
+  }
 }
 
 TEST(MainWindowRules, RightClickInTheEntryOffersTheEditMenu) {

@@ -36,7 +36,7 @@ FIELDS = ("dialogs", "active", "focus", "menu", "entry", "selection", "enabled",
 
 
 # A click step's verb -> (mouse button, clicks).
-CLICKS = {"click": (1, 1), "rclick": (3, 1), "dclick": (1, 2)}
+CLICKS = {"click": (1, 1), "rclick": (3, 1), "mclick": (2, 1), "dclick": (1, 2)}
 # The wheel's buttons as X numbers them.
 WHEEL = {"up": 4, "down": 5}
 HOLD_BOUND = fitted(5.0)  # seconds a held scroll arrow may take to scroll the list to its end
@@ -135,6 +135,8 @@ def perform(step, side, rects):
     elif verb == "keydown":
         session.key_down(rest)
         side.held.add(rest)
+    elif verb == "repeat":
+        session.key_repeated(rest)
     elif verb == "keyup":
         session.key_up(rest)
         side.held.discard(rest)
@@ -362,11 +364,12 @@ def sides_of(known):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--only", help="run the rows whose name holds this text")
+    parser.add_argument("--only", action="append",
+                        help="run the rows whose name holds this text (given again: any of them)")
     parser.add_argument("--verbose", action="store_true", help="print the state after each step")
     parser.add_argument("--no-web", action="store_true", help="leave the web build out")
     args = parser.parse_args()
-    rows = [row for row in SCENARIOS if not args.only or args.only in row[0]]
+    rows = [row for row in SCENARIOS if not args.only or any(text in row[0] for text in args.only)]
 
     workdir = tempfile.mkdtemp(prefix="differential-")
     sessions = []

@@ -17,12 +17,14 @@ A step is one of:
                     exit, results, label, logo, ok, menu (the menu bar's "Menu"), menu.about,
                     menu.quit; "click NAME end" clicks 4 pixels inside its right edge
   "click line N"    a click on the Nth line shown in the list, from 0
-  "rclick ...", "dclick ..."  the same with the right button, or a double click
+  "rclick ...", "mclick ...", "dclick ..."  the same with the right or the middle button, or a
+                    double click
   "decode VIN"      End, Shift+Home, type VIN, Enter: replaces the entry's text, decodes it
   "press WHERE", "move WHERE", "release"
                     the left mouse button pressed at a place (as for "click"), the mouse moved
                     with it held, the button let go
   "keydown KEY", "keyup KEY"  a key pressed and held, a held key let go
+  "repeat KEY"      a key held until the keyboard has repeated it twenty times, then let go
   "wheel WHERE up", "wheel WHERE down"  one notch of the wheel with the mouse at a place
   "look"            reads the entry's pixels: whether its caret blinks, whether a selection is
                     drawn ("look away": the same while another program's window is active)
@@ -254,4 +256,35 @@ SCENARIOS = [
      [Known(WINE, ("selected", "caret", "top"),
             "lines inserted above the selected line leave Wine's caret behind, so Down lands "
             "off; in the platform's single-selection list the caret is the selected line")]),
+    # Paths where the keys, the wheel and the other buttons are easily taken otherwise.
+    ("Space held on Decode! until it repeats decodes once, when let go",
+     ["type rm23n0a123456", "key Tab", "repeat space", "type a"], []),
+    ("Ctrl+Left and Ctrl+Right stop after a hyphen",
+     ["type ab cd-ef.gh  ij", "key ctrl+Left", "key ctrl+Left", "key ctrl+Left", "key ctrl+Left",
+      "key ctrl+Right", "key ctrl+Right", "key ctrl+Right", "key ctrl+Right", "key ctrl+Left",
+      "type x"], []),
+    ("the wheel away from the focused list scrolls nothing",
+     THREE_DECODES + ["key shift+Tab", "wheel vin down", "wheel label down", "wheel exit down",
+                      "wheel logo down", "wheel results down", "type a"],
+     [Known(BROWSER, ("caret",), "the page holds only the lines in view: its caret line, scrolled "
+                                 "out of view, cannot be read", WEB,
+            ("wheel results down", "type a"))]),
+    ("Ctrl+Tab and Ctrl+Shift+Tab move the focus as Tab does",
+     ["type x", "key ctrl+Tab", "key ctrl+Tab", "key ctrl+shift+Tab", "key ctrl+shift+Tab"],
+     [Known(BROWSER, None, "the browser keeps Ctrl+Tab and Ctrl+Shift+Tab (they move between its "
+                           "tabs): the page never sees them", WEB)]),
+    ("Ctrl+Shift+Z undoes as Ctrl+Z does",
+     ["type rm23", "key BackSpace", "key ctrl+shift+z", "key ctrl+shift+z"], []),
+    ("About opened over a full list, then closed",
+     THREE_DECODES + ["key alt+m", "key a", "key Return", "type a"],
+     [Known(BROWSER, ("lines", "selected"), "while the modal About box is open the browser's "
+                                           "accessibility tree holds only that box: the list's "
+                                           "lines behind it cannot be read", WEB, ("key a",))]),
+    ("a right click on Menu, then a letter", ["type rm23", "rclick menu", "type a"], []),
+    ("a middle click on Menu and on the entry does nothing",
+     ["type rm23", "mclick menu", "key shift+Home", "mclick vin end", "type x"],
+     [Known(WINE, ("entry", "selection"), "Wine's entry pastes on a middle click, as X programs "
+                                          "do, when it has the selection; the platform's entry "
+                                          "does nothing with the middle button", BOTH,
+            ("mclick vin end", "type x"))]),
 ]

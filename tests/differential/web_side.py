@@ -35,8 +35,8 @@ KEYS = {
     **{f"F{n}": (f"F{n}", f"F{n}", 111 + n, "") for n in range(1, 13)},
 }
 # Keys the browser keeps for itself: Alt+F4 closes the browser's window.
-BROWSERS_OWN = {"alt+F4"}
-BUTTONS = {1: ("left", 1), 3: ("right", 2)}
+BROWSERS_OWN = {"alt+F4", "ctrl+Tab", "ctrl+shift+Tab"}
+BUTTONS = {1: ("left", 1), 2: ("middle", 4), 3: ("right", 2)}
 # What a screen reader hears of the controls that take the focus: (role, name) -> the harness's
 # name; a dialog holding the focus itself by its title.
 HEARD = {("textbox", "Enter VIN"): "vin", ("button", "Decode!"): "decode",
@@ -129,9 +129,9 @@ class WebSession:
     def cdp(self, method, **params):
         return self.driver.execute_cdp_cmd(method, params)
 
-    def _key_event(self, kind, key, code, vk, text=""):
+    def _key_event(self, kind, key, code, vk, text="", repeat=False):
         params = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": vk,
-                  "nativeVirtualKeyCode": vk, "modifiers": self.modifiers}
+                  "nativeVirtualKeyCode": vk, "modifiers": self.modifiers, "autoRepeat": repeat}
         if text and kind == "keyDown":
             params["text"] = params["unmodifiedText"] = text
         self.cdp("Input.dispatchKeyEvent", **params)
@@ -146,7 +146,7 @@ class WebSession:
             return name, code, vk, name
         raise ValueError(f"web: no key named {name}")
 
-    def key_down(self, name):
+    def key_down(self, name, repeat=False):
         parts = name.split("+")
         for modifier in parts[:-1]:
             self._modifier(modifier, True)
@@ -158,7 +158,14 @@ class WebSession:
         if self.modifiers & SHIFT and len(key) == 1 and key.isalpha():
             key = text = key.upper()
         typed = text if not self.modifiers & (CTRL | ALT) else ""
-        self._key_event("keyDown" if typed else "rawKeyDown", key, code, vk, typed)
+        self._key_event("keyDown" if typed else "rawKeyDown", key, code, vk, typed, repeat)
+
+    def key_repeated(self, name, repeats=20):
+        """A key held until it repeats, as a keyboard repeats it: presses marked as repeats."""
+        self.key_down(name)
+        for _ in range(repeats):
+            self.key_down(name.split("+")[-1], repeat=True)
+        self.key_up(name)
 
     def key_up(self, name):
         parts = name.split("+")

@@ -4,9 +4,12 @@ through xdotool as a person gives it, and a round trip through the program's own
 
 import os
 import subprocess
+import threading
 import time
 
 from Xlib import X, display as xdisplay, error as xerror, protocol
+from Xlib.ext import record
+from Xlib.protocol import rq
 
 from controls import MAIN
 
@@ -38,6 +41,7 @@ def fitted(seconds):
 
 
 BOUND = fitted(20.0)  # seconds any condition may take to hold
+REPEATS = 20  # the repeats a key held until it repeats is held for
 
 
 class StartFailure(RuntimeError):
@@ -181,6 +185,49 @@ class XSession:
 
     def key_up(self, key):
         self.xdotool("keyup", key)
+
+    def key_repeated(self, key, repeats=REPEATS):
+        """Holds `key` until the X server has repeated it `repeats` times, then lets it go. The
+        server repeats only for this: the display repeats no key otherwise."""
+        presses = []
+        begun = threading.Event()
+        recorder = xdisplay.Display(self.name)
+        context = recorder.record_create_context(0, [record.AllClients], [{
+            "core_requests": (0, 0), "core_replies": (0, 0), "ext_requests": (0, 0, 0, 0),
+            "ext_replies": (0, 0, 0, 0), "delivered_events": (0, 0),
+            "device_events": (X.KeyPress, X.KeyPress), "errors": (0, 0),
+            "client_started": False, "client_died": False}])
+
+        def recorded(reply):
+            if reply.category == record.StartOfData:
+                begun.set()
+            if reply.category != record.FromServer:
+                return
+            data = reply.data
+            while data:
+                event, data = rq.EventField(None).parse_binary_value(data, recorder.display,
+                                                                      None, None)
+                presses.append(event.detail)
+        listening = threading.Thread(target=recorder.record_enable_context,
+                                     args=(context, recorded), daemon=True)
+        self.x.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOn)
+        self.x.sync()
+        listening.start()
+        try:
+            wait_for("the key recorder", begun.is_set)
+            self.xdotool("keydown", key)
+            try:
+                wait_for(f"{key} repeated", lambda: len(presses) > repeats)
+            finally:
+                self.xdotool("keyup", key)
+        finally:
+            self.x.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+            self.x.record_disable_context(context)
+            self.x.sync()
+            listening.join(fitted(5))
+            self.x.record_free_context(context)
+            self.x.sync()
+            recorder.close()
 
     def move(self, x, y):
         self.xdotool("mousemove", "--sync", str(x), str(y))
