@@ -85,6 +85,10 @@ class ListAccessible : public DrawnWidgetAccessible {
   }
 
   /// Lines move when one is inserted above them: the interfaces handed out are dropped.
+  /// A decode's lines are not announced as they go in, as they are not on the platform: Qt 6.4
+  /// has no announcement event to say them without taking the focus from the entry, and moving
+  /// the focus would change what the keys do next. A reader hears each line as the list is
+  /// moved through.
   void Forget() {
     for (const auto& [index, id] : lines_) QAccessible::deleteAccessibleInterface(id);
     lines_.clear();
