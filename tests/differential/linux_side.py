@@ -7,6 +7,10 @@ from xsession import ProgramUnderTest, wait_for
 
 PROGRAM = "build/release/bin/fendral-vin-decoder"
 
+# What a reader hears for a line of the list that holds no text (a short VIN leaves the lines of
+# what it does not say empty), where it would otherwise say nothing.
+EMPTY_LINE_HEARD = "empty line"
+
 # Width in pixels beyond which a popup is not one of ours: the dialog manager's menus hold short
 # names and no toolkit shortcuts (the main menu's, the widest, is about 100 px, as under Wine),
 # where the toolkit's own line-edit menu, with its shortcuts, is over 250.
@@ -144,7 +148,9 @@ class LinuxSide(ProgramUnderTest):
                 selected = -1
                 top = None
                 for index, item in enumerate(child):
-                    lines.append(item.name)
+                    # An empty line is named for a reader, which would say nothing of it
+                    # otherwise; it holds no text, as the platform's.
+                    lines.append("" if item.name == EMPTY_LINE_HEARD else item.name)
                     item_states = states(item)
                     if "selected" in item_states:
                         selected = index

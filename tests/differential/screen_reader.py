@@ -15,7 +15,7 @@ from gi.repository import GLib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from controls import ABOUT, MAIN  # noqa: E402
-from linux_side import LinuxSide, extents, states  # noqa: E402
+from linux_side import EMPTY_LINE_HEARD, LinuxSide, extents, states  # noqa: E402
 from xsession import XSession, fitted, wait_for  # noqa: E402
 
 # What a screen reader says of each dialog, in the order it walks the dialog. Columns: role,
@@ -60,11 +60,9 @@ ABOUT_DESCRIPTION = "\n".join(["v2.01", "Author: Harrowind", "Fendral VIN Decode
 # The list is 72 dialog units high: 96 pixels inside its border at 12 pixels a line, 8 lines in
 # view, so Page Down from the first line goes to the eighth.
 LIST_MOVES = [("Down", 3), ("Home", 0), ("Page_Down", 7), ("Up", 6), ("End", 7)]
-# A short VIN leaves the lines of what it does not say empty: a reader hears them by this name.
-EMPTY_LINE = "empty line"
 SHORT_VIN = "rm2"
-SHORT_DECODED = ["RM2", "Unknown Year", "Belvedere", EMPTY_LINE, "Unknown body style",
-                 "Unknown Engine", "Unknown assembly plant", EMPTY_LINE]
+SHORT_DECODED = ["RM2", "Unknown Year", "Belvedere", EMPTY_LINE_HEARD, "Unknown body style",
+                 "Unknown Engine", "Unknown assembly plant", EMPTY_LINE_HEARD]
 # Scale factors at which the bus must say where each control is drawn.
 SCALES = [2, 1.5]
 # Roles a reader passes over when they carry no name.

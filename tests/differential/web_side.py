@@ -68,7 +68,9 @@ for (const d of dialogs) {
                focused: e.classList.contains('focused') || e === document.activeElement,
                holdsMouse: e.hasAttribute('data-holds-mouse')};
     if (e.getAttribute('role') === 'button') {
-      c.enabled = e.getAttribute('aria-disabled') !== 'true';
+      // As drawn: a control of a window behind a modal box is told to a reader as disabled,
+      // but stays enabled itself, as the platform's child windows do.
+      c.enabled = !e.classList.contains('disabled');
       c.isDefault = e.classList.contains('default');
       c.pushed = e.classList.contains('pushed') || e.getAttribute('aria-pressed') === 'true';
     } else if (e.tagName === 'INPUT') {
@@ -402,7 +404,10 @@ class WebSide:
         if isinstance(state["selected"], int) and state["selected"] >= 0:
             state["selected"] = -1 if len(rows) == len(state["lines"]) else "not shown"
         for index, (name, selected) in zip(rows, options):
-            state["lines"][index] = name
+            # A reader hears each line after its name ("Model year: 1970"); what it hears of
+            # the line is what is drawn, where the name leads to it.
+            shown = state["lines"][index]
+            state["lines"][index] = shown if isinstance(shown, str) and name.endswith(": " + shown) else name
             if selected:
                 state["selected"] = index
 
