@@ -315,6 +315,22 @@ class ListHelpTest(BrowserTest):
         self.assertEqual(self.save(),
                          vindecode(data, "--format=json", "--column=2", "--check", "--suggest"))
 
+    def test_pasted_text_after_a_csv_file_sets_the_picker_back_to_whole_lines(self):
+        self.open_list_view()
+        self.open_file("owners.csv", b"Owner,VIN\r\nSmith,RM23N0A123456\r\n")
+        self.wait_for_save()
+        picker = Select(self.element("#list-column"))
+        picker.select_by_visible_text("column 2: VIN")
+        self.wait_for(lambda: [row[0] for row in self.rows()] == ["RM23N0A123456"], "the VIN column")
+        # Pasted text has no header row: each whole line is a VIN, and the picker says so.
+        text = "Jones,RM23UOA174597\nRM23N0A123456"
+        self.decode_text(text)
+        self.assertEqual([o.text for o in picker.options], ["each whole line"])
+        self.assertEqual(picker.first_selected_option.text, "each whole line")
+        self.assertFalse(self.element("#list-column").is_enabled())
+        self.assertEqual([row[0] for row in self.rows()], ["JONES,RM23UOA174597", "RM23N0A123456"])
+        self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv"))
+
     def test_a_row_broken_by_a_stray_quote_is_said_and_saved_as_vindecode_saves_it(self):
         self.open_list_view()
         # Row 2's stray quote would run its cell on into row 3; row 3's cells begin formulas.
