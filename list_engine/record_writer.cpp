@@ -649,6 +649,7 @@ void RecordWriter::Begin() {
   out_.Commit(out);
   if (advice_.suggestion) Put(",suggestion");
   if (advice_.check) Put(",check");
+  if (advice_.asRead) Put(advice_.check ? ",vinAsRead,checkAsRead" : ",vinAsRead");
   if (advice_.duplicateOf) Put(",duplicateOf");
   if (advice_.explanation) {
     for (std::size_t i = 1; i < kRecordColumns.size(); ++i) {
@@ -819,10 +820,26 @@ void RecordWriter::PutTextLine(std::string_view label, std::string_view value, b
   Put("\n");
 }
 
+// A check in text output: "ok", or each finding on a line of its own.
+void RecordWriter::PutTextCheck(std::string_view label, const std::vector<std::string>& problems) {
+  if (problems.empty()) PutTextLine(label, kCheckOk, false);
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    PutTextLine(i == 0 ? label : std::string_view(), problems[i], false);
+  }
+}
+
 void RecordWriter::PutJsonKey(std::string_view key, bool first) {
   Put(first ? "\"" : ",\"");
   Put(key);
   Put("\":");
+}
+
+// A key and its value, text from the entry or the check.
+void RecordWriter::PutJsonString(std::string_view key, std::string_view value) {
+  PutJsonKey(key);
+  Put("\"");
+  PutEscaped(value, false);
+  Put("\"");
 }
 
 void RecordWriter::PutInput(const InputRow& input) {
@@ -893,6 +910,7 @@ void RecordWriter::PutCsvCells(const InputRow& input) {
 void RecordWriter::PutEmptyColumns() {
   std::size_t columns = kRecordColumns.size();
   columns += advice_.suggestion + advice_.check + advice_.duplicateOf;
+  if (advice_.asRead) columns += 1 + advice_.check;
   if (advice_.explanation) columns += kRecordColumns.size() - 1;
   Put(std::string(columns - 1, ','));
 }
@@ -904,11 +922,10 @@ void RecordWriter::PutAdvice(const RecordAdvice& advice) {
       if (advice_.suggestion && advice.suggestion) {
         PutTextLine("Did you mean:", *advice.suggestion, false);
       }
-      if (advice_.check) {
-        if (advice.problems.empty()) PutTextLine("Check:", kCheckOk, false);
-        for (std::size_t i = 0; i < advice.problems.size(); ++i) {
-          PutTextLine(i == 0 ? "Check:" : std::string_view(), advice.problems[i], false);
-        }
+      if (advice_.check) PutTextCheck("Check:", advice.problems);
+      if (advice_.asRead) {
+        PutTextLine("VIN as read:", advice.vinAsRead, false);
+        if (advice_.check) PutTextCheck("Check as read:", advice.problemsAsRead);
       }
       if (advice_.duplicateOf && advice.duplicateOf != 0) {
         PutTextLine("Duplicate of:", std::string(numbered) + Number(advice.duplicateOf), false);
@@ -916,20 +933,17 @@ void RecordWriter::PutAdvice(const RecordAdvice& advice) {
       break;
     case Format::kJson:
       if (advice_.suggestion) {
-        PutJsonKey("suggestion");
         if (advice.suggestion) {
-          Put("\"");
-          PutEscaped(*advice.suggestion, false);
-          Put("\"");
+          PutJsonString("suggestion", *advice.suggestion);
         } else {
+          PutJsonKey("suggestion");
           Put("null");
         }
       }
-      if (advice_.check) {
-        PutJsonKey("check");
-        Put("\"");
-        PutEscaped(ProblemsText(advice.problems), false);
-        Put("\"");
+      if (advice_.check) PutJsonString("check", ProblemsText(advice.problems));
+      if (advice_.asRead) {
+        PutJsonString("vinAsRead", advice.vinAsRead);
+        if (advice_.check) PutJsonString("checkAsRead", ProblemsText(advice.problemsAsRead));
       }
       if (advice_.duplicateOf) {
         PutJsonKey("duplicateOf");
@@ -950,6 +964,10 @@ void RecordWriter::PutAdvice(const RecordAdvice& advice) {
     case Format::kCsv:
       if (advice_.suggestion) PutCsvField(advice.suggestion.value_or(std::string()));
       if (advice_.check) PutCsvField(ProblemsText(advice.problems));
+      if (advice_.asRead) {
+        PutCsvField(advice.vinAsRead);
+        if (advice_.check) PutCsvField(ProblemsText(advice.problemsAsRead));
+      }
       if (advice_.duplicateOf) {
         PutCsvField(advice.duplicateOf != 0 ? Number(advice.duplicateOf) : std::string());
       }

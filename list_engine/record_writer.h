@@ -68,6 +68,9 @@ inline constexpr std::array<RecordColumn, 8> kRecordColumns{{
 struct AdviceColumns {
   bool suggestion = false;   ///< --suggest
   bool check = false;        ///< --check
+  /// Where the VIN decoded may be a suggestion in place of the one read (the page's "Decode the
+  /// suggestions"): the VIN as read, and with `check` its check too.
+  bool asRead = false;
   bool duplicateOf = false;  ///< --duplicates
   bool explanation = false;  ///< --explain
 };
@@ -76,6 +79,8 @@ struct AdviceColumns {
 struct RecordAdvice {
   std::optional<std::string> suggestion;
   std::vector<std::string> problems;  ///< the check's findings; none means "ok"
+  std::string vinAsRead;              ///< the entry as read, for `asRead`
+  std::vector<std::string> problemsAsRead;  ///< the check's findings of vinAsRead
   std::uint64_t duplicateOf = 0;      ///< the number of the earlier line, or 0
   std::array<std::string, kRecordColumns.size() - 1> explanation;  ///< one per decoded line
 };
@@ -156,7 +161,9 @@ class RecordWriter {
   void PutEscaped(std::string_view value, bool utf8);
   void PutCsvField(std::string_view value);
   void PutTextLine(std::string_view label, std::string_view value, bool utf8);
+  void PutTextCheck(std::string_view label, const std::vector<std::string>& problems);
   void PutJsonKey(std::string_view key, bool first = false);
+  void PutJsonString(std::string_view key, std::string_view value);
 
   Format format_;
   CsvFormulas formulas_;

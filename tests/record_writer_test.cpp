@@ -138,6 +138,45 @@ std::string Written(Format format, const std::vector<std::string>& entries, bool
   return written;
 }
 
+// Where the VIN decoded may be a suggestion, the VIN as read and its check follow the check, in
+// each format; a row of input with nothing decoded leaves those columns empty too.
+TEST(RecordWriter, WritesTheVinAsReadAndItsCheckAfterTheCheck) {
+  struct Case {
+    Format format;
+    std::string wantBegin;  // the header and what the record begins with
+    std::string wantEnd;    // what the record ends with
+  };
+  const Case cases[] = {
+      {Format::kCsv, "vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence,check,vinAsRead,checkAsRead\r\n"
+                     "RM23N0A123456,",
+       ",023456,ok,RM23NOA123456,first | second\r\n"},
+      {Format::kJson, "{\"vin\":\"RM23N0A123456\",",
+       "\"sequence\":\"023456\",\"check\":\"ok\",\"vinAsRead\":\"RM23NOA123456\","
+       "\"checkAsRead\":\"first | second\"}\n"},
+      {Format::kText, "VIN:            RM23N0A123456\n",
+       "Sequence:       023456\nCheck:          ok\nVIN as read:    RM23NOA123456\n"
+       "Check as read:  first\n                second\n"},
+  };
+  for (const Case& c : cases) {
+    std::FILE* file = std::tmpfile();
+    {
+      OutputBuffer out(fileno(file));
+      RecordWriter writer(c.format, out, CsvFormulas::kGuarded, AdviceColumns{.check = true, .asRead = true});
+      writer.Begin();
+      RecordAdvice advice;
+      advice.vinAsRead = "RM23NOA123456";
+      advice.problemsAsRead = {"first", "second"};
+      writer.Write("RM23N0A123456", DecodeVin(VinEntry("RM23N0A123456")), advice, nullptr);
+      EXPECT_TRUE(out.Flush());
+    }
+    std::string written(static_cast<std::size_t>(std::ftell(file)), '\0');
+    written.resize(static_cast<std::size_t>(pread(fileno(file), written.data(), written.size(), 0)));
+    std::fclose(file);
+    EXPECT_TRUE(written.starts_with(c.wantBegin)) << written;
+    EXPECT_TRUE(written.ends_with(c.wantEnd)) << written;
+  }
+}
+
 // A decoded record is written from output made ahead for its combinations; a record without
 // them column by column. Both give the same bytes, in every format: for entries of every
 // length, with bytes that need escaping or a formula's guard, and for real-shaped ones.

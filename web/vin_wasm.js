@@ -236,7 +236,9 @@ class VinWasm {
   /// module's memory, valid during the call only). Of `table`: the first `limit` answers of
   /// `parts` (protocol.part; the row always) are kept for takeRows, or, `onlyNeedingALook`, the
   /// first `limit` whose check is not ok. Where `parts` has decodeSuggestion, an entry with a
-  /// suggestion is decoded, and its record written, as the suggestion. Of `input`: `utf8`, the
+  /// suggestion is decoded, and its record written, as the suggestion: the record has no
+  /// suggestion column, and after the check, the entry as read (vinAsRead) and, where `parts`
+  /// has the check, the check of it (checkAsRead). Of `input`: `utf8`, the
   /// bytes fed are read as vindecode reads its standard input (UTF-8, a byte-order mark at the
   /// start dropped) rather than as Windows-1252; `column` (from 1), each CSV row's cell there is
   /// the VIN, the first row the header, as with vindecode's --column. The records are

@@ -207,7 +207,9 @@ enum BatchKind : std::uint8_t {
 // table, which shows the first few only however long the list is, or only those whose check is
 // not ok. Records are vindecode's for the same input and the same options: --check and
 // --suggest where `parts` asks for them, --duplicates and --explain where `flags` do,
-// --column=N where `column` is N.
+// --column=N where `column` is N. Where `parts` asks for the suggestions decoded (which
+// vindecode does not do), a record is vindecode's of the suggestion with no suggestion
+// column, and the entry as read (and its check, where asked) after the check.
 struct ListRun {
   ListRun(std::optional<fendral::lists::Format> format, std::uint32_t parts, std::uint32_t tableLimit,
           std::uint32_t flags, std::uint32_t column)
@@ -223,9 +225,13 @@ struct ListRun {
         column(column) {
     // The saved CSV is vindecode's by default: guarded for the spreadsheet that opens it.
     if (format) {
+      // Where suggestions are decoded, the VIN column holds the suggestion, which leaves no
+      // suggestion to write: the VIN as read goes beside it instead.
+      const bool asRead = (parts & kDecodeSuggestion) != 0;
       writer.emplace(*format, out, fendral::lists::CsvFormulas::kGuarded,
-                     fendral::lists::AdviceColumns{.suggestion = (parts & kSuggestion) != 0,
+                     fendral::lists::AdviceColumns{.suggestion = (parts & kSuggestion) != 0 && !asRead,
                                                  .check = (parts & kCheck) != 0,
+                                                 .asRead = asRead,
                                                  .duplicateOf = duplicates,
                                                  .explanation = explain});
     }
@@ -327,14 +333,23 @@ struct ListRun {
   // The record as vindecode writes it with the options asked for.
   void Write(const EntryAnswer& answer, const DecodedVehicle& vehicle, std::uint64_t duplicateOf,
              const fendral::lists::InputRow* input) {
-    if (!(parts & (kCheck | kSuggestion)) && !advised() && input == nullptr) {
+    if (!(parts & (kCheck | kSuggestion | kDecodeSuggestion)) && !advised() && input == nullptr) {
       writer->Write(answer.decoded, vehicle);
       return;
     }
+    const auto texts = [](const fendral::VinCheck& check) {
+      std::vector<std::string> problems;
+      for (const fendral::VinProblem& problem : check.problems) problems.push_back(problem.text);
+      return problems;
+    };
     fendral::lists::RecordAdvice advice;
     if (parts & kSuggestion) advice.suggestion = answer.decoded == answer.given ? answer.suggestion : std::nullopt;
-    if (answer.check) {
-      for (const fendral::VinProblem& problem : answer.check->problems) advice.problems.push_back(problem.text);
+    if (answer.check) advice.problems = texts(*answer.check);
+    if (parts & kDecodeSuggestion) {
+      advice.vinAsRead = answer.given;
+      if (answer.check) {
+        advice.problemsAsRead = answer.decoded == answer.given ? advice.problems : texts(fendral::CheckVin(answer.given));
+      }
     }
     if (explain) advice.explanation = fendral::lists::ExplanationColumns(answer.decoded);
     advice.duplicateOf = duplicateOf;

@@ -117,7 +117,7 @@ const CUT_CASES = [
 test('only what the decoder reads of a text is taken, and the entry is the same', () => {
   for (const [name, text, vin] of CUT_CASES) {
     assert.equal(decodeVin(text).vin, vin, name);
-    assert.equal(decodeMany([text])[0].vin, vin, `${name}, in a batch`);
+    if (typeof text === 'string') assert.equal(decodeMany([text])[0].vin, vin, `${name}, in a batch`);
   }
 });
 
@@ -208,9 +208,7 @@ test('the help calls refuse what is not text', () => {
 
 // A batch: each text as decodeVin takes it, a place for each.
 test('decodeMany on an array gives a record, or null, for each text', () => {
-  const bytes = new Uint8Array([0x52, 0x4d, 0x32, 0x33, 0x4e, 0x30, 0x41, 0x31, 0x32, 0x33, 0x34,
-    0x35, 0x80]);
-  assert.deepEqual(decodeMany(['rm23n0a123456', '', ' \t ', bytes, 'QM23N0A723456', 'RM23N0A1\n']), [
+  assert.deepEqual(decodeMany(['rm23n0a123456', '', ' \t ', 'RM23N0A12345€', 'QM23N0A723456', 'RM23N0A1\n']), [
     FULL, null, null, {...FULL, vin: 'RM23N0A12345€', sequence: '02345€'},
     {...FULL, vin: 'QM23N0A723456', make: 'Unknown make', model: '', engine: 'Unknown Engine',
       sequence: ''},
@@ -297,9 +295,23 @@ test('decodeMany gives a stream\'s records as lines end, and streams do not mix'
 });
 
 test('decodeMany refuses what is neither a batch nor a stream', async () => {
-  for (const value of [undefined, 'RM23N0A123456', 42]) assert.throws(() => decodeMany(value), TypeError);
+  for (const value of [undefined, 42]) assert.throws(() => decodeMany(value), TypeError);
   assert.throws(() => decodeMany([42]), TypeError);
   await assert.rejects(collect(decodeMany(chunksOf(42))), TypeError);
+});
+
+// The two traps of a batch: one text is not a batch of its characters, and bytes in a batch
+// would be read otherwise than the same bytes in a stream (UTF-8, as vindecode reads a file).
+test('decodeMany says what to pass in place of one text, or of bytes in a batch', async () => {
+  assert.throws(() => decodeMany('RM23N0A123456'),
+      {name: 'TypeError', message: /not one text: decodeMany\(\[text\]\), or decodeVin\(text\)/});
+  const utf8 = Buffer.from('RM23N0A12345é');
+  assert.throws(() => decodeMany([utf8]),
+      {name: 'TypeError', message: /strings, not bytes: .*as a stream.*TextDecoder/});
+  // What the message offers: the same bytes as a stream, or as text, decode alike.
+  const [streamed] = await collect(decodeMany(chunksOf(utf8)));
+  assert.deepEqual(streamed, {...FULL, vin: 'RM23N0A12345é', sequence: '02345é'});
+  assert.deepEqual(decodeMany([new TextDecoder().decode(utf8)]), [streamed]);
 });
 
 test('decodeMany reads a stream of whole lines, as readline gives them', async () => {

@@ -34,7 +34,7 @@ console.log(suggestion, lines?.map(({line, positions, reading}) => `${line} ${po
 if (check?.problems[0]?.kind === 'other') console.log('never');
 
 // A batch gives an array at once, a stream an async iterator.
-const batch = decodeMany(['RM23N0A123456', new Uint8Array([0x52])], {check: true, suggest: true});
+const batch = decodeMany(['RM23N0A123456', 'R'], {check: true, suggest: true});
 console.log(batch[0]?.check?.ok, batch[0]?.suggestion);
 async function readStream(stream: ReadableStream<Uint8Array>) {
   for await (const record of decodeMany(stream)) console.log(record.engine);
@@ -42,6 +42,10 @@ async function readStream(stream: ReadableStream<Uint8Array>) {
 console.log(readStream);
 // @ts-expect-error a stream's records come asynchronously
 decodeMany(new ReadableStream<string>()).length;
+// @ts-expect-error one text is not a batch
+decodeMany('RM23N0A123456');
+// @ts-expect-error a batch's texts are strings: bytes are read as UTF-8 from a stream
+decodeMany([new Uint8Array([0x52])]);
 // @ts-expect-error the options are suggest and check
 decodeMany([], {explain: true});
 

@@ -324,9 +324,42 @@ class ListHelpTest(BrowserTest):
         self.assertEqual(self.rows()[1][3], "Satellite")
         self.assertEqual([row[-1] for row in self.rows()],
                          ["in place of RM23UOA174597", "in place of RP23-H61-240525", ""])
-        # The saved file holds what the table shows: vindecode's records of the suggestions.
-        self.assertEqual(self.save(), vindecode(b"RM23U0A174597\nRP23H61240525\nRM23N0A123456",
-                                                "--format=csv", "--suggest"))
+        # The saved file holds what the table shows, vindecode's record of each suggestion, with
+        # the VIN as it was read beside it in place of the suggestion column.
+        decoded = vindecode(b"RM23U0A174597\nRP23H61240525\nRM23N0A123456", "--format=csv").split(b"\r\n")
+        as_read = [b"vinAsRead", b"RM23UOA174597", b"RP23-H61-240525", b"RM23N0A123456", None]
+        self.assertEqual(self.save(), b"\r\n".join(
+            line + b"," + read if read else line for line, read in zip(decoded, as_read)))
+
+    def test_decoded_suggestions_keep_the_vin_as_read_and_its_check(self):
+        self.open_list_view()
+        for option in ("#list-check", "#list-suggest", "#list-decode-suggestions"):
+            self.element(option).click()
+        self.decode_text("rm23uoa174597\nRM23N0A123456")
+        # By hand: the year digit 0 typed as the letter O leaves RM23UOA174597's model and
+        # engine unknown (series M and engine U are known in 1970, year 0, not with year O);
+        # RM23U0A174597 is the RoadRunner with the 440 of 1970.
+        head = (b"vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence,check,"
+                b"vinAsRead,checkAsRead\r\n")
+        mistyped = (b'"model unknown: make code R with series M is known, but not with year O at '
+                    b'position 6 | engine unknown: engine code U is known, but not with year O at '
+                    b'position 6"')
+        self.assertEqual(self.save(), head +
+                         b'RM23U0A174597,1970,Belvedere,RoadRunner,2-door Hard Top,'
+                         b'"440 4bbl V8, 375HP","Lynch Road, Detroit, MI",074597,ok,RM23UOA174597,' +
+                         mistyped + b"\r\n"
+                         b'RM23N0A123456,1970,Belvedere,RoadRunner,2-door Hard Top,'
+                         b'"383 4bbl V8, RoadRunner, 335HP","Lynch Road, Detroit, MI",023456,ok,'
+                         b"RM23N0A123456,ok\r\n")
+        # Without the check, the VIN as read alone; in JSON, the same under the same names.
+        self.element("#list-check").click()
+        self.wait_for(lambda: "Check" not in self.head(), "the check gone")
+        Select(self.element("#list-format")).select_by_value("json")
+        lines = self.save().splitlines()
+        self.assertEqual([(json.loads(line)["vin"], json.loads(line)["vinAsRead"]) for line in lines],
+                         [("RM23U0A174597", "RM23UOA174597"), ("RM23N0A123456", "RM23N0A123456")])
+        self.assertEqual(list(json.loads(lines[0]))[-1], "vinAsRead")
+        self.assertNotIn("suggestion", json.loads(lines[0]))
 
     def test_the_vin_column_picked_from_a_csv_header(self):
         self.open_list_view()
@@ -356,6 +389,22 @@ class ListHelpTest(BrowserTest):
         Select(self.element("#list-format")).select_by_value("json")
         self.assertEqual(self.save(),
                          vindecode(data, "--format=json", "--column=2", "--check", "--suggest"))
+
+    def test_pasted_text_after_a_csv_file_sets_the_picker_back_to_whole_lines(self):
+        self.open_list_view()
+        self.open_file("owners.csv", b"Owner,VIN\r\nSmith,RM23N0A123456\r\n")
+        self.wait_for_save()
+        picker = Select(self.element("#list-column"))
+        picker.select_by_visible_text("column 2: VIN")
+        self.wait_for(lambda: [row[0] for row in self.rows()] == ["RM23N0A123456"], "the VIN column")
+        # Pasted text has no header row: each whole line is a VIN, and the picker says so.
+        text = "Jones,RM23UOA174597\nRM23N0A123456"
+        self.decode_text(text)
+        self.assertEqual([o.text for o in picker.options], ["each whole line"])
+        self.assertEqual(picker.first_selected_option.text, "each whole line")
+        self.assertFalse(self.element("#list-column").is_enabled())
+        self.assertEqual([row[0] for row in self.rows()], ["JONES,RM23UOA174597", "RM23N0A123456"])
+        self.assertEqual(self.save(), vindecode(text.encode(), "--format=csv"))
 
     def test_a_row_broken_by_a_stray_quote_is_said_and_saved_as_vindecode_saves_it(self):
         self.open_list_view()

@@ -1,11 +1,14 @@
 """The page as a site (build/web/site/), served from this machine's loopback to Debian's headless
 Chromium: it offers its manifest with the program's icons, its service worker takes charge of
-it, and with the server stopped the page opens again and decodes a VIN typed into the window.
+it, and with the server stopped the page opens again and decodes a VIN typed into the window; a
+new build served in its place reaches the installed page.
 
     python3 tests/web/site_offline_test.py
 """
 
+import os
 import pathlib
+import re
 import runpy
 import shutil
 import struct
@@ -73,6 +76,40 @@ class SiteOfflineTest(unittest.TestCase):
         self.decodes_a_typed_vin()
         # A link to a VIN, with the server still stopped, opens the same page.
         self.driver.get(self.server.url("?RM23N0A123456"))
+        self.decodes_a_typed_vin()
+
+    def test_a_new_build_reaches_the_installed_page_within_two_reloads(self):
+        # A server like Python's own: each file's Last-Modified is its (here, years old) date,
+        # and no Cache-Control, so the browser may take the files from its HTTP cache for long.
+        site = self.work / "site"
+        files = sorted(site.iterdir())
+        for file in files:
+            os.utime(file, (978307200, 978307200))  # 2001-01-01
+        self.driver.get(self.server.url())
+        self.wait_for(lambda: self.js(
+            "return navigator.serviceWorker.controller?.state === 'activated'"),
+            "the first build's worker to take charge of the page")
+        self.assertEqual(self.driver.title, "Fendral VIN Decoder")
+        # The next build: another page, and its worker with the store's new name, dated a year
+        # later, no less old to the browser.
+        page = site / "index.html"
+        page.write_text(page.read_text(encoding="utf-8").replace(
+            "<title>Fendral VIN Decoder</title>", "<title>Fendral VIN Decoder, build B</title>"),
+            encoding="utf-8")
+        worker = site / "service-worker.js"
+        new_store = "fendral-vin-decoder-" + "b" * 16
+        worker.write_text(re.sub("fendral-vin-decoder-[0-9a-f]{16}", new_store,
+                                 worker.read_text(encoding="utf-8")), encoding="utf-8")
+        for file in files:
+            os.utime(file, (1009843200, 1009843200))  # 2002-01-01
+        self.driver.refresh()
+        # A person waits a moment between reloads; the test waits for the new worker.
+        self.wait_for(lambda: self.driver.execute_async_script(
+            "caches.keys().then(arguments[arguments.length - 1])") == [new_store],
+            "the new build's worker to take the place of the first's")
+        self.driver.refresh()
+        self.wait_for(lambda: self.driver.title == "Fendral VIN Decoder, build B",
+                      "the new build's page")
         self.decodes_a_typed_vin()
 
 

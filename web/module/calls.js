@@ -196,9 +196,22 @@ function decodeMany(input, options = {}) {
   const parts = answerParts(options, 'decodeMany');
   loaded();
   if (isStream(input)) return decodeStream(input, parts, Boolean(options.lines));
-  if (input == null || typeof input[Symbol.iterator] !== 'function' || typeof input === 'string') {
+  if (typeof input === 'string') {
+    throw new TypeError('decodeMany takes an array of texts, not one text: decodeMany([text]), or ' +
+        'decodeVin(text)');
+  }
+  if (input == null || typeof input[Symbol.iterator] !== 'function') {
     throw new TypeError('decodeMany takes an array of texts, an async iterable or a ReadableStream');
   }
-  const items = Array.from(input, (text) => entryText('decodeMany', text));
+  // Bytes are refused here: a stream reads them as UTF-8, as vindecode reads a file, where
+  // decodeVin takes each byte as a character; a batch of them would read like neither.
+  const items = Array.from(input, (text) => {
+    if (text instanceof Uint8Array) {
+      throw new TypeError('decodeMany: a batch takes strings, not bytes: give UTF-8 bytes as a ' +
+          'stream (their lines are read as vindecode reads a file), or each as text, such as ' +
+          'new TextDecoder().decode(bytes)');
+    }
+    return entryText('decodeMany', text);
+  });
   return loaded().answerMany(items, parts);
 }

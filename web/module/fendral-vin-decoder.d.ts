@@ -136,12 +136,13 @@ export interface DecodedVinWithAdvice extends DecodedVin {
 }
 
 /**
- * Decodes a batch: each text as decodeVin takes it, in one pass through the decoder's
+ * Decodes a batch: each text as decodeVin takes a string, in one pass through the decoder's
  * WebAssembly rather than a call for each. The result has one place for each text, null where
- * nothing is left of it. Throws a TypeError where `texts` is not iterable (a string is not
- * taken as a batch) or holds anything but strings and Uint8Arrays.
+ * nothing is left of it. Throws a TypeError where `texts` is one string (pass `[text]`) or not
+ * iterable, or holds anything but strings: bytes are refused (a stream reads them as UTF-8;
+ * decode them into text first, or pass them as a stream).
  */
-export function decodeMany(texts: Iterable<string | Uint8Array>, options?: DecodeManyOptions):
+export function decodeMany(texts: Iterable<string> & object, options?: DecodeManyOptions):
   (DecodedVinWithAdvice | null)[];
 /**
  * Decodes a stream of lines as `vindecode` reads its standard input: UTF-8 (a byte-order mark

@@ -155,6 +155,7 @@ class ListView {
     this.announced = -Infinity;
 
     element('list-decode').addEventListener('click', () => {
+      this.clearColumns();  // pasted text has no header row
       this.start({text: this.text.value, name: 'vins'});
     });
     this.file.addEventListener('change', () => {
@@ -228,9 +229,16 @@ class ListView {
 
   // A new file: its columns are not known until the worker has read its header row.
   open(file) {
-    this.column.replaceChildren(new Option('each whole line', '0'));
-    this.column.disabled = true;
+    this.clearColumns();
     this.start({file, name: file.name.replace(/\.[^.]*$/, '') || 'vins'});
+  }
+
+  // A new input: the column picker keeps only its first choice, each whole line, until a CSV
+  // file's header row names the columns.
+  clearColumns() {
+    this.column.length = 1;
+    this.column.selectedIndex = 0;
+    this.column.disabled = true;
   }
 
   // The cells of a CSV file's first row fill the column picker.

@@ -8,7 +8,11 @@ const STORE = 'fendral-vin-decoder-@DIGEST@';
 const FILES = @FILES@;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(STORE).then((store) => store.addAll(FILES)).then(() => self.skipWaiting()));
+  // Fetched past the browser's HTTP cache: a server that sends an old Last-Modified and no
+  // Cache-Control (as many static servers do) lets the browser keep the last build's files
+  // as fresh for a long time, and a new worker would keep those again.
+  const fresh = FILES.map((file) => new Request(file, {cache: 'reload'}));
+  event.waitUntil(caches.open(STORE).then((store) => store.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
