@@ -10,6 +10,7 @@ compared byte for byte with what vindecode writes for the same input.
 
 import json
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -32,6 +33,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 PAGE = ROOT / "build/web/fendral-vin-decoder.html"
 VINDECODE = ROOT / "build/release/bin/vindecode"
 SCREENSHOT = ROOT / "build/web/web-page.png"
+# The most results the page keeps, as the page's script sets it.
+KEPT_LIMIT = int(re.search(r"^const KEPT_LIMIT = (\d+);$", (ROOT / "web/page/page.js").read_text(), re.M)[1])
 WAIT_SECONDS = wait_seconds(30)
 FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
               "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", "023456"]
@@ -445,8 +448,9 @@ class WindowBase(BrowserTest):
                        self.entry_or_none())
 
     def list_count(self):
-        lines = self.driver.find_elements(By.CSS_SELECTOR, '[role="listbox"] [role="option"]')
-        return int(lines[0].get_attribute("aria-setsize")) if lines else 0
+        # Read in one step: the lines are drawn again as the list changes.
+        return int(self.js("return document.querySelector('[role=\"listbox\"] [role=\"option\"]')"
+                           "?.getAttribute('aria-setsize') ?? 0"))
 
     def ended_text(self):
         ended = self.element("#ended")
@@ -1045,8 +1049,11 @@ class KeptResultsTest(WindowBase):
         self.reload()
 
     def reload(self):
+        self.reload_at(PAGE.as_uri())
+
+    def reload_at(self, address):
         self.driver.get("about:blank")
-        self.driver.get(PAGE.as_uri())
+        self.driver.get(address)
         self.wait_for(lambda: self.entry_or_none() is not None, "the window to open")
 
     def decode(self, vin):
@@ -1115,16 +1122,110 @@ class KeptResultsTest(WindowBase):
         self.assertEqual(shown, {"#last table": True, "#last-link": False, '[role="dialog"]': False,
                                  "nav.views": False, "#kept-text": False, "#copy-results": False})
         self.cdp("Emulation.setEmulatedMedia", media="")
-        # A link opened decodes its VIN in the window, and the address drops it.
+        # A link opened decodes its VIN in the window, and the address keeps it.
         for address in ("#RM23N0A123456", "?vin=rm23n0a123456"):
             with self.subTest(address=address):
-                self.click(self.element("#clear-results"))
                 self.driver.get("about:blank")
                 self.driver.get(PAGE.as_uri() + address)
                 self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the linked VIN decoded")
-                self.assertEqual(self.driver.current_url, PAGE.as_uri())
-                self.assertEqual(self.kept(), self.as_vindecode_writes("RM23N0A123456"))
+                self.assertEqual(self.driver.current_url, PAGE.as_uri() + address)
 
+    def test_a_link_decodes_its_vin_wherever_the_windows_focus_is(self):
+        # The window has decoded RM23N0 and holds it in the entry; the link's VIN replaces it,
+        # whatever has the focus, and the program goes on.
+        def tab_to(control):
+            for _ in range(5):
+                if self.focused_id() == control:
+                    return
+                self.type(Keys.TAB)
+            self.fail(f"no tab stop {control}")
+
+        def open_menu():
+            self.alt("m")
+            self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] [role="menu"]'),
+                          "the menu open")
+
+        cases = [("the entry", lambda: tab_to("102")), ("Decode!", lambda: tab_to("103")),
+                 ("Exit", lambda: tab_to("105")), ("the list", lambda: tab_to("106")),
+                 ("the menu open", open_menu)]
+        for focus, give_focus in cases:
+            with self.subTest(focus=focus):
+                self.reload()
+                self.decode("rm23n0")
+                give_focus()
+                self.driver.get(PAGE.as_uri() + "#RM23N0A123456")
+                self.wait_for(lambda: self.list_lines()[:8] == FULL_BLOCK or self.ended_text(),
+                              "the linked VIN decoded")
+                self.assertIsNone(self.ended_text())
+                self.assertEqual(self.list_lines()[:8], FULL_BLOCK)
+                self.assertEqual(self.list_count(), 16, "one decode of the link's VIN")
+                self.assertEqual(self.entry_state()[0], "RM23N0A123456")
+                self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] [role="menu"]'), [])
+                self.assertEqual(self.driver.current_url, PAGE.as_uri() + "#RM23N0A123456")
+                self.type("X")  # the program goes on, its focus in the entry after the VIN
+                self.wait_for(lambda: self.entry_state()[0] == "RM23N0A123456X", "the entry to take a key")
+
+    def test_the_pages_own_link_decodes_its_vin_even_where_the_address_holds_it(self):
+        self.decode("rm23n0a123456")
+        for times in (1, 2):  # the second time the address holds the link's VIN already
+            with self.subTest(times=times):
+                self.click(self.entry_or_none())
+                self.clear_entry()
+                self.type("rm23n0", Keys.TAB, Keys.TAB)  # the focus on Exit
+                self.assertEqual(self.focused_id(), "105")
+                self.click(self.element("#last-link"))
+                self.wait_for(lambda: self.list_count() == 8 * (times + 1) or self.ended_text(),
+                              "the link's VIN decoded")
+                self.assertIsNone(self.ended_text())
+                self.assertEqual(self.list_lines()[:8], FULL_BLOCK)
+                self.assertEqual(self.driver.current_url, PAGE.as_uri() + "#RM23N0A123456")
+
+    def test_a_linked_decode_is_kept_once_the_person_decodes_it(self):
+        self.driver.get(PAGE.as_uri() + "#rm23n0a123456")
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the linked VIN decoded")
+        self.assertEqual(self.kept(), "", "a link's decode alone is not kept")
+        self.reload_at(PAGE.as_uri() + "#rm23n0a123456")  # the address decodes it again
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the linked VIN decoded again")
+        self.assertEqual(self.kept(), "")
+        self.type(Keys.ENTER)  # the person's own decode of it
+        self.wait_for(lambda: self.list_count() == 16, "the second decode")
+        self.wait_for(lambda: self.kept() == self.as_vindecode_writes("RM23N0A123456"), "it kept")
+
+    def test_a_link_with_a_control_character_is_said_and_not_decoded(self):
+        for address, said in (("?vin=RM23%00N0A123456", "(U+0000) at place 5"),
+                              ("#%1BRM23N0A123456", "(U+001B) at place 1"),
+                              ("#RM23N0A12345%C2%85", "(U+0085) at place 13")):
+            with self.subTest(address=address):
+                self.reload_at(PAGE.as_uri() + address)
+                note = self.wait_for(lambda: self.element("#link-note").text, "the note")
+                self.assertIn(f"The link's VIN has a control character {said}", note)
+                self.assertIn("it was not decoded", note)
+                self.assertEqual(self.list_lines(), [])
+                self.assertEqual(self.entry_state()[0], "ENTER VIN")
+        self.driver.get(PAGE.as_uri() + "#RM23N0A123456")  # a good link clears the note
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the linked VIN decoded")
+        self.assertEqual(self.element("#link-note").text, "")
+
+    def test_the_newest_results_are_kept_up_to_the_limit_and_the_page_says_so(self):
+        limit = KEPT_LIMIT
+        self.assertIn(f"the newest {limit}, older ones let go", self.element("#kept").text)
+        # Results kept by an earlier page with no limit: two more than the limit, numbered by
+        # their sequence, the newest (0) first.
+        earlier = [[f"RM23N0A{n:06d}"] + FULL_BLOCK[1:7] + [f"{n:06d}"] for n in range(limit + 2)]
+        self.js("localStorage.setItem('fendral-vin-decoder.results', arguments[0])", json.dumps(earlier))
+        self.reload()
+        vins = lambda: re.findall(r"^VIN: +(\S+)$", self.kept(), re.M)  # noqa: E731
+        self.assertEqual(vins(), [f"RM23N0A{n:06d}" for n in range(limit)])
+        let_go = f"Only the newest {limit} results are kept: older ones were let go."
+        self.assertEqual(self.element("#kept-status").text, let_go)
+        self.decode("qm23n0a723456")
+        self.decode("rm23n0")
+        self.wait_for(lambda: vins()[:2] == ["RM23N0", "QM23N0A723456"], "the two decodes kept")
+        self.assertEqual(vins(), ["RM23N0", "QM23N0A723456"] + [f"RM23N0A{n:06d}" for n in range(limit - 2)])
+        self.assertEqual(self.element("#kept-status").text, let_go)
+        self.reload()
+        self.assertEqual(len(vins()), limit)
+        self.assertEqual(self.element("#kept-status").text, "", "nothing more let go")
 
     def test_a_very_long_link_decodes_what_the_entry_holds_at_once(self):
         # A million characters: the window reads the first 24 of a typed VIN, the rest of it
