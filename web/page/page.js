@@ -57,10 +57,11 @@ if (!listView) {
 // each decode (its eight lines, VIN first) in this browser's storage, newest first, and shows
 // them beside the window, the last one with its lines named.
 const KEPT_KEY = 'fendral-vin-decoder.results';
-// The most results kept, the oldest let go first: weeks of a person's decodes by hand (a list
-// is the list view's), some 100 KB of the storage that every page opened from disk shares,
-// and few enough that a decode reads, writes and shows them all in a few milliseconds.
-const KEPT_LIMIT = 500;
+// The most results kept, the oldest let go first: days of a person's decodes by hand (a list
+// is the list view's), some 30 KB of the storage that every page opened from disk shares,
+// and few enough that the page reads, writes and shows them all within a few milliseconds
+// (scripts/bench-web: some 10 ms more to a ready window than with none, each decode as fast).
+const KEPT_LIMIT = 200;
 const keptText = byId('kept-text');
 const keptStatus = byId('kept-status');
 let kept = readKept();
