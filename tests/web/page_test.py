@@ -119,14 +119,18 @@ class BrowserTest(unittest.TestCase):
             lambda: (lambda a: a if a.get_attribute("aria-disabled") == "false" else None)(
                 self.element("#list-save")), "the list to be decoded")
 
-    def save(self):
-        """Clicks Save and returns the bytes of the file the browser saved."""
+    def save(self, by_space=False):
+        """Clicks Save (or presses Space on it) and returns the bytes of the file the browser
+        saved."""
         link = self.wait_for_save()
         name = link.get_attribute("download")
         target = self.downloads / name
         if target.exists():
             target.unlink()
-        link.click()
+        if by_space:
+            link.send_keys(Keys.SPACE)
+        else:
+            link.click()
         self.wait_for(lambda: target.exists() and not list(self.downloads.glob("*.crdownload")),
                       f"{name} to be saved")
         return target.read_bytes()
@@ -208,6 +212,12 @@ class ListViewTest(BrowserTest):
         self.assertEqual(saved, vindecode(data, "--format=csv"))
         self.assertIn(b"\r\n\"'=HYPERLINK(\"\"HTTP://EXAMP\",", saved)
         self.assertIn(b"\r\n'@SUM(1+1),", saved)
+
+    def test_save_takes_space_as_a_button_does(self):
+        self.open_list_view()
+        self.element("#list-text").send_keys("rm23n0a123456")
+        self.element("#list-decode").click()
+        self.assertEqual(self.save(by_space=True), vindecode(b"rm23n0a123456", "--format=csv"))
 
     def test_a_large_file_is_streamed_with_the_first_rows_shown(self):
         self.open_list_view()
