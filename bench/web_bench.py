@@ -2,6 +2,9 @@
   - first paint of the page opened from disk, against a blank page opened the same way;
   - one decode in the window: Enter pressed in the entry until the eight lines are in the page
     and until the next frame, against the next frame after pressing nothing;
+  - the results kept beside the window: the page to a ready window and one decode, with as many
+    kept as the page keeps and with 30,000 left by a page that kept them all, each against none
+    kept, the cases interleaved;
   - the list view: 1,000,000 VINs of real shape decoded into a CSV ready to save, against
     vindecode doing the same natively, timed through the driver and by the page itself, and
     beside it the two parts of the page's work that are the browser's own: taking the same
@@ -14,6 +17,7 @@ Prints median and minimum of each. Run by scripts/bench-web."""
 
 import functools
 import http.server
+import json
 import threading
 
 import pathlib
@@ -39,6 +43,11 @@ _piece = re.search(r"^const PIECE_SIZE = (\d+) << (\d+);$",
                    (ROOT / "web/page/list_worker.js").read_text(), re.M)
 PIECE_SIZE = int(_piece[1]) << int(_piece[2])
 VINDECODE = ROOT / "build/release/bin/vindecode"
+KEPT_LIMIT = int(re.search(r"^const KEPT_LIMIT = (\d+);$", (ROOT / "web/page/page.js").read_text(), re.M)[1])
+KEPT_KEY = "fendral-vin-decoder.results"
+KEPT_RUNS = 15
+KEPT_ROUNDS = 5
+KEPT_BEFORE_A_LIMIT = 30_000
 PAINT_RUNS = 15
 DECODE_RUNS = 50
 LIST_RUNS = 5
@@ -107,6 +116,67 @@ def decode_in_window(driver):
            lines["floor"])
     report("one decode, to the next frame", lines["painted"], "next frame, nothing pressed",
            lines["floor"])
+
+
+# The time from the start of navigation to the frame that shows the window's entry.
+WATCH_READY_SCRIPT = """
+new MutationObserver((_, observer) => {
+  if (!document.querySelector('[role="dialog"] input')) return;
+  observer.disconnect();
+  requestAnimationFrame(() => setTimeout(() => { window.readyAt = performance.now(); }));
+}).observe(document, {childList: true, subtree: true});
+"""
+
+
+def kept_results(count):
+    """`count` decodes as the page keeps them (its eight lines, VIN first), of real shape."""
+    vins = realistic_vins(count).decode().split()
+    return [[vin, "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
+             "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", vin[-6:]] for vin in vins]
+
+
+def with_kept(driver, stored):
+    """Opens the page afresh with `stored` (JSON, or None for nothing) as its kept results."""
+    if stored is None:
+        driver.execute_script("localStorage.clear()")
+    else:
+        driver.execute_script("localStorage.setItem(arguments[0], arguments[1])", KEPT_KEY, stored)
+    driver.get("about:blank")
+    driver.get(PAGE.as_uri())
+    while (ready := driver.execute_script("return window.readyAt")) is None:
+        time.sleep(0.005)
+    return ready
+
+
+def kept_results_bench(driver):
+    """The page to a ready window and one decode, with results kept and with none, interleaved."""
+    cases = {"none kept": None,
+             f"{KEPT_LIMIT:,} kept (the most kept)": json.dumps(kept_results(KEPT_LIMIT)),
+             f"{KEPT_BEFORE_A_LIMIT:,} left by a page with no limit": json.dumps(
+                 kept_results(KEPT_BEFORE_A_LIMIT))}
+    script = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH_READY_SCRIPT})
+    try:
+        driver.get(PAGE.as_uri())
+        ready = {name: [] for name in cases}
+        for _ in range(KEPT_RUNS):
+            for name, stored in cases.items():
+                ready[name].append(with_kept(driver, stored))
+        decoded = {name: [] for name in list(cases)[:2]}
+        for _ in range(KEPT_ROUNDS):
+            for name in decoded:
+                with_kept(driver, cases[name])
+                driver.find_element(By.CSS_SELECTOR, '[role="dialog"] input').send_keys("RM23N0A123456")
+                decoded[name] += driver.execute_async_script(DECODE_SCRIPT, DECODE_RUNS // KEPT_ROUNDS)["painted"]
+        driver.execute_script("localStorage.clear()")
+    finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+    floor = ready["none kept"]
+    for name, samples in list(ready.items())[1:]:
+        report(f"to a ready window, {name}", samples, "none kept", floor)
+        print(f"  ratio of medians {statistics.median(samples) / statistics.median(floor):.2f}")
+    samples, floor = decoded.values()
+    report(f"one decode to the next frame, {KEPT_LIMIT:,} kept", samples, "none kept", floor)
+    print(f"  ratio of medians {statistics.median(samples) / statistics.median(floor):.2f}")
 
 
 # The page's own time for a list: from the file input's change event (caught on the window,
@@ -255,6 +325,7 @@ def main():
         report("first paint from disk", page, "blank page", floor)
 
         decode_in_window(driver)
+        kept_results_bench(driver)
 
         data = realistic_vins(LIST_SIZE)
         path = work / "million.txt"

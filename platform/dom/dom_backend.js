@@ -727,13 +727,36 @@ class WebDialogs {
     c.element.setAttribute('aria-disabled', String(!c.state.enabled || !!c.window.disabled));
   }
 
-  /// The most characters the entry that has the core's focus takes, as the program limited it;
-  /// null where no entry has the focus.
-  focusedEntryLimit() {
-    for (const c of this.controls.values()) {
-      if (c.limit !== undefined && c.state?.focused) return c.limit;
+  /// Puts `text` in place of the text of the active window's entry, from wherever the window's
+  /// focus is, as a person would: an open menu closed (as a press outside it closes it), a
+  /// click in the entry, its text selected from its end (End, Shift+Home) and typed over. Only
+  /// what the entry holds is typed: each character past its limit would be turned away with a
+  /// beep, one by one, and a long text would hold the page for as long. Returns false, and
+  /// types nothing, where the active window has no entry that takes text (the About box).
+  typeIntoEntry(text) {
+    const w = this.order.at(-1);
+    const c = [...this.controls.values()].find((control) => control.window === w && control.kind === 'edit');
+    if (!c?.state?.enabled) return false;
+    if (this.menu) this.closeMenu(true);
+    this.closePopup();
+    this.leaveSystemMenu();
+    this.moving = null;
+    if (w.element.classList.contains('minimized')) this.minimize(w, false);
+    this.clickAtCentre(w, c.rect);
+    this.pressKey(this.core.key.End);
+    this.pressKey(this.core.key.Home, this.core.modifier.shift);
+    let room = c.limit ?? Infinity;
+    for (const character of text) {
+      if (room-- <= 0) break;
+      this.deliver({type: this.core.event.keyDown, text: character});
     }
-    return null;
+    return true;
+  }
+
+  /// Presses and releases `key` (a virtual-key code) with `modifiers` held, for the program.
+  pressKey(key, modifiers = 0) {
+    this.deliver({type: this.core.event.keyDown, key, modifiers});
+    this.deliver({type: this.core.event.keyUp, key, modifiers});
   }
 
   paintEdit(c, start, end, caret, scrollX) {
@@ -1049,8 +1072,7 @@ class WebDialogs {
     } else if (key === 'ArrowLeft' || key === 'ArrowRight') {
       // On along the bar: menu mode on the menu bar, as Alt alone enters it.
       this.leaveSystemMenu();
-      this.deliver({type: this.core.event.keyDown, key: this.core.key.Alt});
-      this.deliver({type: this.core.event.keyUp, key: this.core.key.Alt});
+      this.pressKey(this.core.key.Alt);
     } else if (this.closesWindow(event)) {
       this.leaveSystemMenu();
       this.deliver({type: this.core.event.close, dialog: w.handle});
@@ -1195,8 +1217,7 @@ class WebDialogs {
     if (event.isComposing || event.inputType === 'insertCompositionText') return;
     event.preventDefault();
     if (event.inputType === 'deleteContentBackward') {
-      this.deliver({type: this.core.event.keyDown, key: this.core.key.Backspace});
-      this.deliver({type: this.core.event.keyUp, key: this.core.key.Backspace});
+      this.pressKey(this.core.key.Backspace);
     } else if (event.data) {
       for (const character of event.data) this.deliver({type: this.core.event.keyDown, text: character});
     }
@@ -1258,8 +1279,7 @@ class WebDialogs {
       if (!this.takesKeys()) return;
       event.preventDefault();
       this.clipboard = event.clipboardData.getData('text/plain');
-      this.deliver({type: this.core.event.keyDown, key: VK_V, modifiers: this.core.modifier.control});
-      this.deliver({type: this.core.event.keyUp, key: VK_V, modifiers: this.core.modifier.control});
+      this.pressKey(VK_V, this.core.modifier.control);
     });
   }
 }

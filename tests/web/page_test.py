@@ -11,6 +11,7 @@ compared byte for byte with what vindecode writes for the same input.
 import base64
 import json
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -37,6 +38,8 @@ VINDECODE = ROOT / "build/release/bin/vindecode"
 SCREENSHOT = ROOT / "build/web/web-page.png"
 # Installs what the tests take from npm (axe-core) and prints where.
 TEST_PACKAGES = ROOT / "scripts/lib/web-test-packages"
+# The most results the page keeps, as the page's script sets it.
+KEPT_LIMIT = int(re.search(r"^const KEPT_LIMIT = (\d+);$", (ROOT / "web/page/page.js").read_text(), re.M)[1])
 WAIT_SECONDS = wait_seconds(30)
 FULL_BLOCK = ["RM23N0A123456", "1970", "Belvedere", "RoadRunner", "2-door Hard Top",
               "383 4bbl V8, RoadRunner, 335HP", "Lynch Road, Detroit, MI", "023456"]
@@ -121,14 +124,18 @@ class BrowserTest(unittest.TestCase):
             lambda: (lambda a: a if a.get_attribute("aria-disabled") == "false" else None)(
                 self.element("#list-save")), "the list to be decoded")
 
-    def save(self):
-        """Clicks Save and returns the bytes of the file the browser saved."""
+    def save(self, by_space=False):
+        """Clicks Save (or presses Space on it) and returns the bytes of the file the browser
+        saved."""
         link = self.wait_for_save()
         name = link.get_attribute("download")
         target = self.downloads / name
         if target.exists():
             target.unlink()
-        link.click()
+        if by_space:
+            link.send_keys(Keys.SPACE)
+        else:
+            link.click()
         self.wait_for(lambda: target.exists() and not list(self.downloads.glob("*.crdownload")),
                       f"{name} to be saved")
         return target.read_bytes()
@@ -247,6 +254,12 @@ class ListViewTest(BrowserTest):
         self.assertEqual(saved, vindecode(data, "--format=csv"))
         self.assertIn(b"\r\n\"'=HYPERLINK(\"\"HTTP://EXAMP\",", saved)
         self.assertIn(b"\r\n'@SUM(1+1),", saved)
+
+    def test_save_takes_space_as_a_button_does(self):
+        self.open_list_view()
+        self.element("#list-text").send_keys("rm23n0a123456")
+        self.element("#list-decode").click()
+        self.assertEqual(self.save(by_space=True), vindecode(b"rm23n0a123456", "--format=csv"))
 
     def test_a_large_file_is_streamed_with_the_first_rows_shown(self):
         self.open_list_view()
@@ -536,8 +549,9 @@ class WindowBase(BrowserTest):
                        self.entry_or_none())
 
     def list_count(self):
-        lines = self.driver.find_elements(By.CSS_SELECTOR, '[role="listbox"] [role="option"]')
-        return int(lines[0].get_attribute("aria-setsize")) if lines else 0
+        # Read in one step: the lines are drawn again as the list changes.
+        return int(self.js("return document.querySelector('[role=\"listbox\"] [role=\"option\"]')"
+                           "?.getAttribute('aria-setsize') ?? 0"))
 
     def ended_text(self):
         ended = self.element("#ended")
@@ -550,8 +564,11 @@ class WindowBase(BrowserTest):
         ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
 
     def reload(self):
+        self.reload_at(PAGE.as_uri())
+
+    def reload_at(self, address):
         self.driver.get("about:blank")
-        self.driver.get(PAGE.as_uri())
+        self.driver.get(address)
         self.wait_for(lambda: self.entry_or_none() is not None, "the window to open")
 
     def forget_kept_results(self):
@@ -1390,16 +1407,110 @@ class KeptResultsTest(WindowBase):
         self.assertEqual(shown, {"#last table": True, "#last-link": False, '[role="dialog"]': False,
                                  "nav.views": False, "#kept-text": False, "#copy-results": False})
         self.cdp("Emulation.setEmulatedMedia", media="")
-        # A link opened decodes its VIN in the window, and the address drops it.
+        # A link opened decodes its VIN in the window, and the address keeps it.
         for address in ("#RM23N0A123456", "?vin=rm23n0a123456"):
             with self.subTest(address=address):
-                self.click(self.element("#clear-results"))
                 self.driver.get("about:blank")
                 self.driver.get(PAGE.as_uri() + address)
                 self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the linked VIN decoded")
-                self.assertEqual(self.driver.current_url, PAGE.as_uri())
-                self.assertEqual(self.kept(), self.as_vindecode_writes("RM23N0A123456"))
+                self.assertEqual(self.driver.current_url, PAGE.as_uri() + address)
 
+    def test_a_link_decodes_its_vin_wherever_the_windows_focus_is(self):
+        # The window has decoded RM23N0 and holds it in the entry; the link's VIN replaces it,
+        # whatever has the focus, and the program goes on.
+        def tab_to(control):
+            for _ in range(5):
+                if self.focused_id() == control:
+                    return
+                self.type(Keys.TAB)
+            self.fail(f"no tab stop {control}")
+
+        def open_menu():
+            self.alt("m")
+            self.wait_for(lambda: self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] [role="menu"]'),
+                          "the menu open")
+
+        cases = [("the entry", lambda: tab_to("102")), ("Decode!", lambda: tab_to("103")),
+                 ("Exit", lambda: tab_to("105")), ("the list", lambda: tab_to("106")),
+                 ("the menu open", open_menu)]
+        for focus, give_focus in cases:
+            with self.subTest(focus=focus):
+                self.reload()
+                self.decode("rm23n0")
+                give_focus()
+                self.driver.get(PAGE.as_uri() + "#RM23N0A123456")
+                self.wait_for(lambda: self.list_lines()[:8] == FULL_BLOCK or self.ended_text(),
+                              "the linked VIN decoded")
+                self.assertIsNone(self.ended_text())
+                self.assertEqual(self.list_lines()[:8], FULL_BLOCK)
+                self.assertEqual(self.list_count(), 16, "one decode of the link's VIN")
+                self.assertEqual(self.entry_state()[0], "RM23N0A123456")
+                self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, '[role="dialog"] [role="menu"]'), [])
+                self.assertEqual(self.driver.current_url, PAGE.as_uri() + "#RM23N0A123456")
+                self.type("X")  # the program goes on, its focus in the entry after the VIN
+                self.wait_for(lambda: self.entry_state()[0] == "RM23N0A123456X", "the entry to take a key")
+
+    def test_the_pages_own_link_decodes_its_vin_even_where_the_address_holds_it(self):
+        self.decode("rm23n0a123456")
+        for times in (1, 2):  # the second time the address holds the link's VIN already
+            with self.subTest(times=times):
+                self.click(self.entry_or_none())
+                self.clear_entry()
+                self.type("rm23n0", Keys.TAB, Keys.TAB)  # the focus on Exit
+                self.assertEqual(self.focused_id(), "105")
+                self.click(self.element("#last-link"))
+                self.wait_for(lambda: self.list_count() == 8 * (times + 1) or self.ended_text(),
+                              "the link's VIN decoded")
+                self.assertIsNone(self.ended_text())
+                self.assertEqual(self.list_lines()[:8], FULL_BLOCK)
+                self.assertEqual(self.driver.current_url, PAGE.as_uri() + "#RM23N0A123456")
+
+    def test_a_linked_decode_is_kept_once_the_person_decodes_it(self):
+        self.driver.get(PAGE.as_uri() + "#rm23n0a123456")
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the linked VIN decoded")
+        self.assertEqual(self.kept(), "", "a link's decode alone is not kept")
+        self.reload_at(PAGE.as_uri() + "#rm23n0a123456")  # the address decodes it again
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the linked VIN decoded again")
+        self.assertEqual(self.kept(), "")
+        self.type(Keys.ENTER)  # the person's own decode of it
+        self.wait_for(lambda: self.list_count() == 16, "the second decode")
+        self.wait_for(lambda: self.kept() == self.as_vindecode_writes("RM23N0A123456"), "it kept")
+
+    def test_a_link_with_a_control_character_is_said_and_not_decoded(self):
+        for address, said in (("?vin=RM23%00N0A123456", "(U+0000) at place 5"),
+                              ("#%1BRM23N0A123456", "(U+001B) at place 1"),
+                              ("#RM23N0A12345%C2%85", "(U+0085) at place 13")):
+            with self.subTest(address=address):
+                self.reload_at(PAGE.as_uri() + address)
+                note = self.wait_for(lambda: self.element("#link-note").text, "the note")
+                self.assertIn(f"The link's VIN has a control character {said}", note)
+                self.assertIn("it was not decoded", note)
+                self.assertEqual(self.list_lines(), [])
+                self.assertEqual(self.entry_state()[0], "ENTER VIN")
+        self.driver.get(PAGE.as_uri() + "#RM23N0A123456")  # a good link clears the note
+        self.wait_for(lambda: self.list_lines() == FULL_BLOCK, "the linked VIN decoded")
+        self.assertEqual(self.element("#link-note").text, "")
+
+    def test_the_newest_results_are_kept_up_to_the_limit_and_the_page_says_so(self):
+        limit = KEPT_LIMIT
+        self.assertIn(f"the newest {limit}, older ones let go", self.element("#kept").text)
+        # Results kept by an earlier page with no limit: two more than the limit, numbered by
+        # their sequence, the newest (0) first.
+        earlier = [[f"RM23N0A{n:06d}"] + FULL_BLOCK[1:7] + [f"{n:06d}"] for n in range(limit + 2)]
+        self.js("localStorage.setItem('fendral-vin-decoder.results', arguments[0])", json.dumps(earlier))
+        self.reload()
+        vins = lambda: re.findall(r"^VIN: +(\S+)$", self.kept(), re.M)  # noqa: E731
+        self.assertEqual(vins(), [f"RM23N0A{n:06d}" for n in range(limit)])
+        let_go = f"Only the newest {limit} results are kept: older ones were let go."
+        self.assertEqual(self.element("#kept-status").text, let_go)
+        self.decode("qm23n0a723456")
+        self.decode("rm23n0")
+        self.wait_for(lambda: vins()[:2] == ["RM23N0", "QM23N0A723456"], "the two decodes kept")
+        self.assertEqual(vins(), ["RM23N0", "QM23N0A723456"] + [f"RM23N0A{n:06d}" for n in range(limit - 2)])
+        self.assertEqual(self.element("#kept-status").text, let_go)
+        self.reload()
+        self.assertEqual(len(vins()), limit)
+        self.assertEqual(self.element("#kept-status").text, "", "nothing more let go")
 
     def test_a_very_long_link_decodes_what_the_entry_holds_at_once(self):
         # A million characters: the window reads the first 24 of a typed VIN, the rest of it

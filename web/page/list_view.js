@@ -123,6 +123,14 @@ class ListView {
     this.save.addEventListener('click', () => {
       this.savedUrl = this.saveUrl;
     });
+    // Save is a link in the role of a button, and a button takes Space too (a link, Enter
+    // alone): pressed, Space scrolls nothing; released, it saves.
+    this.save.addEventListener('keydown', (event) => {
+      if (event.key === ' ') event.preventDefault();
+    });
+    this.save.addEventListener('keyup', (event) => {
+      if (event.key === ' ' && this.save.href) this.save.click();
+    });
     this.check = element('list-check');
     this.suggest = element('list-suggest');
     this.decodeSuggestions = element('list-decode-suggestions');

@@ -58,10 +58,20 @@ if (!listView) {
 // them beside the window, the last one with its lines named.
 const KEPT_KEY = 'fendral-vin-decoder.results';
 const keptPart = byId('kept');
+// The most results kept, the oldest let go first: days of a person's decodes by hand (a list
+// is the list view's), some 30 KB of the storage that every page opened from disk shares,
+// and few enough that the page reads, writes and shows them all within a few milliseconds
+// (scripts/bench-web: some 10 ms more to a ready window than with none, each decode as fast).
+const KEPT_LIMIT = 200;
 const keptText = byId('kept-text');
 const keptStatus = byId('kept-status');
 let kept = readKept();
 let unkept = false;  // the storage refused the newest results: leaving the page loses them
+// A decode that a link asked for is not kept: a link opens without the person asking (from a
+// mail, a chat, a reload of its address), and the window shows its decode; the person's own
+// Decode! of the same VIN keeps it as any other.
+let linkedDecode = false;
+byId('kept-limit').textContent = String(KEPT_LIMIT);
 
 function readKept() {
   try {
@@ -77,11 +87,12 @@ function readKept() {
 }
 
 function store(next) {
-  kept = next;
+  kept = next.slice(0, KEPT_LIMIT);
   try {
     localStorage.setItem(KEPT_KEY, JSON.stringify(kept));
     unkept = false;
-    keptStatus.textContent = '';
+    keptStatus.textContent = next.length > KEPT_LIMIT ?
+      `Only the newest ${KEPT_LIMIT} results are kept: older ones were let go.` : '';
   } catch {
     unkept = kept.length > 0;
     keptStatus.textContent = 'This browser keeps nothing for this page (its storage is off or ' +
@@ -129,7 +140,7 @@ function lineInserted(id, index, text) {
     const lines = inserted;
     inserted = [];
     byId('decode-said').textContent = lines.map((line, i) => named(i, line)).join('. ');
-    store([lines, ...(unkept ? kept : readKept())]);
+    if (!linkedDecode) store([lines, ...(unkept ? kept : readKept())]);
   }
   return name;
 }
@@ -154,7 +165,7 @@ byId('clear-results').addEventListener('click', (event) => {
 byId('print-last').addEventListener('click', () => print());
 addEventListener('storage', (event) => {
   if (event.key === KEPT_KEY && !unkept) {
-    kept = readKept();
+    kept = readKept().slice(0, KEPT_LIMIT);
     showKept();
   }
 });
@@ -164,7 +175,9 @@ addEventListener('storage', (event) => {
 addEventListener('beforeunload', (event) => {
   if (unkept || listView?.unsaved) event.preventDefault();
 });
-showKept();
+// Results kept before there was a limit are let go down to it at once.
+if (kept.length > KEPT_LIMIT) store(kept);
+else showKept();
 
 // The program: a page cannot close its tab, so when WinMain returns the page says so.
 const ended = byId('ended');
@@ -184,8 +197,11 @@ async function startProgram() {
 byId('start-again').addEventListener('click', startProgram);
 
 // A link to the page with a VIN (#RM23N0A123456 or ?vin=RM23N0A123456) has the window decode
-// it, as if the entry's text were selected (End, Shift+Home), the VIN typed over it and Enter
-// pressed; the page's address then drops it, so that a reload decodes nothing again.
+// it wherever the window's focus is, as if the VIN were typed over the entry's text and Enter
+// pressed. The address keeps the VIN, so that it shows what the link asked for (a reload
+// decodes it again). A VIN with a control character is said and not decoded: the entry would
+// drop the character, and the window would decode a VIN the link did not give.
+const linkNote = byId('link-note');
 function linkedVin() {
   try {
     return location.hash ? decodeURIComponent(location.hash.slice(1)) : new URLSearchParams(location.search).get('vin');
@@ -195,27 +211,38 @@ function linkedVin() {
 }
 async function decodeLinked() {
   const vin = linkedVin();
+  linkNote.textContent = '';
   if (!vin || !hasWasm) return;
-  history.replaceState(null, '', location.pathname);
+  const characters = [...vin];
+  const control = characters.findIndex((character) => /\p{Cc}/u.test(character));
+  if (control >= 0) {
+    const code = characters[control].codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+    linkNote.textContent = `The link's VIN has a control character (U+${code}) at place ${control + 1}, ` +
+      'which no VIN holds and the entry does not take: it was not decoded.';
+    return;
+  }
   if (!ended.hidden) await startProgram();
   show('window');
-  const {event, key, modifier} = program.core;
-  const press = (pressed, modifiers = 0) => {
-    program.deliver({type: event.keyDown, key: pressed, modifiers});
-    program.deliver({type: event.keyUp, key: pressed, modifiers});
-  };
-  press(key.End);
-  press(key.Home, modifier.shift);
-  // Only what the entry holds is typed: each character past its limit would be turned away
-  // with a beep, one by one, and a long link would hold the page for as long.
-  let room = program.focusedEntryLimit() ?? Infinity;
-  for (const text of vin) {
-    if (room-- <= 0) break;
-    program.deliver({type: event.keyDown, text});
+  if (!program.typeIntoEntry(vin)) {
+    linkNote.textContent = `The link's VIN ${vin} was not decoded: a box is open over the window. ` +
+      'Close it, then open the link again.';
+    return;
   }
-  press(key.Enter);
+  linkedDecode = true;
+  try {
+    program.pressKey(program.core.key.Enter);
+  } finally {
+    linkedDecode = false;
+  }
+  program.restoreFocus();
 }
 addEventListener('hashchange', decodeLinked);
+// The link to the address already shown changes no hash: it decodes its VIN all the same.
+byId('last-link').addEventListener('click', (event) => {
+  if (event.currentTarget.href !== location.href) return;
+  event.preventDefault();
+  decodeLinked();
+});
 
 const views = {
   window: {button: byId('show-window'), view: byId('window-view')},
