@@ -61,8 +61,10 @@ ABOUT_DESCRIPTION = "\n".join(["v2.01", "Author: Harrowind", "Fendral VIN Decode
 # view, so Page Down from the first line goes to the eighth.
 LIST_MOVES = [("Down", 3), ("Home", 0), ("Page_Down", 7), ("Up", 6), ("End", 7)]
 SHORT_VIN = "rm2"
-SHORT_DECODED = ["RM2", "Unknown Year", "Belvedere", EMPTY_LINE_HEARD, "Unknown body style",
-                 "Unknown Engine", "Unknown assembly plant", EMPTY_LINE_HEARD]
+SHORT_DECODED = ["RM2", "Unknown Year", "Belvedere", "", "Unknown body style",
+                 "Unknown Engine", "Unknown assembly plant", ""]
+# What a reader hears of those lines: the empty ones by a name, where it would say nothing.
+SHORT_HEARD = [line or EMPTY_LINE_HEARD for line in SHORT_DECODED]
 # Scale factors at which the bus must say where each control is drawn.
 SCALES = [2, 1.5]
 # Roles a reader passes over when they carry no name.
@@ -321,6 +323,10 @@ def main():
                 check(f"a click where the bus says Decode! is, at scale {scale}", False,
                       f"clicked {x + width // 2},{y + height // 2}; "
                       f"lines {side.state()[0]['lines']!r}")
+            else:
+                heard = [line.name for line in find(dialog(side.app, MAIN), "list")]
+                check(f"the short VIN's lines heard, empty ones named, at scale {scale}",
+                      heard == SHORT_HEARD, f"{heard!r}")
             session.key("Escape")
             check("exit status", side.wait_exit(fitted(10)) == 1)
             side.close()
