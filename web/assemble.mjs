@@ -9,7 +9,7 @@ import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {promisify} from 'node:util';
 
-import {siteHead, writeSite} from './site/site.mjs';
+import {desktopColour, siteHead, writeSite} from './site/site.mjs';
 
 const [wasmPath, programPath, iconPath, version, out] = process.argv.slice(2);
 if (!out) {
@@ -55,6 +55,7 @@ const [DECODER, PROGRAM, WORKER, SCRIPT] = await Promise.all([
 ].map(gzipped)).finally(() => rmSync(scratch, {recursive: true}));
 const pageValues = {
   ICON: `data:image/x-icon;base64,${readFileSync(iconPath).toString('base64')}`,
+  THEME: desktopColour(source('page/page.css')),
   STYLE: minified(source('page/page.css') + backend('dom_backend.css'), 'css'),
   DECODER, PROGRAM, WORKER, SCRIPT,
 };

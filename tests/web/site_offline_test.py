@@ -67,8 +67,15 @@ class SiteOfflineTest(unittest.TestCase):
         manifest = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
         self.assertEqual(manifest["errors"], [])
         self.assertIn('"Fendral VIN Decoder"', manifest["data"])
-        # The app starts in the page's desktop colour (the style's blue behind the window).
+        # The app starts in the page's desktop colour (the style's blue behind the window),
+        # which the page gives the browser's bar too; a phone's home screen takes its icon.
         self.assertIn('"theme_color": "#3a6ea5"', manifest["data"])
+        self.assertEqual(self.js("return document.querySelector('meta[name=theme-color]').content"),
+                         "#3a6ea5")
+        self.assertEqual(self.js(
+            "return new Promise((done) => { const icon = new Image();"
+            " icon.onload = () => done(icon.naturalWidth); icon.onerror = () => done(0);"
+            " icon.src = document.querySelector('link[rel=apple-touch-icon]').href; })"), 192)
         self.assertEqual(self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}),
                          {"installabilityErrors": []})
         self.server.stop()

@@ -17,11 +17,23 @@ const ICON_SIZES = [192, 512];
 const MANIFEST = 'manifest.webmanifest';
 const WORKER = 'service-worker.js';
 
-/// The lines that make the page the site's: the manifest's link and the worker's registration,
-/// on http(s) only (a page opened from disk registers nothing).
+// The icon a phone puts on its home screen for the page, where it reads no manifest for it.
+const HOME_SCREEN_ICON = `icon-${ICON_SIZES[0]}.png`;
+
+/// The page's desktop colour, the ground behind the window, as its style `css` sets it: the
+/// colour the browser's bar and an installed app take while the page starts.
+export function desktopColour(css) {
+  const colour = css.match(/(?:^|[}\s])body\s*\{[^}]*background:\s*(#[0-9a-f]{3,6})/)?.[1];
+  if (!colour) throw new Error("the page's style sets no background for its body");
+  return colour;
+}
+
+/// The lines that make the page the site's: the manifest's link, the home screen's icon and
+/// the worker's registration, on http(s) only (a page opened from disk registers nothing).
 export function siteHead() {
   return "<script>if(/^https?:$/.test(location.protocol)){document.head.insertAdjacentHTML(" +
-      `'beforeend','<link rel="manifest" href="${MANIFEST}">');navigator.serviceWorker?.register(` +
+      `'beforeend','<link rel="manifest" href="${MANIFEST}">` +
+      `<link rel="apple-touch-icon" href="${HOME_SCREEN_ICON}">');navigator.serviceWorker?.register(` +
       `'${WORKER}').catch(()=>{})}</script>\n`;
 }
 
@@ -41,15 +53,16 @@ export function writeSite(folder, page, ico, description) {
     files[src] = iconPng(ico, size);
     return {src, sizes: `${size}x${size}`, type: 'image/png'};
   });
-  // The page's desktop colour while it starts, where its style says one.
-  const colour = page.match(/(?:^|[}\s])body\s*\{[^}]*background:\s*(#[0-9a-f]{3,6})/)?.[1];
+  // The page's desktop colour while it starts, as the page gives it to the browser's bar.
+  const colour = page.match(/<meta name="theme-color" content="([^"]+)">/)[1];
   files[MANIFEST] = JSON.stringify({
     name: page.match(/<title>([^<]+)<\/title>/)[1],
     description,
     start_url: './',
     scope: './',
     display: 'standalone',
-    ...(colour && {background_color: colour, theme_color: colour}),
+    background_color: colour,
+    theme_color: colour,
     icons,
   }, null, 2) + '\n';
   const kept = ['./', ...Object.keys(files).filter((name) => name !== 'index.html')];
