@@ -38,9 +38,9 @@ class Backend : public TextMeasure, public Clipboard {
   virtual FontMetrics DialogFont(const char* fontName, int pointSize) = 0;
   /// The width of the vertical scroll bar a list box shows.
   virtual int ScrollBarWidth() = 0;
-  /// The gap between an entry's sunken edge and its text, each side, in the dialog's `font`,
-  /// as the backend draws it: where it clicks and how far the text goes before it scrolls.
-  virtual int EditMargin(FontMetrics font) { return (void)font, 1; }
+  /// The gap between an entry's sunken edge and its text, each side, in the dialog's `font`:
+  /// where it clicks and how far the text goes before it scrolls (EditModel::Margin).
+  virtual int EditMargin(FontMetrics font) { return EditModel::Margin(font.averageWidth); }
 
   /// Makes the window of `dialog` (client area `dialog.ClientSize()`, menu bar from
   /// `dialog.Menu()`) and a widget for each control of `dialog.Controls()`, in that order, at

@@ -27,6 +27,10 @@ void ApplyCase(DWORD style, std::string& text) {
 
 }  // namespace
 
+// A pixel, and the margin the platform gives an entry whose font is an outline font, as every
+// backend's fonts are: half the font's average character width.
+int EditModel::Margin(int averageWidth) { return 1 + averageWidth / 2; }
+
 EditModel::EditModel(std::string_view text, DWORD style, const TextMeasure& measure, int innerWidth)
     : style_(style), measure_(measure), innerWidth_(innerWidth) {
   SetText(text);

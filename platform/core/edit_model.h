@@ -53,6 +53,10 @@ class EditModel {
   /// The largest limit an edit control has; EM_LIMITTEXT with 0 sets it.
   static constexpr std::size_t kLargestLimit = 0x7FFE;
 
+  /// The gap between the entry's edge and its text, each side, in a font whose average
+  /// character is `averageWidth` pixels wide.
+  static int Margin(int averageWidth);
+
   /// `innerWidth` is the width in pixels that the text is shown in.
   EditModel(std::string_view text, DWORD style, const TextMeasure& measure, int innerWidth);
 

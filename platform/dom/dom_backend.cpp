@@ -61,9 +61,11 @@ WEB_IMPORT(dialog_enabled) void WebDialogEnabled(int dialog, int enabled);
 WEB_IMPORT(control_state)
 void WebControlState(int control, int enabled, int focused, int defaultBorder, int pushed,
                      const char* text, int length, int underlined);
+// `margin` is the gap between the entry's edge and its text, and `scrollX` how far the text is
+// scrolled past it: the page draws the text where the core clicks and scrolls it.
 WEB_IMPORT(edit_state)
 void WebEditState(int control, int selectionStart, int selectionEnd, int caret, int scrollX,
-                  int limit);
+                  int margin, int limit);
 WEB_IMPORT(list_state)
 void WebListState(int control, int count, int top, int visible, int selected, int caretIndex,
                   int itemHeight, int scrollBar, int thumbTop, int thumbHeight);
@@ -281,7 +283,8 @@ class WebBackend final : public platform::core::Backend {
     if (const platform::core::EditModel* edit = control.Edit()) {
       WebEditState(handle, static_cast<int>(edit->SelectionStart()),
                    static_cast<int>(edit->SelectionEnd()), static_cast<int>(edit->Caret()),
-                   edit->ScrollX(), static_cast<int>(edit->Limit()));
+                   edit->ScrollX(), control.dialog().EditMargin(),
+                   static_cast<int>(edit->Limit()));
     }
     if (const platform::core::ListBoxModel* list = control.List()) {
       const int top = list->TopIndex();

@@ -386,9 +386,10 @@ class WebDialogs {
       control_state: (control, enabled, focused, defaultBorder, pushed, text, length, underlined) =>
         this.paintControl(this.controls.get(control), {enabled, focused, defaultBorder, pushed, underlined},
             this.string(text, length)),
-      edit_state: (control, start, end, caret, scrollX, limit) => {
+      edit_state: (control, start, end, caret, scrollX, margin, limit) => {
         const c = this.controls.get(control);
         c.limit = limit;
+        c.element.style.padding = `0 ${margin}px`;
         this.paintEdit(c, start, end, caret, scrollX);
       },
       list_state: (control, count, top, visible, selected, caretIndex, itemHeight, bar, thumbTop, thumbHeight) =>

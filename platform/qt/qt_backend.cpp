@@ -73,10 +73,6 @@ int QtBackend::ScrollBarWidth() {
   return ClassicScrollBarStyle()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
-// A pixel, and the margin the platform gives an entry whose font is an outline font, as the
-// toolkit's fonts are: half the font's average character width.
-int QtBackend::EditMargin(core::FontMetrics font) { return 1 + font.averageWidth / 2; }
-
 int QtBackend::TextWidth(std::string_view windows1252) const {
   return QFontMetrics(font_).horizontalAdvance(FromWindows1252(windows1252));
 }

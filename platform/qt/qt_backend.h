@@ -24,7 +24,6 @@ class QtBackend final : public core::Backend {
 
   core::FontMetrics DialogFont(const char* fontName, int pointSize) override;
   int ScrollBarWidth() override;
-  int EditMargin(core::FontMetrics font) override;
   int TextWidth(std::string_view windows1252) const override;
   std::string ClipboardText() const override;
   void SetClipboardText(std::string_view windows1252) override;

@@ -718,6 +718,7 @@ KEYS = {
     "Escape": ("Escape", 27), "Enter": ("Enter", 13), "ArrowDown": ("ArrowDown", 40),
     "ArrowUp": ("ArrowUp", 38), "F6": ("F6", 117), "F10": ("F10", 121), "Tab": ("Tab", 9),
     "ArrowRight": ("ArrowRight", 39), " ": ("Space", 32), "F4": ("F4", 115),
+    "Home": ("Home", 36), "End": ("End", 35),
 }
 ALT, SHIFT = 1, 8  # the protocol's modifier bits
 
@@ -1007,6 +1008,34 @@ class InputPathTest(DevToolsBase):
         self.press("Enter")
         self.wait_for(lambda: self.window("About") is None, "the About box to close")
         self.wait_for(lambda: self.caret_shown() is not None, "the caret back")
+
+    def test_a_vin_wider_than_the_entry_starts_inside_its_margin(self):
+        # The entry's text starts inside its 2-pixel edge by a pixel and half the font's average
+        # character (6 pixels at 11 px: the margin is 4), and a caret gone out of view brings
+        # the text round by whole characters, as the desktop's entry does.
+        vin = "RM23N0A123456RM23N0A12345"
+        entry = self.entry_or_none()
+        for key in vin.lower():
+            self.press(key)
+        self.wait_for(lambda: self.entry_state()[0] == vin, "the VIN typed")
+        inner = self.box(entry)["width"] - 2 * (2 + 4)
+        widths = self.js("const c = document.createElement('canvas').getContext('2d');"
+                         "c.font = getComputedStyle(arguments[0]).font;"
+                         "return arguments[1].map((_, i) => Math.round(c.measureText("
+                         "arguments[1].slice(0, i + 1)).width))", entry, list(vin))
+        self.assertGreater(widths[-1], inner, "the VIN is wider than the entry")
+
+        def first_dark_column():
+            self.js("document.querySelectorAll('.edit-caret').forEach(c => c.hidden = true)")
+            rows = self.painted(entry)
+            width = int(self.box(entry)["width"])
+            columns = [x for x in range(3, width - 3)
+                       if any(max(rows[y * width + x]) < 90 for y in range(3, len(rows) // width - 3))]
+            return columns[0] if columns else None
+        self.press("Home")
+        self.wait_for(lambda: self.entry_state()[1:] == [0, 0], "the caret at the start")
+        # "R" has a pixel of side bearing: its stem stands a pixel past where the text starts.
+        self.assertIn(first_dark_column(), (6, 7))
 
     def test_f6_leads_out_of_the_window_and_back(self):
         self.forget_kept_results()
