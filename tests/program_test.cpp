@@ -252,10 +252,18 @@ TEST(Program, UnderAMemoryLimitShowsItsWindowOrSaysWhyAndExitsWithOne) {
   std::vector<std::string> runs;
   for (std::string line; std::getline(lines, line);) runs.push_back(line);
   ASSERT_GE(runs.size(), 2u) << result.out;
-  const std::string said = "exit 1: fendral-vin-decoder: cannot open the window: ";
+  // Ended with status 1, its last words the one line that says why. Short of memory, the
+  // toolkit may have warned before it (a glyph its font engine could not load): those lines
+  // are the toolkit's own, not the program's answer.
+  const std::string said = "fendral-vin-decoder: cannot open the window: ";
   for (const std::string& run : runs) {
     const std::string outcome = run.substr(run.find(": ") + 2);
-    const bool saidWhy = outcome.starts_with(said) && outcome.find("\\n") == outcome.size() - 2;
+    bool saidWhy = false;
+    if (outcome.starts_with("exit 1: ") && outcome.ends_with("\\n")) {
+      const std::string err = outcome.substr(8, outcome.size() - 10);
+      const std::size_t lastLine = err.rfind("\\n");
+      saidWhy = err.substr(lastLine == std::string::npos ? 0 : lastLine + 2).starts_with(said);
+    }
     EXPECT_TRUE(outcome == "window" || saidWhy) << run;
   }
   EXPECT_EQ(runs.back().substr(runs.back().find(": ") + 2), "window") << result.out;
