@@ -424,6 +424,8 @@ constexpr web::PageConstant kProtocol[] = {
     {"problemKind", "modernVin", static_cast<long long>(Kind::kModernVin)},
     {"problemKind", "notThisMaker", static_cast<long long>(Kind::kNotThisMaker)},
     {"problemKind", "unknownCode", static_cast<long long>(Kind::kUnknownCode)},
+    {"problemKind", "fenderTag", static_cast<long long>(Kind::kFenderTag)},
+    {"problemKind", "readFromLetter", static_cast<long long>(Kind::kReadFromLetter)},
     {"text", "known", kKnownText},
     {"text", "new", kNewText},
     {"text", "number", kTextNumber},
