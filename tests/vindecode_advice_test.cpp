@@ -464,6 +464,18 @@ TEST(VindecodeDuplicates, MarksTheLaterOfOneCar) {
                                         "VIN\r\nRM23N0A123456\r\nRM23N0A123456\r\n")
                                   .out;
   EXPECT_NE(rowText.find("Duplicate of:   row 2\n"), std::string::npos) << rowText;
+  // With --suggest the VIN as read is compared: the dashed one's suggestion is RM23U0A174597,
+  // 1970, Lynch Road, 074597. As written, the dashed one has no year or sequence, so no key.
+  const std::string roster = "RM23-U0A-174597\nRM23U0A174597\n";
+  const std::vector<std::string> suggested =
+      Lines(Vindecode({"--suggest", "--duplicates", "-fjson"}, roster).out);
+  ASSERT_EQ(suggested.size(), 2U);
+  EXPECT_EQ(JsonValue(suggested[0], "duplicateOf"), "null") << suggested[0];
+  EXPECT_EQ(JsonValue(suggested[1], "duplicateOf"), "1") << suggested[1];
+  const std::vector<std::string> asWritten =
+      Lines(Vindecode({"--duplicates", "-fjson"}, roster).out);
+  ASSERT_EQ(asWritten.size(), 2U);
+  EXPECT_EQ(JsonValue(asWritten[1], "duplicateOf"), "null") << asWritten[1];
 }
 
 // With every option, each format carries the added values in one order after the decode.
