@@ -604,6 +604,71 @@ bool FollowsAnotherNumbering(std::string_view text) {
   });
 }
 
+// Whether `text` is a line of a fender tag (body code plate) typed where the VIN goes: a body
+// code as such plates begin their line with it (car line, series letter, two body digits, as
+// PP23), then at least two groups of digits, each after a blank, as in
+// "PP23 41 5 53 818 193128". No VIN has a blank, and none written in groups has a group of
+// digits after its body code: the engine letter comes next.
+bool IsFenderTagLine(std::string_view text) {
+  const auto isLetter = [](char byte) {
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+  };
+  const auto isDigit = [](char byte) { return byte >= '0' && byte <= '9'; };
+  constexpr std::size_t kBodyCodeLength = 4;
+  constexpr int kDigitGroupsAtLeast = 2;
+  if (text.size() <= kBodyCodeLength || text[kBodyCodeLength] != ' ' || !isLetter(text[0]) ||
+      !isLetter(text[1]) || !isDigit(text[2]) || !isDigit(text[3])) {
+    return false;
+  }
+  int digitGroups = 0;
+  bool inGroup = false;
+  for (const char byte : text.substr(kBodyCodeLength)) {
+    if (byte == ' ') {
+      inGroup = false;
+    } else if (!isDigit(byte)) {
+      return false;
+    } else if (!inGroup) {
+      inGroup = true;
+      ++digitGroups;
+    }
+  }
+  return digitGroups >= kDigitGroupsAtLeast;
+}
+
+// The known lines of `entry` that rest on a letter people write for a digit, where the rules
+// at its position take the digit and the digit would read otherwise: "XP29GOG178701" is a
+// Charger because the model rules compare position 6 literally and O falls to the series'
+// "any other" row, where the 0 that its year was read as gives a 500. By position, in line
+// order.
+std::vector<VinProblem> LinesReadFromLetters(std::string_view entry) {
+  std::vector<VinProblem> problems;
+  const int last = std::min(static_cast<int>(entry.size()), EntrySymbols::kLastPosition);
+  std::optional<DecodedVehicle> asGiven;
+  for (int position = 1; position <= last; ++position) {
+    const char letter = entry[static_cast<std::size_t>(position - 1)];
+    const std::optional<char> digit = ConfusedWith(letter);
+    if (!digit || letter < 'A' || letter > 'Z' || !MayRead(position, letter)) continue;
+    if (!asGiven) asGiven = DecodeVin(VinEntry(entry));
+    std::string withDigit(entry);
+    withDigit[static_cast<std::size_t>(position - 1)] = *digit;
+    const DecodedVehicle read = DecodeVin(VinEntry(withDigit));
+    for (const VinLine line : kLines) {
+      if (line == VinLine::kSequence || !LineKnown(*asGiven, line)) continue;
+      const FieldText given = TableFieldOf(*asGiven, line);
+      const FieldText other = TableFieldOf(read, line);
+      if (given == other) continue;
+      const std::string otherReading =
+          LineKnown(read, line) ? std::string(other.view()) : "unknown";
+      problems.push_back({VinProblem::Kind::kReadFromLetter, position, line,
+                          std::string(NameOf(line)) + " " + std::string(given.view()) +
+                              " is read from the letter " + Shown(letter) + " at " +
+                              PositionText(position) + "; with the digit " + *digit + " it is " +
+                              otherReading});
+    }
+  }
+  return problems;
+}
+
 VinProblem LengthProblem(std::size_t length) {
   return {VinProblem::Kind::kLength, 0, std::nullopt,
           "it has " + std::to_string(length) + (length == 1 ? " character" : " characters") +
@@ -658,7 +723,16 @@ std::optional<std::string> SuggestVin(std::string_view entry) {
 VinCheck CheckVin(std::string_view entry) {
   VinCheck check;
   const bool rightLength = entry.size() == static_cast<std::size_t>(VinEntry::kDecodedPositions);
-  if (rightLength && KnownLinesOf(entry) == kVinLineCount) return check;
+  std::vector<VinProblem> readFromLetters = LinesReadFromLetters(entry);
+  if (rightLength && KnownLinesOf(entry) == kVinLineCount && readFromLetters.empty()) {
+    return check;
+  }
+  if (IsFenderTagLine(entry)) {
+    check.problems.push_back({VinProblem::Kind::kFenderTag, 0, std::nullopt,
+                              "it looks like a fender tag (body code plate) line, not a VIN"});
+    check.problems.push_back(LengthProblem(entry.size()));
+    return check;
+  }
   // Both judged on the text with its separators and prefix dropped, and the second as the
   // suggestion reads it and in capitals: written as people write them, a VIN of these cars
   // should not look like another kind, nor a later car's VIN like none.
@@ -684,11 +758,17 @@ VinCheck CheckVin(std::string_view entry) {
   std::vector<LineAccount> accounts = AccountsOf(entry);
   std::stable_sort(accounts.begin(), accounts.end(),
                    [](const LineAccount& a, const LineAccount& b) { return a.blamed < b.blamed; });
+  const std::size_t byPosition = check.problems.size();
   for (const LineAccount& account : accounts) {
     if (account.known) continue;
     check.problems.push_back({VinProblem::Kind::kUnknownCode, account.blamed, account.line,
                               std::string(NameOf(account.line)) + " unknown: " + account.reading});
   }
+  for (VinProblem& problem : readFromLetters) check.problems.push_back(std::move(problem));
+  std::stable_sort(check.problems.begin() + static_cast<std::ptrdiff_t>(byPosition),
+                   check.problems.end(), [](const VinProblem& a, const VinProblem& b) {
+                     return a.position < b.position;
+                   });
   return check;
 }
 

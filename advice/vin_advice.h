@@ -52,28 +52,37 @@ struct VinProblem {
     kModernVin,     ///< a 17-character VIN of a 1981 or later car (its check digit holds)
     kNotThisMaker,  ///< not a 1966-1974 Chrysler-Corporation VIN at all
     kUnknownCode,   ///< a position whose code no rule knows, and the line it leaves unknown
+    kFenderTag,     ///< a fender tag's (body code plate's) line, not a VIN
+    kReadFromLetter,  ///< a known line read from a letter where the digit it stands for reads
+                      ///< otherwise (O for 0 at position 6), and the line
   };
   Kind kind;
-  int position = 0;  ///< 1 to 13 for kUnknownCode, else 0
-  std::optional<VinLine> line;  ///< the line left unknown, for kUnknownCode
+  int position = 0;  ///< 1 to 13 for kUnknownCode and kReadFromLetter, else 0
+  std::optional<VinLine> line;  ///< the line left unknown, or read from the letter
   /// For people: e.g. "engine unknown: engine code O at position 5 is not an engine code",
-  /// "a 17-character VIN of a 1981 or later car".
+  /// "a 17-character VIN of a 1981 or later car", "model Charger is read from the letter O at
+  /// position 6; with the digit 0 it is 500".
   std::string text;
 };
 
-/// The check of one entry: ok (13 characters, every line known) or the problems found, the
-/// most telling first. `ok()` is true exactly when `problems` is empty.
+/// The check of one entry: ok (13 characters, every line known, none read from a letter where
+/// the digit it stands for reads otherwise) or the problems found, the most telling first.
+/// `ok()` is true exactly when `problems` is empty.
 struct VinCheck {
   std::vector<VinProblem> problems;
   bool ok() const { return problems.empty(); }
 };
 
-/// Checks `entry` (as it reaches DecodeVin). A 17-character text whose check digit holds is a
-/// later car's VIN (kModernVin, then kLength). A text that, read as SuggestVin would have it,
+/// Checks `entry` (as it reaches DecodeVin). A fender tag's line (a body code such as PP23,
+/// then two or more groups of digits, each after a blank) is kFenderTag, then kLength. A
+/// 17-character text whose check digit holds is a later car's VIN (kModernVin, then kLength).
+/// A text that, read as SuggestVin would have it,
 /// has letters where these VINs have digits or the reverse at two of positions 1 to 7, or has
 /// an unknown make code together with another present but unknown code, follows another
 /// numbering (kNotThisMaker, then kLength if it applies). Otherwise: kLength if it applies,
-/// then a kUnknownCode for each unknown line, by position.
+/// then by position a kUnknownCode for each unknown line and a kReadFromLetter for each known
+/// line that reads otherwise with the digit in place of an O, I or Q at positions 1 to 7 whose
+/// rules take that digit (the year rule reads O as 0; the make, model and engine rules do not).
 VinCheck CheckVin(std::string_view entry);
 
 /// Where one decoded line came from, for people: the positions it was read from ("5 and 6",

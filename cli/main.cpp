@@ -333,7 +333,9 @@ class Run {
       }
     }
     if (asked.explanation) advice.explanation = ExplanationColumns(entry);
-    if (asked.duplicateOf) advice.duplicateOf = carsSeen_.EarlierWithTheSameCar(vehicle, number);
+    if (asked.duplicateOf) {
+      advice.duplicateOf = carsSeen_.EarlierWithTheSameCar(vehicle, advice.suggestion, number);
+    }
     writer.Write(entry, vehicle, advice, input);
   }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "decode_vin.h"
 #include "vin_advice.h"
 
 namespace fendral::lists {
@@ -19,7 +20,10 @@ decltype(RecordAdvice::explanation) ExplanationColumns(std::string_view entry) {
   return columns;
 }
 
-std::uint64_t CarsSeen::EarlierWithTheSameCar(const DecodedVehicle& vehicle, std::uint64_t number) {
+std::uint64_t CarsSeen::EarlierWithTheSameCar(const DecodedVehicle& entryVehicle,
+                                              const std::optional<std::string>& suggestion,
+                                              std::uint64_t number) {
+  const DecodedVehicle vehicle = suggestion ? DecodeVin(VinEntry(*suggestion)) : entryVehicle;
   for (const VinLine line : {VinLine::kModelYear, VinLine::kAssemblyPlant, VinLine::kSequence}) {
     if (!LineKnown(vehicle, line)) return 0;
   }

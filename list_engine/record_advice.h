@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,13 +16,18 @@ namespace fendral::lists {
 /// or why the line is unknown.
 decltype(RecordAdvice::explanation) ExplanationColumns(std::string_view entry);
 
-/// --duplicates: the cars seen so far, each by its year, plant and sequence, with the number of
-/// the first record of it. Every key is kept, so memory grows with the number of different cars.
+/// --duplicates: the cars seen so far, each by its year, plant and sequence as read, with the
+/// number of the first record of it. Every key is kept, so memory grows with the number of
+/// different cars.
 class CarsSeen {
  public:
-  /// The number of the first record with the year, plant and sequence of `vehicle`, where all
-  /// three are known and that is an earlier one; else 0, `vehicle` then kept as record `number`.
-  std::uint64_t EarlierWithTheSameCar(const DecodedVehicle& vehicle, std::uint64_t number);
+  /// The number of the first record with the year, plant and sequence of the VIN as read, where
+  /// all three are known and that is an earlier one; else 0, the car then kept as record
+  /// `number`. The VIN as read is `suggestion` where one is given (so "RM23-U0A-174597" is the
+  /// car of "RM23U0A174597"), else the entry that `vehicle` is the decode of.
+  std::uint64_t EarlierWithTheSameCar(const DecodedVehicle& vehicle,
+                                      const std::optional<std::string>& suggestion,
+                                      std::uint64_t number);
 
  private:
   std::unordered_map<std::string, std::uint64_t> first_;

@@ -98,6 +98,28 @@ TEST(CheckVin, ReasonsMostTellingFirst) {
       {"RM23UOA174597",
        {{Kind::kUnknownCode, 6, VinLine::kModel}, {Kind::kUnknownCode, 6, VinLine::kEngine}}},
       {"WS23UOA224126", {{Kind::kUnknownCode, 6, VinLine::kEngine}}},
+      // O for 0, with the model read from the O: the year rule reads O as 1970, but the model
+      // rules compare position 6 literally, so X P and J H (with engine J) fall to their "any
+      // other" rows, Charger and Challenger, where the 0 gives 500 and T/A; engine codes G and J
+      // have no row for O.
+      {"XP29GOG178701",
+       {{Kind::kUnknownCode, 6, VinLine::kEngine}, {Kind::kReadFromLetter, 6, VinLine::kModel}}},
+      {"JH23JOB279467",
+       {{Kind::kUnknownCode, 6, VinLine::kEngine}, {Kind::kReadFromLetter, 6, VinLine::kModel}}},
+      // Constructed: every line known, but the model is X P's "any other" row; engine A gives
+      // its other-years text for the O and the 0 alike.
+      {"XP29AOA123456", {{Kind::kReadFromLetter, 6, VinLine::kModel}}},
+      // Constructed: a fender tag's line, a body code and groups of digits after blanks.
+      {"PP23 41 5 53 818 193128", {{Kind::kFenderTag}, {Kind::kLength}}},
+      // Constructed: a VIN written in groups is no tag line: the engine letter U follows the
+      // body code. The blank is at position 5, U at 6, 0 at 7 (no plant code) and A at 8.
+      {"RM23 U0A 174597",
+       {{Kind::kLength},
+        {Kind::kUnknownCode, 5, VinLine::kEngine},
+        {Kind::kUnknownCode, 6, VinLine::kModelYear},
+        {Kind::kUnknownCode, 6, VinLine::kModel},
+        {Kind::kUnknownCode, 7, VinLine::kAssemblyPlant},
+        {Kind::kUnknownCode, 8, VinLine::kSequence}}},
       // Registry, without its dashes: body code 43 and engine code K are in no table.
       {"PP43K3D148853",
        {{Kind::kUnknownCode, 3, VinLine::kBodyStyle}, {Kind::kUnknownCode, 5, VinLine::kEngine}}},
@@ -174,6 +196,12 @@ TEST(CheckVin, TextsForPeople) {
        "engine unknown: engine code U is known, but not with year O at position 6"},
       {"XS29BOA123456", 0,
        "engine unknown: engine code B is known, but not with year O at position 6"},
+      {"XP29GOG178701", 1,
+       "model Charger is read from the letter O at position 6; with the digit 0 it is 500"},
+      {"JH23JOB279467", 1,
+       "model Challenger is read from the letter O at position 6; with the digit 0 it is T/A"},
+      {"PP23 41 5 53 818 193128", 0,
+       "it looks like a fender tag (body code plate) line, not a VIN"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "entry \"" << c.entry << "\"");
@@ -325,7 +353,14 @@ TEST(VinAdvice, SweepOfTheCodes) {
           if (KnownLineCount(decoded) == kVinLineCount) {
             ++full;
             EXPECT_FALSE(SuggestVin(vin).has_value());
-            EXPECT_TRUE(check.ok());
+            // The O at position 6 is the one letter that can stand for a digit here.
+            if (year != 'O') {
+              EXPECT_TRUE(check.ok());
+            }
+            for (const VinProblem& problem : check.problems) {
+              EXPECT_EQ(problem.kind, Kind::kReadFromLetter) << problem.text;
+              EXPECT_EQ(problem.position, 6);
+            }
             continue;
           }
           ASSERT_FALSE(check.ok());
@@ -338,7 +373,9 @@ TEST(VinAdvice, SweepOfTheCodes) {
           for (const LineExplanation& line : explained) {
             const auto problem = std::find_if(
                 check.problems.begin(), check.problems.end(),
-                [&](const VinProblem& p) { return p.line == line.line; });
+                [&](const VinProblem& p) {
+                  return p.kind == Kind::kUnknownCode && p.line == line.line;
+                });
             EXPECT_EQ(problem != check.problems.end(), !LineKnown(decoded, line.line));
             if (problem != check.problems.end()) {
               EXPECT_TRUE(Names(line.positions, problem->position))

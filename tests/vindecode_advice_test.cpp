@@ -361,6 +361,43 @@ TEST(VindecodeCheck, SaysOkOrWhatIsWrong) {
   EXPECT_NE(text.find("\nSequence:       023456\nCheck:          ok\n"), std::string::npos) << text;
 }
 
+// The check names a line read from the O at position 6 and a fender tag's line, in each format
+// (JSON and CSV join the findings with " | "). XP29GOG178701: the year reads O as 1970, but the
+// model rules compare position 6 literally, so X P falls to its "any other" row, Charger, where
+// the digit 0 gives 500; engine G has no row for O.
+TEST(VindecodeCheck, NamesWhatAReadingRestsOn) {
+  const std::string tag = "PP23 41 5 53 818 193128";
+  const std::string model =
+      "model Charger is read from the letter O at position 6; with the digit 0 it is 500";
+  const std::string engine =
+      "engine unknown: engine code G is known, but not with year O at position 6";
+  const std::string tagged = "it looks like a fender tag (body code plate) line, not a VIN";
+  const std::string length = "it has 23 characters; a VIN of these cars has 13";
+
+  const std::string text = Vindecode({"--check", "XP29GOG178701", tag}).out;
+  EXPECT_NE(text.find("\nCheck:          " + engine + "\n                " + model + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nCheck:          " + tagged + "\n                " + length + "\n"),
+            std::string::npos)
+      << text;
+
+  const std::vector<std::string> json =
+      Lines(Vindecode({"--check", "-fjson", "XP29GOG178701", tag}).out);
+  ASSERT_EQ(json.size(), 2U);
+  EXPECT_EQ(JsonValue(json[0], "check"), "\"" + engine + " | " + model + "\"");
+  EXPECT_EQ(JsonValue(json[1], "check"), "\"" + tagged + " | " + length + "\"");
+
+  const std::vector<std::string> csv =
+      Lines(Vindecode({"--check", "-fcsv", "XP29GOG178701", tag}).out);
+  ASSERT_EQ(csv.size(), 3U);
+  EXPECT_TRUE(csv[1].ends_with(",\"" + engine + " | " + model + "\"\r\n")) << csv[1];
+  EXPECT_TRUE(csv[2].ends_with(",\"" + tagged + " | " + length + "\"\r\n")) << csv[2];
+
+  // Without --check the decode is as it was: the tag line is read as a VIN.
+  EXPECT_EQ(Vindecode({tag}).out.find("Check"), std::string::npos);
+}
+
 // VINs as owners, sellers and registries write them, and what --suggest offers, worked out by
 // hand from the rule tables: the O read as 0 where the position takes a digit, separators and
 // the "VIN:" prefix dropped. A VIN that decodes fully gets no suggestion.
@@ -427,6 +464,18 @@ TEST(VindecodeDuplicates, MarksTheLaterOfOneCar) {
                                         "VIN\r\nRM23N0A123456\r\nRM23N0A123456\r\n")
                                   .out;
   EXPECT_NE(rowText.find("Duplicate of:   row 2\n"), std::string::npos) << rowText;
+  // With --suggest the VIN as read is compared: the dashed one's suggestion is RM23U0A174597,
+  // 1970, Lynch Road, 074597. As written, the dashed one has no year or sequence, so no key.
+  const std::string roster = "RM23-U0A-174597\nRM23U0A174597\n";
+  const std::vector<std::string> suggested =
+      Lines(Vindecode({"--suggest", "--duplicates", "-fjson"}, roster).out);
+  ASSERT_EQ(suggested.size(), 2U);
+  EXPECT_EQ(JsonValue(suggested[0], "duplicateOf"), "null") << suggested[0];
+  EXPECT_EQ(JsonValue(suggested[1], "duplicateOf"), "1") << suggested[1];
+  const std::vector<std::string> asWritten =
+      Lines(Vindecode({"--duplicates", "-fjson"}, roster).out);
+  ASSERT_EQ(asWritten.size(), 2U);
+  EXPECT_EQ(JsonValue(asWritten[1], "duplicateOf"), "null") << asWritten[1];
 }
 
 // With every option, each format carries the added values in one order after the decode.

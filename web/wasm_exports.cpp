@@ -310,7 +310,7 @@ struct ListRun {
     const EntryAnswer answer(entry, asked);
     const DecodedVehicle vehicle = fendral::DecodeVin(fendral::VinEntry(answer.decoded));
     const std::uint64_t duplicateOf =
-        duplicates ? cars.EarlierWithTheSameCar(vehicle, static_cast<std::uint64_t>(line)) : 0;
+        duplicates ? cars.EarlierWithTheSameCar(vehicle, answer.suggestion, static_cast<std::uint64_t>(line)) : 0;
     if (writer) Write(answer, vehicle, duplicateOf, input);
     if (!answer.ok()) ++needingALook;
     if (shown && !(onlyNeedingALook && answer.ok())) {
@@ -424,6 +424,8 @@ constexpr web::PageConstant kProtocol[] = {
     {"problemKind", "modernVin", static_cast<long long>(Kind::kModernVin)},
     {"problemKind", "notThisMaker", static_cast<long long>(Kind::kNotThisMaker)},
     {"problemKind", "unknownCode", static_cast<long long>(Kind::kUnknownCode)},
+    {"problemKind", "fenderTag", static_cast<long long>(Kind::kFenderTag)},
+    {"problemKind", "readFromLetter", static_cast<long long>(Kind::kReadFromLetter)},
     {"text", "known", kKnownText},
     {"text", "new", kNewText},
     {"text", "number", kTextNumber},

@@ -176,6 +176,17 @@ test('checkVin says what is wrong with a VIN', () => {
   assert.equal(letterO.ok, false);
   assert.deepEqual([...new Set(letterO.problems.map((p) => p.line))].sort(), ['engine', 'model']);
   assert.ok(letterO.problems.every((p) => p.kind === 'unknownCode' && p.position >= 5 && p.position <= 6));
+  // The year reads O as 1970, but the model rules compare position 6 literally: X P falls to
+  // its "any other" row, Charger, where the digit 0 gives 500; engine G has no row for O.
+  const charger = checkVin('XP29GOG178701');
+  assert.deepEqual(charger.problems.map(({text, ...problem}) => problem),
+      [{kind: 'unknownCode', position: 6, line: 'engine'},
+        {kind: 'readFromLetter', position: 6, line: 'model'}]);
+  assert.equal(charger.problems[1].text,
+      'model Charger is read from the letter O at position 6; with the digit 0 it is 500');
+  // A fender tag's line: a body code, then groups of digits after blanks.
+  assert.deepEqual(checkVin('PP23 41 5 53 818 193128').problems.map((p) => p.kind),
+      ['fenderTag', 'length']);
   // Nine characters: the length, and a sequence of two characters, which is no sequence.
   const short = checkVin('RM23N0A12');
   assert.ok(short.problems.some((p) => p.kind === 'length'));

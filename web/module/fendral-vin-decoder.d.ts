@@ -66,12 +66,14 @@ export interface VinProblem {
   /**
    * "length": not 13 characters; "modernVin": a 17-character VIN of a 1981 or later car (its
    * check digit holds); "notThisMaker": not a 1966-1974 Chrysler-Corporation VIN at all;
-   * "unknownCode": a position whose code no rule knows.
+   * "unknownCode": a position whose code no rule knows; "fenderTag": a fender tag's (body code
+   * plate's) line, not a VIN; "readFromLetter": a known line read from a letter (O at position
+   * 6) where the digit it stands for reads otherwise.
    */
-  kind: 'length' | 'modernVin' | 'notThisMaker' | 'unknownCode';
-  /** For "unknownCode": the position, 1 to 13. */
+  kind: 'length' | 'modernVin' | 'notThisMaker' | 'unknownCode' | 'fenderTag' | 'readFromLetter';
+  /** For "unknownCode" and "readFromLetter": the position, 1 to 13. */
   position?: number;
-  /** For "unknownCode": the line that the code leaves unknown. */
+  /** For "unknownCode": the line that the code leaves unknown; for "readFromLetter": the line. */
   line?: VinLine;
   /** The problem in words, such as "engine code O at position 5 is not an engine code". */
   text: string;
@@ -79,7 +81,7 @@ export interface VinProblem {
 
 /** The check of one VIN: ok, or the problems found, the most telling first. */
 export interface VinCheck {
-  /** True exactly when `problems` is empty: 13 characters, and every line known. */
+  /** True exactly when `problems` is empty: 13 characters, every line known, none read from a letter. */
   ok: boolean;
   problems: VinProblem[];
 }
