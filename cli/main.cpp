@@ -68,7 +68,8 @@ void Message(std::string_view text, std::string_view argument = {}) {
     bytes.copy(line + used, bytes.size());
     used += bytes.size();
   };
-  put("vindecode: ");
+  put(kProgramName);
+  put(": ");
   put(text);
   while (!argument.empty()) {
     const ShownPiece piece = ShowFirst(argument);
@@ -443,7 +444,7 @@ int Main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(argc, argv);
   switch (line.request) {
     case Request::kHelp: return PrintHelp();
-    case Request::kVersion: return PrintText({&kVersionText, 1});
+    case Request::kVersion: return PrintText(kVersionPieces);
     case Request::kUsageError: return UsageError(line);
     case Request::kDecode: break;
   }

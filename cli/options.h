@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "entry_reader.h"
+#include "program_version.h"
 #include "record_writer.h"
 
 namespace fendral::cli {
@@ -57,7 +58,12 @@ struct HelpPieces {
 };
 void MakeHelp(HelpPieces& help);
 
-/// The text of --version.
-inline constexpr std::string_view kVersionText = "vindecode 2.01\n";
+/// The name the program goes by in its messages and its first line of --version.
+inline constexpr std::string_view kProgramName = "vindecode";
+
+/// The text of --version in pieces, to be written one after the other: the name and version
+/// on the first line, which scripts read, then the copyright and the licence.
+inline constexpr std::string_view kVersionPieces[] = {kProgramName, " ", kProgramVersion, "\n",
+                                                      kCopyrightNotice};
 
 }  // namespace fendral::cli

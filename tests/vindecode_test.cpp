@@ -81,7 +81,10 @@ TEST(Vindecode, Formats) {
                          "Engine:         Unknown Engine\n"
                          "Assembly plant: Unknown assembly plant\n"
                          "Sequence:\n"},
-      {{"--version"}, "", "vindecode 2.01\n"},
+      {{"--version"}, "",
+       "vindecode 2.01\n"
+       "Copyright (C) 1998 Harrowind <vin@example.com>\n"
+       "License: proprietary. All rights reserved.\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Vindecode(c.args, c.input);
