@@ -80,6 +80,8 @@ void Message(std::string_view text, std::string_view argument = {}) {
   std::fwrite(line, 1, used, stderr);
 }
 
+// A slip on the command line: what is wrong, the option likely meant where there is one, and
+// where to read what the options are.
 int UsageError(const CommandLine& line) {
   if (line.shortOption != 0) {
     const char option[] = {'-', line.shortOption};
@@ -87,6 +89,14 @@ int UsageError(const CommandLine& line) {
   } else {
     Message(line.problem, line.argument);
   }
+  if (!line.meant.empty()) {
+    char meant[64];
+    const int length = std::snprintf(meant, sizeof meant, "did you mean '--%.*s'?",
+                                     static_cast<int>(line.meant.size()), line.meant.data());
+    Message({meant, static_cast<std::size_t>(std::clamp(length, 0, int(sizeof meant - 1)))});
+  }
+  std::fprintf(stderr, "Try '%.*s --help' for more information.\n",
+               static_cast<int>(kProgramName.size()), kProgramName.data());
   return kExitUsage;
 }
 

@@ -42,6 +42,9 @@ struct CommandLine {
   std::string_view problem;
   std::string_view argument;
   char shortOption = 0;
+  /// For kUsageError on an unknown long option: the name of the option it is nearest to, one
+  /// or two slips of a key away (a letter left out, added, changed or two swapped); else empty.
+  std::string_view meant;
 };
 
 /// Parses the options of `argv` with getopt_long: GNU style, so long options may be cut to any

@@ -277,6 +277,8 @@ TEST(Vindecode, QuotesEveryCsvFieldWithACommaFromInput) {
   EXPECT_NE(sequences.out.find(",\"0,3456\"\r\n"), std::string::npos) << sequences.out;
 }
 
+// A slip on the command line: what is wrong, the option meant where a slip or two of a key
+// away from one, and where to read more.
 TEST(Vindecode, UsageErrorsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;
@@ -304,12 +306,26 @@ TEST(Vindecode, UsageErrorsSayWhatIsWrong) {
       {{"--format=\x1b]0;x\x07\xff\xc3\xa9\\"},
        "vindecode: unknown format (choose text, json or csv): \\x1B]0;x\\x07\\xFF\xc3\xa9\\\\\n"},
       {{"--\x1b[2J"}, "vindecode: unknown option: --\\x1B[2J\n"},
+      // One slip of a key: a letter left out, swapped, added or changed.
+      {{"--formt=json", "R"},
+       "vindecode: unknown option: --formt=json\nvindecode: did you mean '--format'?\n"},
+      {{"--stirct"}, "vindecode: unknown option: --stirct\nvindecode: did you mean '--strict'?\n"},
+      {{"--jobss=2"}, "vindecode: unknown option: --jobss=2\nvindecode: did you mean '--jobs'?\n"},
+      {{"--explian"},
+       "vindecode: unknown option: --explian\nvindecode: did you mean '--explain'?\n"},
+      {{"--csv-rew"},
+       "vindecode: unknown option: --csv-rew\nvindecode: did you mean '--csv-raw'?\n"},
+      {{"--vresoin"},  // two slips in a long name
+       "vindecode: unknown option: --vresoin\nvindecode: did you mean '--version'?\n"},
+      {{"--rwa"}, "vindecode: unknown option: --rwa\nvindecode: did you mean '--raw'?\n"},
+      {{"--rx"}, "vindecode: unknown option: --rx\n"},  // two slips in three letters: too far
+      {{"--x"}, "vindecode: unknown option: --x\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Vindecode(c.args);
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, c.wantErr);
+    EXPECT_EQ(result.err, c.wantErr + "Try 'vindecode --help' for more information.\n");
   }
 }
 
@@ -444,7 +460,8 @@ TEST(Vindecode, SaysSoWhenOutOfMemory) {
       {"RM23N0A123456", 0, kFullText, ""},
       {"--help", 0, "Usage: vindecode [OPTION...] [VIN...]\n", ""},
       {"--format=" + longFormat, 2, "",
-       "vindecode: unknown format (choose text, json or csv): " + longFormat + "\n"},
+       "vindecode: unknown format (choose text, json or csv): " + longFormat + "\n" +
+           "Try 'vindecode --help' for more information.\n"},
   };
   const auto run = [](long kib, const std::string& args) {
     return RunProgram({"/bin/sh", "-c",
