@@ -329,6 +329,62 @@ TEST(Vindecode, UsageErrorsSayWhatIsWrong) {
   }
 }
 
+// What a person likely meant, said on standard error where the run does as it always has: a
+// file's name given as a VIN, and --strict's count of the VINs its status 3 stands for.
+TEST(Vindecode, SaysWhatItDidWhereThatMayNotBeWhatWasMeant) {
+  struct Case {
+    std::string command;  // run in a folder that holds vins.txt, a regular file
+    int wantStatus;
+    std::string wantErr;
+  };
+  const std::string program = VINDECODE_PATH;
+  const Case cases[] = {
+      {program + " vins.txt", 0,
+       "vindecode: an argument that names a file is decoded as a VIN; for the VINs in the file, "
+       "run: vindecode < vins.txt\n"},
+      {program + " -- RM23N0A123456 ./vins.txt", 0,
+       "vindecode: an argument that names a file is decoded as a VIN; for the VINs in the file, "
+       "run: vindecode < ./vins.txt\n"},
+      {program + " . missing.txt RM23N0A123456", 0, ""},  // a folder, no file: no word
+      {program + " --strict RM23N0A123456", 0, ""},
+      {program + " --strict R", 3, "vindecode: 1 of 1 VIN is not ok\n"},
+      {program + " --strict RM23N0A123456 R", 3, "vindecode: 1 of 2 VINs is not ok\n"},
+      {program + " --strict -fjson R RM23UOA174597 RM23N0A123456", 3,
+       "vindecode: 2 of 3 VINs are not ok\n"},
+      {program + " --check R", 0, ""},
+      {program + " --strict R - < /", 1,
+       "vindecode: standard input: Is a directory\nvindecode: 1 of 1 VIN is not ok\n"},
+      {"printf 'VIN\\r\\nR\\r\\n\\r\\nRM23N0A123456\\r\\n' | " + program +
+           " --strict --column=VIN",
+       3, "vindecode: 1 of 2 VINs is not ok\n"},  // the row with no VIN is not checked
+      // One VIN in four not ok, decoded in many chunks on four threads.
+      {"awk 'BEGIN { for (i = 0; i < 4000; i++) print (i % 4 ? \"RM23N0A123456\" : \"R\") }' "
+       ">list.txt && VINDECODE_TEST_CHUNK_BYTES=4096 " + program + " --strict --jobs=4 <list.txt",
+       3, "vindecode: 1000 of 4000 VINs are not ok\n"},
+  };
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / "vindecode-likely-meant";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ofstream(folder / "vins.txt") << "RM23N0A123456\n";
+  for (const Case& c : cases) {
+    const std::string command = "cd '" + folder.string() + "' && " + c.command;
+    const ProgramResult result = RunProgram({"/bin/sh", "-c", command});
+    EXPECT_EQ(result.exitStatus, c.wantStatus) << c.command;
+    EXPECT_EQ(result.err, c.wantErr) << c.command;
+  }
+  // The file's name is decoded as before: V is the make's letter of a Valiant.
+  const std::string cd = "cd '" + folder.string() + "' && exec " + program;
+  const ProgramResult named = RunProgram({"/bin/sh", "-c", cd + " vins.txt"});
+  EXPECT_NE(named.out.find("VIN:            VINS.TXT\nModel year:     Unknown Year\n"
+                           "Make:           Valiant\n"),
+            std::string::npos)
+      << named.out;
+  fs::remove(folder / "vins.txt");
+  EXPECT_EQ(RunProgram({"/bin/sh", "-c", cd + " vins.txt"}).out, named.out);
+  fs::remove_all(folder);
+}
+
 TEST(Vindecode, HelpShowsAnExample) {
   const ProgramResult result = Vindecode({"--help"});
   EXPECT_EQ(result.exitStatus, 0);
