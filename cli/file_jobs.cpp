@@ -46,7 +46,7 @@ class FileDecoding {
         linesBefore_(lines),
         wroteRecords_(wroteRecords) {}
 
-  // FileJobs::Decode, but for what it leaves the run with: lines(), notOk(), wroteRecords().
+  // FileJobs::Decode, but for what it leaves the run with: lines(), tally(), wroteRecords().
   bool DecodeAll() {
     slots_.reserve(2 * threads_);
     for (unsigned i = 0; i < 2 * threads_; ++i) {
@@ -75,7 +75,7 @@ class FileDecoding {
   }
 
   std::uint64_t lines() const { return linesBefore_; }
-  bool notOk() const { return notOk_; }
+  const StrictTally& tally() const { return tally_; }
   bool wroteRecords() const { return wroteRecords_; }
   const InputCut& cut() const { return cut_; }
 
@@ -103,7 +103,7 @@ class FileDecoding {
     std::uint64_t lines = 0;  // in the chunk, once done
     InputCut cut;             // where its reads found the input to end short
     bool done = false;
-    bool notOk = false;
+    StrictTally tally;
     // The chunk's lines (numbered from 1 in it) whose entry has a '?' that stands for
     // something else, with the first such, to be said once its number is known.
     std::vector<std::pair<std::uint64_t, platform::core::DecodedByte>> replaced;
@@ -122,7 +122,8 @@ class FileDecoding {
         if (failed_) return;
         Slot& slot = SlotOf(chunk);
         slot.chunk = chunk;
-        slot.done = slot.notOk = false;
+        slot.done = false;
+        slot.tally = {};
         slot.lines = 0;
         slot.cut = {};
         slot.replaced.clear();
@@ -154,7 +155,7 @@ class FileDecoding {
       if (reader.FirstReplaced().replaced != platform::core::DecodedByte::Replaced::kNothing) {
         slot.replaced.emplace_back(reader.Lines(), reader.FirstReplaced());
       }
-      run_.DecodeEntry(slot.writer, slot.notOk, entry);
+      run_.DecodeEntry(slot.writer, slot.tally, entry);
     };
     std::uint64_t at = begin == 0 ? 0 : begin - 1;  // where the buffer's bytes are in the input
     std::size_t from = 0;                            // the first byte not yet fed, in the buffer
@@ -201,7 +202,7 @@ class FileDecoding {
       failed_ = failed_ || !written;
       if (kept) {
         linesBefore_ += slot.lines;
-        notOk_ = notOk_ || slot.notOk;
+        tally_.Add(slot.tally);
         if (slot.cut.cut) {
           cut_ = slot.cut;
           ended_ = true;
@@ -268,13 +269,13 @@ class FileDecoding {
   // By the thread that is writing:
   std::uint64_t linesBefore_;  // lines of input before the turn's chunk
   bool wroteRecords_;
-  bool notOk_ = false;
+  StrictTally tally_;
 };
 
 }  // namespace
 
 bool FileJobs::Decode(const RegularInput& input, OutputSink& sink, RecordWriter& writer,
-                      std::uint64_t& lines, bool& notOk, InputCut& cut) const {
+                      std::uint64_t& lines, StrictTally& tally, InputCut& cut) const {
   const std::uint64_t bytes = input.size();
   cut = {};
   if (bytes == 0) return true;  // a byte-order mark and no line: no thread has work
@@ -285,7 +286,7 @@ bool FileJobs::Decode(const RegularInput& input, OutputSink& sink, RecordWriter&
                         writer.WroteRecords());
   if (!decoding.DecodeAll()) return false;
   lines = decoding.lines();
-  notOk = notOk || decoding.notOk();
+  tally.Add(decoding.tally());
   cut = decoding.cut();
   if (decoding.wroteRecords()) writer.FollowOtherRecords();
   return true;

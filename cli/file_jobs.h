@@ -16,12 +16,23 @@
 
 namespace fendral::cli {
 
+/// --strict's tally: the VINs checked, and how many of them were not ok.
+struct StrictTally {
+  std::uint64_t checked = 0;
+  std::uint64_t notOk = 0;
+  void Add(const StrictTally& other) {
+    checked += other.checked;
+    notOk += other.notOk;
+  }
+};
+
 /// What the threads of FileJobs ask of the run they decode for.
 class FileJobsRun {
  public:
-  /// Decodes `entry` (line numbers play no part) into `writer`; `notOk` becomes true where
-  /// --strict finds it not ok. Called on several threads at once, each with writers of its own.
-  virtual void DecodeEntry(lists::RecordWriter& writer, bool& notOk, std::string_view entry) = 0;
+  /// Decodes `entry` (line numbers play no part) into `writer`, counting it in `tally` where
+  /// --strict checks it. Called on several threads at once, each with writers of its own.
+  virtual void DecodeEntry(lists::RecordWriter& writer, StrictTally& tally,
+                           std::string_view entry) = 0;
   /// Says that in the entry of line `line` a '?' stands for `replaced`. Called in the order of
   /// the lines, one call at a time, each just before the records of its part of the file go out.
   virtual void SayReplaced(const platform::core::DecodedByte& replaced, std::uint64_t line) = 0;
@@ -63,13 +74,13 @@ class FileJobs {
   /// Decodes the lines of `input` and hands their records to `sink` in the order of the lines:
   /// the bytes that `writer`, which wrote the run's records so far to `sink` and has been
   /// flushed, would write for them after those on one thread. `lines`, the lines of input so
-  /// far, and `notOk` are moved on past the file's, and `writer` follows its records. Once
+  /// far, and `tally` are moved on past the file's, and `writer` follows its records. Once
   /// output fails nothing more is decoded; the failure is `sink`'s to tell. False, with nothing
   /// decoded or written, where there was no memory for the threads' buffers; throws
   /// std::bad_alloc, once every thread has ended, where memory ran out on the way.
   /// `cut` says where the input was found to end short of input.size(), if it was.
   bool Decode(const RegularInput& input, lists::OutputSink& sink, lists::RecordWriter& writer,
-              std::uint64_t& lines, bool& notOk, InputCut& cut) const;
+              std::uint64_t& lines, StrictTally& tally, InputCut& cut) const;
 
  private:
   FileJobsRun& run_;

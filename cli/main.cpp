@@ -1,4 +1,5 @@
 // vindecode: decodes VINs given as arguments or read line by line from standard input.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -68,7 +69,8 @@ void Message(std::string_view text, std::string_view argument = {}) {
     bytes.copy(line + used, bytes.size());
     used += bytes.size();
   };
-  put("vindecode: ");
+  put(kProgramName);
+  put(": ");
   put(text);
   while (!argument.empty()) {
     const ShownPiece piece = ShowFirst(argument);
@@ -79,6 +81,8 @@ void Message(std::string_view text, std::string_view argument = {}) {
   std::fwrite(line, 1, used, stderr);
 }
 
+// A slip on the command line: what is wrong, the option likely meant where there is one, and
+// where to read what the options are.
 int UsageError(const CommandLine& line) {
   if (line.shortOption != 0) {
     const char option[] = {'-', line.shortOption};
@@ -86,6 +90,14 @@ int UsageError(const CommandLine& line) {
   } else {
     Message(line.problem, line.argument);
   }
+  if (!line.meant.empty()) {
+    char meant[64];
+    const int length = std::snprintf(meant, sizeof meant, "did you mean '--%.*s'?",
+                                     static_cast<int>(line.meant.size()), line.meant.data());
+    Message({meant, static_cast<std::size_t>(std::clamp(length, 0, int(sizeof meant - 1)))});
+  }
+  std::fprintf(stderr, "Try '%.*s --help' for more information.\n",
+               static_cast<int>(kProgramName.size()), kProgramName.data());
   return kExitUsage;
 }
 
@@ -144,13 +156,14 @@ class Run {
     return true;
   }
 
-  void DecodeArgument(std::string_view argument) {
+  void DecodeArgument(const char* argument) {
+    SayIfAFile(argument);
     ++lines_;
     EntryBuilder builder(options_.mode, text_);
     builder.Add(argument);
     const std::string_view entry = builder.Finish();
     SayReplaced(builder.FirstReplaced(), false, lines_);
-    if (!entry.empty()) Decode(writer_, notOk_, entry, lines_, nullptr);
+    if (!entry.empty()) Decode(writer_, tally_, entry, lines_, nullptr);
   }
 
   /// Reads standard input to its end, decoding each line (or CSV row) as soon as it has
@@ -202,8 +215,9 @@ class Run {
       return kExitFailure;
     }
     if (columnMissing_) return kExitUsage;
+    SayHowManyNotOk();
     if (inputFailed_) return kExitFailure;
-    return options_.strict && notOk_ ? kExitNotOk : kExitSuccess;
+    return tally_.notOk != 0 ? kExitNotOk : kExitSuccess;
   }
 
  private:
@@ -216,7 +230,7 @@ class Run {
     auto decode = [&](std::string_view entry) {
       lines_ = before + reader.Lines();
       SayReplaced(reader.FirstReplaced(), false, lines_);
-      Decode(writer_, notOk_, entry, lines_, nullptr);
+      Decode(writer_, tally_, entry, lines_, nullptr);
     };
     feed(reader, decode);
     lines_ = before + reader.Lines();
@@ -288,7 +302,7 @@ class Run {
     if (!out_.Flush()) return true;  // what came before goes first
     JobsRun run(*this);
     InputCut cut;
-    if (!FileJobs(run, options_, text_, jobs_).Decode(input, sink_, writer_, lines_, notOk_, cut)) {
+    if (!FileJobs(run, options_, text_, jobs_).Decode(input, sink_, writer_, lines_, tally_, cut)) {
       return false;
     }
     input.Finish(cut.cut ? cut.at : input.size());
@@ -301,8 +315,8 @@ class Run {
   class JobsRun final : public FileJobsRun {
    public:
     explicit JobsRun(Run& run) : run_(run) {}
-    void DecodeEntry(RecordWriter& writer, bool& notOk, std::string_view entry) override {
-      run_.Decode(writer, notOk, entry, 0, nullptr);
+    void DecodeEntry(RecordWriter& writer, StrictTally& tally, std::string_view entry) override {
+      run_.Decode(writer, tally, entry, 0, nullptr);
     }
     void SayReplaced(const platform::core::DecodedByte& replaced, std::uint64_t line) override {
       run_.SayReplaced(replaced, false, line);
@@ -313,10 +327,10 @@ class Run {
   };
 #endif
 
-  // Decodes an entry into `writer`; `notOk` becomes true where --strict finds it not ok.
-  // Safe on several threads at once with writers of their own, but for --duplicates.
-  void Decode(RecordWriter& writer, bool& notOk, std::string_view entry, std::uint64_t number,
-              const InputRow* input) {
+  // Decodes an entry into `writer`, counted in `tally` where --strict checks it. Safe on
+  // several threads at once with writers and tallies of their own, but for --duplicates.
+  void Decode(RecordWriter& writer, StrictTally& tally, std::string_view entry,
+              std::uint64_t number, const InputRow* input) {
     if (!advised_ && input == nullptr) {
       writer.Write(entry, DecodeVinCombinations(VinEntry(entry)));
       return;
@@ -327,7 +341,10 @@ class Run {
     if (asked.suggestion) advice.suggestion = SuggestVin(entry);
     if (asked.check || options_.strict) {
       VinCheck check = CheckVin(entry);
-      notOk = notOk || !check.ok();
+      if (options_.strict) {
+        ++tally.checked;
+        tally.notOk += check.ok() ? 0 : 1;
+      }
       if (asked.check) {
         for (VinProblem& problem : check.problems) advice.problems.push_back(std::move(problem.text));
       }
@@ -363,7 +380,7 @@ class Run {
     if (entry.empty()) {
       writer_.WriteUndecoded(input);
     } else {
-      Decode(writer_, notOk_, entry, number, &input);
+      Decode(writer_, tally_, entry, number, &input);
     }
   }
 
@@ -408,6 +425,27 @@ class Run {
     Message(ReplacedMessage(replaced, rows, number));
   }
 
+  // `vindecode vins.txt` decodes the name as a VIN, as it always has and as scripts may rely
+  // on; where that name is a file's, the person likely meant to read it.
+  static void SayIfAFile(const char* argument) {
+    struct stat status {};
+    if (stat(argument, &status) != 0 || !S_ISREG(status.st_mode)) return;
+    Message("an argument that names a file is decoded as a VIN; for the VINs in the file, run: "
+            "vindecode < ",
+            argument);
+  }
+
+  // --strict, once every record is out: how many VINs the status 3 stands for.
+  void SayHowManyNotOk() {
+    if (tally_.notOk == 0) return;
+    char line[96];
+    std::snprintf(line, sizeof line, "%llu of %llu VIN%s %s not ok",
+                  static_cast<unsigned long long>(tally_.notOk),
+                  static_cast<unsigned long long>(tally_.checked), tally_.checked == 1 ? "" : "s",
+                  tally_.notOk == 1 ? "is" : "are");
+    Message(line);
+  }
+
   void InputFailed(const char* why) {
     Message("standard input: ", why);
     inputFailed_ = true;
@@ -433,7 +471,7 @@ class Run {
   unsigned jobs_;
   bool inputFailed_ = false;
   bool inputCut_ = false;  // by ReadStandardInput, till SayIfCut
-  bool notOk_ = false;
+  StrictTally tally_;  // stays empty without --strict
   std::uint64_t lines_ = 0;  // VIN arguments and lines of standard input so far
   CarsSeen carsSeen_;
   bool headerSeen_ = false;
@@ -445,7 +483,7 @@ int Main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(argc, argv);
   switch (line.request) {
     case Request::kHelp: return PrintHelp();
-    case Request::kVersion: return PrintText({&kVersionText, 1});
+    case Request::kVersion: return PrintText(kVersionPieces);
     case Request::kUsageError: return UsageError(line);
     case Request::kDecode: break;
   }

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <optional>
@@ -61,6 +62,51 @@ CommandLine UsageError(std::string_view problem, std::string_view argument, char
   return line;
 }
 
+// The slips that turn `typed` into `name`: letters left out, added or changed, and neighbours
+// swapped (the optimal string alignment distance). Above kMostSlips it is kMostSlips + 1, and
+// so is any word too long to be a slip for an option's name.
+constexpr std::size_t kMostSlips = 2;
+constexpr std::size_t kLongestName = 16;
+std::size_t Slips(std::string_view typed, std::string_view name) {
+  if (typed.size() > kLongestName + kMostSlips || name.size() > kLongestName) {
+    return kMostSlips + 1;
+  }
+  // Three rows of the distance table: the one before last, the last and this one.
+  std::size_t rows[3][kLongestName + 1];
+  for (std::size_t j = 0; j <= name.size(); ++j) rows[1][j] = j;
+  for (std::size_t i = 1; i <= typed.size(); ++i) {
+    std::size_t* const row = rows[(i + 1) % 3];
+    const std::size_t* const last = rows[i % 3];
+    const std::size_t* const beforeLast = rows[(i + 2) % 3];
+    row[0] = i;
+    for (std::size_t j = 1; j <= name.size(); ++j) {
+      const std::size_t changed = last[j - 1] + (typed[i - 1] == name[j - 1] ? 0 : 1);
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, changed});
+      if (i > 1 && j > 1 && typed[i - 1] == name[j - 2] && typed[i - 2] == name[j - 1]) {
+        row[j] = std::min(row[j], beforeLast[j - 2] + 1);
+      }
+    }
+  }
+  return std::min(rows[(typed.size() + 1) % 3][name.size()], kMostSlips + 1);
+}
+
+// The long option that `typed` most likely stands for, where it is within kMostSlips of one and
+// those slips are fewer than half the name's letters; else empty.
+std::string_view NameMeant(std::string_view typed) {
+  std::string_view meant;
+  std::size_t fewest = kMostSlips + 1;
+  for (const option& o : kLongOptions) {
+    if (o.name == nullptr) continue;
+    const std::string_view name = o.name;
+    const std::size_t slips = Slips(typed, name);
+    if (slips < fewest && slips * 2 < name.size()) {
+      fewest = slips;
+      meant = name;
+    }
+  }
+  return meant;
+}
+
 // getopt_long's '?': `word` is the argument it stopped in, `value` what it set optopt to: 0 for
 // an unknown long option, a long option's own value where it was given a value it takes none
 // of, and the letter of an unknown short option (whose word may be a cluster such as -xy).
@@ -72,7 +118,10 @@ CommandLine UnknownOption(std::string_view word, int value) {
     for (const option& o : kLongOptions) {
       named += o.name != nullptr && !name.empty() && std::string_view(o.name).starts_with(name);
     }
-    return UsageError(named > 1 ? "ambiguous option: " : "unknown option: ", word);
+    if (named > 1) return UsageError("ambiguous option: ", word);
+    CommandLine line = UsageError("unknown option: ", word);
+    line.meant = NameMeant(name);
+    return line;
   }
   if (const std::string_view name = LongName(value); !name.empty()) {
     return UsageError("option takes no value: --", name);
@@ -150,6 +199,7 @@ void MakeHelp(HelpPieces& help) {
       "Usage: vindecode [OPTION...] [VIN...]\n"
       "Decode 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars.\n"
       "With no VIN, or where a VIN is -, read standard input, one VIN per line.\n"
+      "An argument is a VIN even where it names a file: vindecode < FILE reads one.\n"
       "\n"
       "Lines end in LF, CR LF or CR. Of each line or VIN argument, blanks and tabs at both\n"
       "ends are dropped, the letters a to z made upper case (no other byte changes), and\n"
@@ -185,7 +235,7 @@ void MakeHelp(HelpPieces& help) {
       "                       (a \"Check:\" line, \"check\", a check column; JSON and CSV join\n"
       "                       the findings with \" | \")\n"
       "      --strict         exit with status 3 when any VIN is not ok (with or without\n"
-      "                       --check)\n"
+      "                       --check), and say at the end how many are not ok\n"
       "      --duplicates     mark a VIN with the year, plant and sequence of an earlier one\n"
       "                       by that one's number (\"Duplicate of:\", \"duplicateOf\", a\n"
       "                       duplicateOf column): one car, or a fake; with --suggest, the\n"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "entry_reader.h"
+#include "program_version.h"
 #include "record_writer.h"
 
 namespace fendral::cli {
@@ -41,6 +42,9 @@ struct CommandLine {
   std::string_view problem;
   std::string_view argument;
   char shortOption = 0;
+  /// For kUsageError on an unknown long option: the name of the option it is nearest to, one
+  /// or two slips of a key away (a letter left out, added, changed or two swapped); else empty.
+  std::string_view meant;
 };
 
 /// Parses the options of `argv` with getopt_long: GNU style, so long options may be cut to any
@@ -57,7 +61,12 @@ struct HelpPieces {
 };
 void MakeHelp(HelpPieces& help);
 
-/// The text of --version.
-inline constexpr std::string_view kVersionText = "vindecode 2.01\n";
+/// The name the program goes by in its messages and its first line of --version.
+inline constexpr std::string_view kProgramName = "vindecode";
+
+/// The text of --version in pieces, to be written one after the other: the name and version
+/// on the first line, which scripts read, then the copyright and the licence.
+inline constexpr std::string_view kVersionPieces[] = {kProgramName, " ", kProgramVersion, "\n",
+                                                      kCopyrightNotice};
 
 }  // namespace fendral::cli

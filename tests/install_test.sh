@@ -28,6 +28,7 @@ for size in 16 24 32 48 64 128 256; do
     grep -q "PNG image data, $size x $size" || fail "no $size x $size PNG in the icon theme"
 done
 [[ -f $prefix/share/doc/fendral-vin-decoder/README.md ]] || fail "no README in share/doc"
+[[ -f $prefix/share/bash-completion/completions/vindecode ]] || fail "no bash completion"
 for page in vindecode fendral-vin-decoder; do
   warnings=$(groff -man -ww -z "$prefix/share/man/man1/$page.1" 2>&1)
   [[ -z $warnings ]] || fail "$page.1: $warnings"

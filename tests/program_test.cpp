@@ -84,6 +84,47 @@ TEST(Program, StartUpFailuresNameTheirCauseAndExitWithOne) {
   }
 }
 
+// --help and --version as a person types them at a terminal with no display: the answer on
+// standard output and status 0, where the window would fail to open; any other argument is
+// left unused and the window is tried as ever.
+TEST(Program, AnswersHelpAndVersionWithNoWindow) {
+  struct Case {
+    const char* arguments;
+    int wantStatus;
+    std::string wantOutStart;
+  };
+  const Case cases[] = {
+      {"--help", 0, "Usage: fendral-vin-decoder [--help | --version]\n"},
+      {"RM23N0A123456 --help", 0, "Usage: fendral-vin-decoder [--help | --version]\n"},
+      {"--version", 0,
+       "fendral-vin-decoder 2.01\n"
+       "Copyright (C) 1998 Harrowind <vin@example.com>\n"
+       "License: proprietary. All rights reserved.\n"},
+      {"-h", 1, ""},
+      {"--versions", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string command = std::string("exec timeout -s KILL 30 env -u DISPLAY -u ") +
+                                "WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " FENDRAL_PROGRAM_PATH " " +
+                                c.arguments;
+    const auto result = fendral::testing::RunProgram({"/bin/sh", "-c", command});
+    EXPECT_EQ(result.exitStatus, c.wantStatus);
+    EXPECT_EQ(result.out.substr(0, c.wantOutStart.size()), c.wantOutStart);
+    if (c.wantStatus == 0) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "fendral-vin-decoder: cannot open the window: no display (DISPLAY is "
+                            "not set)\n");
+    }
+  }
+  const std::string help =
+      fendral::testing::RunProgram({FENDRAL_PROGRAM_PATH, "--help"}).out;
+  EXPECT_NE(help.find("use vindecode"), std::string::npos) << help;
+  EXPECT_NE(help.find("Example:\n  $ fendral-vin-decoder &\n"), std::string::npos) << help;
+}
+
 // The plugins installed differ from one system to another: the message names the missing one
 // and lists those there are, offscreen among them, on its one line.
 TEST(Program, AMissingPlatformPluginIsNamedWithThoseInstalled) {

@@ -290,8 +290,10 @@ TEST(VindecodeColumn, KeysTheInputByTheHeader) {
             R"j({"input":{"VIN":"R","Note":"a","Note (3)":"b","column 4":"c","column 5":"d")j");
 }
 
-// What --column cannot do is a usage error, with nothing written.
+// What --column cannot do is a usage error, with nothing written; one that the command line
+// shows says where to read more.
 TEST(VindecodeColumn, UsageErrorsSayWhatIsWrong) {
+  const std::string kTryHelp = "Try 'vindecode --help' for more information.\n";
   struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -303,12 +305,12 @@ TEST(VindecodeColumn, UsageErrorsSayWhatIsWrong) {
       {{"--column=3"}, "Owner,VIN\r\nDoe,RM23N0A123456\r\n",
        "vindecode: --column: the header row has 2 columns, no column 3\n"},
       {{"--column=VIN"}, "", "vindecode: --column: the input has no header row to name column VIN\n"},
-      {{"--column=0"}, "", "vindecode: column must be a header's name or a number from 1: 0\n"},
-      {{"--column="}, "", "vindecode: column must be a header's name or a number from 1: \n"},
+      {{"--column=0"}, "", "vindecode: column must be a header's name or a number from 1: 0\n" + kTryHelp},
+      {{"--column="}, "", "vindecode: column must be a header's name or a number from 1: \n" + kTryHelp},
       {{"--column=VIN", "RM23N0A123456"}, "",
-       "vindecode: --column reads CSV from standard input, not VIN arguments: RM23N0A123456\n"},
+       "vindecode: --column reads CSV from standard input, not VIN arguments: RM23N0A123456\n" + kTryHelp},
       {{"--co=VIN"}, "VIN\r\nR\r\n", ""},  // a prefix that names one option is that option
-      {{"--c=VIN"}, "", "vindecode: ambiguous option: --c=VIN\n"},
+      {{"--c=VIN"}, "", "vindecode: ambiguous option: --c=VIN\n" + kTryHelp},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Vindecode(c.args, c.input);

@@ -81,7 +81,10 @@ TEST(Vindecode, Formats) {
                          "Engine:         Unknown Engine\n"
                          "Assembly plant: Unknown assembly plant\n"
                          "Sequence:\n"},
-      {{"--version"}, "", "vindecode 2.01\n"},
+      {{"--version"}, "",
+       "vindecode 2.01\n"
+       "Copyright (C) 1998 Harrowind <vin@example.com>\n"
+       "License: proprietary. All rights reserved.\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Vindecode(c.args, c.input);
@@ -274,6 +277,8 @@ TEST(Vindecode, QuotesEveryCsvFieldWithACommaFromInput) {
   EXPECT_NE(sequences.out.find(",\"0,3456\"\r\n"), std::string::npos) << sequences.out;
 }
 
+// A slip on the command line: what is wrong, the option meant where a slip or two of a key
+// away from one, and where to read more.
 TEST(Vindecode, UsageErrorsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;
@@ -301,13 +306,83 @@ TEST(Vindecode, UsageErrorsSayWhatIsWrong) {
       {{"--format=\x1b]0;x\x07\xff\xc3\xa9\\"},
        "vindecode: unknown format (choose text, json or csv): \\x1B]0;x\\x07\\xFF\xc3\xa9\\\\\n"},
       {{"--\x1b[2J"}, "vindecode: unknown option: --\\x1B[2J\n"},
+      // One slip of a key: a letter left out, swapped, added or changed.
+      {{"--formt=json", "R"},
+       "vindecode: unknown option: --formt=json\nvindecode: did you mean '--format'?\n"},
+      {{"--stirct"}, "vindecode: unknown option: --stirct\nvindecode: did you mean '--strict'?\n"},
+      {{"--jobss=2"}, "vindecode: unknown option: --jobss=2\nvindecode: did you mean '--jobs'?\n"},
+      {{"--explian"},
+       "vindecode: unknown option: --explian\nvindecode: did you mean '--explain'?\n"},
+      {{"--csv-rew"},
+       "vindecode: unknown option: --csv-rew\nvindecode: did you mean '--csv-raw'?\n"},
+      {{"--vresoin"},  // two slips in a long name
+       "vindecode: unknown option: --vresoin\nvindecode: did you mean '--version'?\n"},
+      {{"--rwa"}, "vindecode: unknown option: --rwa\nvindecode: did you mean '--raw'?\n"},
+      {{"--rx"}, "vindecode: unknown option: --rx\n"},  // two slips in three letters: too far
+      {{"--x"}, "vindecode: unknown option: --x\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Vindecode(c.args);
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, c.wantErr);
+    EXPECT_EQ(result.err, c.wantErr + "Try 'vindecode --help' for more information.\n");
   }
+}
+
+// What a person likely meant, said on standard error where the run does as it always has: a
+// file's name given as a VIN, and --strict's count of the VINs its status 3 stands for.
+TEST(Vindecode, SaysWhatItDidWhereThatMayNotBeWhatWasMeant) {
+  struct Case {
+    std::string command;  // run in a folder that holds vins.txt, a regular file
+    int wantStatus;
+    std::string wantErr;
+  };
+  const std::string program = VINDECODE_PATH;
+  const Case cases[] = {
+      {program + " vins.txt", 0,
+       "vindecode: an argument that names a file is decoded as a VIN; for the VINs in the file, "
+       "run: vindecode < vins.txt\n"},
+      {program + " -- RM23N0A123456 ./vins.txt", 0,
+       "vindecode: an argument that names a file is decoded as a VIN; for the VINs in the file, "
+       "run: vindecode < ./vins.txt\n"},
+      {program + " . missing.txt RM23N0A123456", 0, ""},  // a folder, no file: no word
+      {program + " --strict RM23N0A123456", 0, ""},
+      {program + " --strict R", 3, "vindecode: 1 of 1 VIN is not ok\n"},
+      {program + " --strict RM23N0A123456 R", 3, "vindecode: 1 of 2 VINs is not ok\n"},
+      {program + " --strict -fjson R RM23UOA174597 RM23N0A123456", 3,
+       "vindecode: 2 of 3 VINs are not ok\n"},
+      {program + " --check R", 0, ""},
+      {program + " --strict R - < /", 1,
+       "vindecode: standard input: Is a directory\nvindecode: 1 of 1 VIN is not ok\n"},
+      {"printf 'VIN\\r\\nR\\r\\n\\r\\nRM23N0A123456\\r\\n' | " + program +
+           " --strict --column=VIN",
+       3, "vindecode: 1 of 2 VINs is not ok\n"},  // the row with no VIN is not checked
+      // One VIN in four not ok, decoded in many chunks on four threads.
+      {"awk 'BEGIN { for (i = 0; i < 4000; i++) print (i % 4 ? \"RM23N0A123456\" : \"R\") }' "
+       ">list.txt && VINDECODE_TEST_CHUNK_BYTES=4096 " + program + " --strict --jobs=4 <list.txt",
+       3, "vindecode: 1000 of 4000 VINs are not ok\n"},
+  };
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / "vindecode-likely-meant";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ofstream(folder / "vins.txt") << "RM23N0A123456\n";
+  for (const Case& c : cases) {
+    const std::string command = "cd '" + folder.string() + "' && " + c.command;
+    const ProgramResult result = RunProgram({"/bin/sh", "-c", command});
+    EXPECT_EQ(result.exitStatus, c.wantStatus) << c.command;
+    EXPECT_EQ(result.err, c.wantErr) << c.command;
+  }
+  // The file's name is decoded as before: V is the make's letter of a Valiant.
+  const std::string cd = "cd '" + folder.string() + "' && exec " + program;
+  const ProgramResult named = RunProgram({"/bin/sh", "-c", cd + " vins.txt"});
+  EXPECT_NE(named.out.find("VIN:            VINS.TXT\nModel year:     Unknown Year\n"
+                           "Make:           Valiant\n"),
+            std::string::npos)
+      << named.out;
+  fs::remove(folder / "vins.txt");
+  EXPECT_EQ(RunProgram({"/bin/sh", "-c", cd + " vins.txt"}).out, named.out);
+  fs::remove_all(folder);
 }
 
 TEST(Vindecode, HelpShowsAnExample) {
@@ -441,7 +516,8 @@ TEST(Vindecode, SaysSoWhenOutOfMemory) {
       {"RM23N0A123456", 0, kFullText, ""},
       {"--help", 0, "Usage: vindecode [OPTION...] [VIN...]\n", ""},
       {"--format=" + longFormat, 2, "",
-       "vindecode: unknown format (choose text, json or csv): " + longFormat + "\n"},
+       "vindecode: unknown format (choose text, json or csv): " + longFormat + "\n" +
+           "Try 'vindecode --help' for more information.\n"},
   };
   const auto run = [](long kib, const std::string& args) {
     return RunProgram({"/bin/sh", "-c",

@@ -8,21 +8,26 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "accessible_interfaces.h"
 #include "dialog_api.h"
+#include "program_version.h"
 #include "resource_module.h"
 #include "shown_text.h"
 
 namespace {
 
-const char* const kProgramName = "fendral-vin-decoder";
+constexpr const char* kProgramName = "fendral-vin-decoder";
 
 // `cause` may hold what the environment says (a display's name, a scale factor): its control
 // characters are shown escaped, so that the message stays one line that leaves the terminal as
@@ -166,9 +171,50 @@ void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
   }
 }
 
+// --help and --version, asked for by a person at a terminal or by a script: answered there, with
+// no window opened and no display needed. Writes `pieces` to standard output and ends the
+// process, with 1 where they could not be written.
+[[noreturn]] void PrintAndExit(std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) std::fwrite(piece.data(), 1, piece.size(), stdout);
+  if (std::ferror(stdout) || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: standard output: %s\n", kProgramName, std::strerror(errno));
+    std::exit(1);
+  }
+  std::exit(0);
+}
+
+constexpr std::string_view kHelpText =
+    "Usage: fendral-vin-decoder [--help | --version]\n"
+    "Decode 13-character VINs of 1966-1974 Plymouth, Dodge, Chrysler and Imperial cars in a\n"
+    "window: type a VIN, press Decode, and the result goes to the top of a list.\n"
+    "It opens its window on the display that DISPLAY names, and takes nothing else from\n"
+    "its command line: any other argument is left unused and the window opens.\n"
+    "To decode VINs given as arguments or read from standard input, use vindecode.\n"
+    "\n"
+    "      --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Example:\n"
+    "  $ fendral-vin-decoder &\n"
+    "\n"
+    "Exit status: 0 for --help and --version; else 1, however the window is closed, and 1\n"
+    "where it cannot open, with a line on standard error that says why.\n";
+
+// The only arguments the program reads; any other leaves the window to open as it always has.
+void AnswerHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help") PrintAndExit({kHelpText});
+    if (argument == "--version") {
+      PrintAndExit({kProgramName, " ", fendral::kProgramVersion, "\n", fendral::kCopyrightNotice});
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  AnswerHelpOrVersion(argc, argv);
   CheckScaleFactor();
   // The program uses nothing from its command line: Qt is given the program's name alone.
   int qtArgc = 1;
