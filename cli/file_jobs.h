@@ -16,16 +16,6 @@
 
 namespace fendral::cli {
 
-/// --strict's tally: the VINs checked, and how many of them were not ok.
-struct StrictTally {
-  std::uint64_t checked = 0;
-  std::uint64_t notOk = 0;
-  void Add(const StrictTally& other) {
-    checked += other.checked;
-    notOk += other.notOk;
-  }
-};
-
 /// What the threads of FileJobs ask of the run they decode for.
 class FileJobsRun {
  public:

@@ -1,6 +1,7 @@
 #pragma once
 // vindecode's command line: its options, their parsing and the texts of --help and --version.
 
+#include <cstdint>
 #include <string_view>
 
 #include "entry_reader.h"
@@ -21,6 +22,16 @@ struct Options {
   std::string_view column;
   /// --jobs: threads to decode a regular file on; 0 where not given (DefaultJobs then).
   unsigned jobs = 0;
+};
+
+/// --strict's tally: the VINs checked, and how many of them were not ok.
+struct StrictTally {
+  std::uint64_t checked = 0;
+  std::uint64_t notOk = 0;
+  void Add(const StrictTally& other) {
+    checked += other.checked;
+    notOk += other.notOk;
+  }
 };
 
 /// The most --jobs takes.
