@@ -766,7 +766,12 @@ class WebDialogs {
     if (document.activeElement === e || c.state.focused) {
       e.setSelectionRange(start, end, caret === start && start !== end ? 'backward' : 'forward');
     }
-    e.scrollLeft = scrollX;
+    // The text is drawn from the core's first shown character. The input's own scroll cannot
+    // show it: the browser stops it where the text's end meets the padding, and the core's
+    // whole-character scroll goes past that. Shifted by its indent instead, the input is kept
+    // from scrolling itself after the selection set above.
+    e.style.textIndent = `${-scrollX}px`;
+    e.scrollLeft = 0;
     this.paintCaret(c);
   }
 
@@ -774,14 +779,14 @@ class WebDialogs {
   /// entry has the focus of an active page and holds no selection.
   paintCaret(c) {
     const e = c.element;
-    const [start, end, caret] = c.editState || [];
+    const [start, end, caret, scrollX] = c.editState || [];
     c.caret.hidden = start !== end || !c.state || !c.state.enabled ||
       document.activeElement !== e || !document.hasFocus();
     if (c.caret.hidden) return;
     // Where the text starts, inside the border and the padding: the style sheet's, fixed once
     // the entry is shown (it is, while it has the focus).
     c.textLeft ??= e.clientLeft + parseFloat(getComputedStyle(e).paddingLeft);
-    const x = c.textLeft + this.canvas.measureText(e.value.slice(0, caret)).width - e.scrollLeft;
+    const x = c.textLeft + this.canvas.measureText(e.value.slice(0, caret)).width - scrollX;
     Object.assign(c.caret.style, {left: `${c.rect.left + Math.round(x)}px`, height: `${this.fontHeight}px`,
       top: `${c.rect.top + e.clientTop + Math.floor((e.clientHeight - this.fontHeight) / 2)}px`});
     for (const a of c.caret.getAnimations()) a.currentTime = 0;
