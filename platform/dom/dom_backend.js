@@ -203,9 +203,14 @@ class WebDialogs {
     this.exports = (await WebAssembly.instantiate(module, this.imports())).exports;
     if (this.exports._initialize) this.exports._initialize();
     // The numbers of the core's input, keys, controls and styles, from the headers that define
-    // them: {event, eventField, eventText, modifier, button, kind, style, time, key, functionKey}.
+    // them: {event, eventField, eventText, modifier, button, kind, style, time, menu, key,
+    // functionKey}.
     this.core = JSON.parse(this.cString(this.exports.web_page_constants()));
     this.stage.style.setProperty('--blink', `${2 * this.core.time.caretBlink}ms`);
+    // The popup menus laid out by the core's measures, as the desktop's are (the style sheet).
+    for (const [name, value] of Object.entries(this.core.menu)) {
+      this.stage.style.setProperty(`--menu-${name}`, `${value}px`);
+    }
     this.kindNames = new Map(Object.entries(this.core.kind).map(([name, value]) => [value, name]));
     this.asyncifyData = this.exports.web_asyncify_data();
     this.running = true;
@@ -342,8 +347,10 @@ class WebDialogs {
         const m = this.canvas.measureText('Xg');
         const height = Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
         this.fontHeight = height;
-        new Int32Array(this.exports.memory.buffer, metrics, 2).set(
-            [Math.trunc((Math.trunc(letters / 26) + 1) / 2), height]);
+        const average = Math.trunc((Math.trunc(letters / 26) + 1) / 2);
+        this.stage.style.setProperty('--font-height', `${height}px`);
+        this.stage.style.setProperty('--average-width', `${average}px`);
+        new Int32Array(this.exports.memory.buffer, metrics, 2).set([average, height]);
       },
       text_width: (text, length) => Math.round(this.canvas.measureText(this.string(text, length)).width),
       scroll_bar_width: () => SCROLL_BAR_WIDTH,
