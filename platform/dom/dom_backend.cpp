@@ -19,6 +19,7 @@
 #include "page_constants.h"
 #include "resource_module.h"
 #include "system_menu.h"
+#include "menu_metrics.h"
 #include "system_metrics.h"
 #include "window_registry.h"
 #include "windows1252.h"
@@ -157,6 +158,12 @@ constexpr web::PageConstant kPageConstants[] = {
     {"windowKey", "openSystemMenu", static_cast<long long>(platform::core::WindowKey::kOpenSystemMenu)},
     {"windowKey", "close", static_cast<long long>(platform::core::WindowKey::kClose)},
     {"time", "caretBlink", platform::core::kCaretBlinkMilliseconds},
+    {"menu", "frame", platform::core::kMenuFrame},
+    {"menu", "checkColumn", platform::core::kMenuCheckColumn},
+    {"menu", "arrowColumn", platform::core::kMenuArrowColumn},
+    {"menu", "itemPadding", platform::core::kMenuItemPadding},
+    {"menu", "hintGapBeyondCharacter", platform::core::kMenuHintGapBeyondCharacter},
+    {"menu", "separatorHeight", platform::core::kMenuSeparatorHeight},
     // A finger's swipe on a list turns it as the wheel does, a notch at a time.
     {"list", "linesPerWheelNotch", platform::core::ListBoxModel::kLinesPerWheelNotch},
     // The entry menu's Paste, which the page answers from the system's clipboard.

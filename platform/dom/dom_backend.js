@@ -203,9 +203,14 @@ class WebDialogs {
     this.exports = (await WebAssembly.instantiate(module, this.imports())).exports;
     if (this.exports._initialize) this.exports._initialize();
     // The numbers of the core's input, keys, controls and styles, from the headers that define
-    // them: {event, eventField, eventText, modifier, button, kind, style, time, key, functionKey}.
+    // them: {event, eventField, eventText, modifier, button, kind, style, time, menu, key,
+    // functionKey}.
     this.core = JSON.parse(this.cString(this.exports.web_page_constants()));
     this.stage.style.setProperty('--blink', `${2 * this.core.time.caretBlink}ms`);
+    // The popup menus laid out by the core's measures, as the desktop's are (the style sheet).
+    for (const [name, value] of Object.entries(this.core.menu)) {
+      this.stage.style.setProperty(`--menu-${name}`, `${value}px`);
+    }
     this.kindNames = new Map(Object.entries(this.core.kind).map(([name, value]) => [value, name]));
     this.asyncifyData = this.exports.web_asyncify_data();
     this.running = true;
@@ -342,8 +347,10 @@ class WebDialogs {
         const m = this.canvas.measureText('Xg');
         const height = Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
         this.fontHeight = height;
-        new Int32Array(this.exports.memory.buffer, metrics, 2).set(
-            [Math.trunc((Math.trunc(letters / 26) + 1) / 2), height]);
+        const average = Math.trunc((Math.trunc(letters / 26) + 1) / 2);
+        this.stage.style.setProperty('--font-height', `${height}px`);
+        this.stage.style.setProperty('--average-width', `${average}px`);
+        new Int32Array(this.exports.memory.buffer, metrics, 2).set([average, height]);
       },
       text_width: (text, length) => Math.round(this.canvas.measureText(this.string(text, length)).width),
       scroll_bar_width: () => SCROLL_BAR_WIDTH,
@@ -766,7 +773,12 @@ class WebDialogs {
     if (document.activeElement === e || c.state.focused) {
       e.setSelectionRange(start, end, caret === start && start !== end ? 'backward' : 'forward');
     }
-    e.scrollLeft = scrollX;
+    // The text is drawn from the core's first shown character. The input's own scroll cannot
+    // show it: the browser stops it where the text's end meets the padding, and the core's
+    // whole-character scroll goes past that. Shifted by its indent instead, the input is kept
+    // from scrolling itself after the selection set above.
+    e.style.textIndent = `${-scrollX}px`;
+    e.scrollLeft = 0;
     this.paintCaret(c);
   }
 
@@ -774,14 +786,14 @@ class WebDialogs {
   /// entry has the focus of an active page and holds no selection.
   paintCaret(c) {
     const e = c.element;
-    const [start, end, caret] = c.editState || [];
+    const [start, end, caret, scrollX] = c.editState || [];
     c.caret.hidden = start !== end || !c.state || !c.state.enabled ||
       document.activeElement !== e || !document.hasFocus();
     if (c.caret.hidden) return;
     // Where the text starts, inside the border and the padding: the style sheet's, fixed once
     // the entry is shown (it is, while it has the focus).
     c.textLeft ??= e.clientLeft + parseFloat(getComputedStyle(e).paddingLeft);
-    const x = c.textLeft + this.canvas.measureText(e.value.slice(0, caret)).width - e.scrollLeft;
+    const x = c.textLeft + this.canvas.measureText(e.value.slice(0, caret)).width - scrollX;
     Object.assign(c.caret.style, {left: `${c.rect.left + Math.round(x)}px`, height: `${this.fontHeight}px`,
       top: `${c.rect.top + e.clientTop + Math.floor((e.clientHeight - this.fontHeight) / 2)}px`});
     for (const a of c.caret.getAnimations()) a.currentTime = 0;

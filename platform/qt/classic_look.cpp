@@ -12,6 +12,7 @@
 #include <QStyleOptionMenuItem>
 #include <QWidget>
 
+#include "menu_metrics.h"
 #include "mnemonic.h"
 #include "qt_text.h"
 
@@ -21,12 +22,12 @@ namespace {
 // A popup menu's measures as the platform lays one out: a raised frame; in each item a column
 // for the check mark before the text and one for a submenu's arrow after it; a flush-right hint
 // in a column of its own, a character's width and 2 pixels after the widest text it follows.
-constexpr int kMenuFrame = 3;
-constexpr int kCheckColumn = 14;
-constexpr int kArrowColumn = 14;
-constexpr int kHintGapBeyondCharacter = 2;
-constexpr int kItemPadding = 4;  // above and below a text, together
-constexpr int kSeparatorHeight = 9;
+using core::kMenuArrowColumn;
+using core::kMenuCheckColumn;
+using core::kMenuFrame;
+using core::kMenuHintGapBeyondCharacter;
+using core::kMenuItemPadding;
+using core::kMenuSeparatorHeight;
 constexpr int kMenuBarItemPadding = 6;  // each side of a menu bar item's text
 
 class ClassicStyle : public QProxyStyle {
@@ -69,17 +70,17 @@ class ClassicStyle : public QProxyStyle {
               kMenuBarHeight};
     }
     if (type == CT_MenuItem) {
-      if (item->menuItemType == QStyleOptionMenuItem::Separator) return {1, kSeparatorHeight};
+      if (item->menuItemType == QStyleOptionMenuItem::Separator) return {1, kMenuSeparatorHeight};
       // The popup is as wide as its widest item, where an item with a hint is as wide as its
       // text, the gap and the widest hint. The toolkit adds the widest hint to the widest item
       // it is told of: an item without a hint leaves that out of its own width.
       const QStringList parts = item->text.split(QLatin1Char('\t'));
-      const int text = kCheckColumn + metrics.horizontalAdvance(Plain(parts.front())) +
-                       kArrowColumn;
+      const int text = kMenuCheckColumn + metrics.horizontalAdvance(Plain(parts.front())) +
+                       kMenuArrowColumn;
       const int width = parts.size() > 1
-                            ? text + AverageCharWidth(metrics) + kHintGapBeyondCharacter
+                            ? text + AverageCharWidth(metrics) + kMenuHintGapBeyondCharacter
                             : std::max(0, text - WidestHint(widget, metrics));
-      return {width, metrics.height() + kItemPadding};
+      return {width, metrics.height() + kMenuItemPadding};
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
   }
@@ -157,7 +158,7 @@ class ClassicStyle : public QProxyStyle {
     painter.save();
     painter.setFont(font);
     const QStringList parts = item.text.split(QLatin1Char('\t'));
-    const QRect text = r.adjusted(kCheckColumn, 0, -kArrowColumn, 0);
+    const QRect text = r.adjusted(kMenuCheckColumn, 0, -kMenuArrowColumn, 0);
     // The hints' column: the widest hint's width before the arrow column.
     const QRect hint = text.adjusted(text.width() - item.reservedShortcutWidth, 0, 0, 0);
     const auto draw = [&](const QPoint& offset, const QPalette::ColorRole role) {

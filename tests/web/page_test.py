@@ -1018,24 +1018,36 @@ class InputPathTest(DevToolsBase):
         for key in vin.lower():
             self.press(key)
         self.wait_for(lambda: self.entry_state()[0] == vin, "the VIN typed")
-        inner = self.box(entry)["width"] - 2 * (2 + 4)
+        text_left = 2 + 4
+        inner = self.box(entry)["width"] - 2 * text_left
+        # The width of each of the VIN's beginnings, whole pixels, as the window measures them.
         widths = self.js("const c = document.createElement('canvas').getContext('2d');"
                          "c.font = getComputedStyle(arguments[0]).font;"
-                         "return arguments[1].map((_, i) => Math.round(c.measureText("
-                         "arguments[1].slice(0, i + 1)).width))", entry, list(vin))
+                         "return Array.from(arguments[1], (_, i) => Math.round(c.measureText("
+                         "arguments[1].slice(0, i + 1)).width))", entry, vin)
         self.assertGreater(widths[-1], inner, "the VIN is wider than the entry")
 
-        def first_dark_column():
+        def dark_columns():
             self.js("document.querySelectorAll('.edit-caret').forEach(c => c.hidden = true)")
             rows = self.painted(entry)
             width = int(self.box(entry)["width"])
             columns = [x for x in range(3, width - 3)
                        if any(max(rows[y * width + x]) < 90 for y in range(3, len(rows) // width - 3))]
-            return columns[0] if columns else None
+            return (columns[0], columns[-1]) if columns else (None, None)
         self.press("Home")
         self.wait_for(lambda: self.entry_state()[1:] == [0, 0], "the caret at the start")
         # "R" has a pixel of side bearing: its stem stands a pixel past where the text starts.
-        self.assertIn(first_dark_column(), (6, 7))
+        self.assertIn(dark_columns()[0], (6, 7))
+        self.press("End")
+        self.wait_for(lambda: self.entry_state()[1:] == [25, 25], "the caret at the end")
+        # Gone out on the right with the text's end, the caret brings the end into view: the
+        # text is shown from the first character after which the rest fits the inner width,
+        # so its end stands short of the margin by what is left of a character.
+        first = next(i for i in range(1, len(vin)) if widths[-1] - widths[i - 1] <= inner)
+        end = text_left + widths[-1] - widths[first - 1]
+        self.assertLess(end, text_left + inner, "the end short of the margin")
+        # "5" has a pixel or two of side bearing on its right.
+        self.assertIn(dark_columns()[1], (end - 2, end - 1))
 
     def test_f6_leads_out_of_the_window_and_back(self):
         self.forget_kept_results()
