@@ -21,6 +21,7 @@
 
 #include "accessible_interfaces.h"
 #include "dialog_api.h"
+#include "held_keys.h"
 #include "program_version.h"
 #include "resource_module.h"
 #include "shown_text.h"
@@ -228,6 +229,7 @@ int main(int argc, char** argv) {
                         QGuiApplication::platformName().toStdString() + "\" has no screen");
   }
   qInstallMessageHandler(RunningMessages);
+  platform::qt::AskForPressOnlyKeyRepeat();
   QApplication::setQuitOnLastWindowClosed(false);
   platform::InstallAccessibleInterfaces();
 
