@@ -513,6 +513,135 @@ void AddSwapCandidates(const std::string& base, int baseChanges,
   }
 }
 
+// What the text as pasted holds: a label before the VIN ("VIN #:", "Serial:", "Vin No."),
+// dropped, the rest, and the rest's words. Blanks break words; separators (dashes, dots,
+// quotes, in ASCII and as Windows-1252 has them) are dropped from within one. A character
+// with no Windows-1252 byte has become '?', most often one of Unicode's other blanks.
+constexpr std::string_view kBlanks = " \t\xA0?,;()[]";
+constexpr std::string_view kWordSeparators =
+    "-.:#'\"/_"
+    "\x91\x92\x93\x94\x96\x97\xAD";  // typographic quotes, en and em dashes, soft hyphen
+// The words of a label, in capitals; a label is some of them, each with its punctuation.
+constexpr std::array<std::string_view, 6> kLabelWords{"VIN", "SERIAL", "NUMBER", "NO", "NR", "#"};
+
+constexpr std::string_view kSeparatorsDropped = "separators dropped";
+
+bool IsBlank(char byte) { return kBlanks.find(byte) != std::string_view::npos; }
+bool IsSeparator(char byte) {
+  return IsBlank(byte) || kWordSeparators.find(byte) != std::string_view::npos;
+}
+char Capital(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte; }
+
+struct PastedText {
+  std::string label;
+  std::string_view rest;
+  std::vector<std::string_view> words;
+};
+
+// The length of the label word `text` begins with, or 0. "VIN" needs nothing after it (old
+// lists run it into the VIN); a longer word needs a separator, so that no VIN loses letters.
+std::size_t LabelWordAt(std::string_view text) {
+  for (const std::string_view word : kLabelWords) {
+    if (text.size() < word.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < word.size(); ++i) same = same && Capital(text[i]) == word[i];
+    if (!same) continue;
+    const bool ends = word == "VIN" || word == "#" || text.size() == word.size() ||
+                      IsSeparator(text[word.size()]);
+    if (ends) return word.size();
+  }
+  return 0;
+}
+
+PastedText ReadPasted(std::string_view text) {
+  PastedText pasted;
+  std::size_t at = 0;
+  std::size_t labelEnd = 0;
+  for (;;) {
+    // The label's punctuation ends it ("VIN #:"); the blanks after it are the rest's.
+    std::size_t punctuationEnd = 0;
+    while (at < text.size() && IsSeparator(text[at])) {
+      if (!IsBlank(text[at])) punctuationEnd = at + 1;
+      ++at;
+    }
+    const std::size_t word = LabelWordAt(text.substr(at));
+    if (word == 0) {
+      if (labelEnd > 0) labelEnd = std::max(labelEnd, punctuationEnd);
+      break;
+    }
+    at += word;
+    labelEnd = at;
+  }
+  std::size_t labelStart = 0;
+  while (labelStart < labelEnd && IsSeparator(text[labelStart])) ++labelStart;
+  pasted.label = std::string(text.substr(labelStart, labelEnd - labelStart));
+  pasted.rest = text.substr(labelEnd);
+  std::string_view rest = pasted.rest;
+  while (!rest.empty()) {
+    const std::size_t start = std::min(rest.size(), static_cast<std::size_t>(std::find_if_not(
+                                                         rest.begin(), rest.end(), IsBlank) - rest.begin()));
+    rest.remove_prefix(start);
+    const std::size_t length =
+        static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), IsBlank) - rest.begin());
+    if (length > 0) pasted.words.push_back(rest.substr(0, length));
+    rest.remove_prefix(length);
+  }
+  return pasted;
+}
+
+std::string WithoutSeparators(std::string_view text) {
+  std::string kept;
+  for (const char byte : text) {
+    if (!IsSeparator(byte)) kept += byte;
+  }
+  return kept;
+}
+
+// A text to try, with its swaps: `changes` counts what was done to the text to make it, and
+// `change` says it in words ("" for the text as given).
+struct Base {
+  std::string text;
+  int changes = 0;
+  std::string change;
+};
+
+// Of each base's candidates, those that know the most lines, and of them the one with the
+// fewest changes; a swap that changes no line is no reason to doubt it. Two different ones as
+// good: none is. None either where it knows no more lines than the text as given.
+std::optional<VinSuggestion> BestOf(const std::vector<Base>& bases, int knownAsGiven) {
+  std::vector<Candidate> candidates;
+  std::vector<std::size_t> baseOf;
+  for (std::size_t i = 0; i < bases.size(); ++i) {
+    AddSwapCandidates(bases[i].text, bases[i].changes, candidates);
+    baseOf.resize(candidates.size(), i);
+  }
+  const Candidate* best = nullptr;
+  std::size_t bestIndex = 0;
+  bool tied = false;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    if (best == nullptr || candidate.known > best->known ||
+        (candidate.known == best->known && candidate.changes < best->changes)) {
+      best = &candidate;
+      bestIndex = i;
+      tied = false;
+    } else if (candidate.known == best->known && candidate.changes == best->changes &&
+               candidate.text != best->text) {
+      tied = true;
+    }
+  }
+  if (best == nullptr || tied || best->known <= knownAsGiven) return std::nullopt;
+  const Base& base = bases[baseOf[bestIndex]];
+  std::string change = base.change;
+  for (std::size_t i = 0; i < best->text.size() && i < base.text.size(); ++i) {
+    if (best->text[i] == base.text[i]) continue;
+    if (!change.empty()) change += "; ";
+    change += std::string("the ") + base.text[i] + " at position " + std::to_string(i + 1) +
+              " read as " + best->text[i];
+  }
+  return VinSuggestion{best->text, std::move(change)};
+}
+
 // ---- The check ---------------------------------------------------------------------------------
 
 // The check digit of a 17-character VIN (ISO 3779, as the United States and Canada require
@@ -694,30 +823,48 @@ int KnownLineCount(const DecodedVehicle& vehicle) {
 }
 
 std::optional<std::string> SuggestVin(std::string_view entry) {
-  // Each base text, and each combination of its swaps, is a candidate. Of those that know the
-  // most lines, the one with the fewest changes is offered; a swap that changes no line is
-  // no reason to doubt it. Two different ones as good: none is.
-  std::vector<Candidate> candidates;
-  const std::string given(entry);
-  AddSwapCandidates(given, 0, candidates);
-  const std::string cleaned = WithoutPrefixAndSeparators(entry);
-  if (cleaned != given) AddSwapCandidates(cleaned, 1, candidates);
+  std::vector<Base> bases{{std::string(entry), 0, {}}};
+  std::string cleaned = WithoutPrefixAndSeparators(entry);
+  if (cleaned != entry) bases.push_back({std::move(cleaned), 1, {}});
+  std::optional<VinSuggestion> best = BestOf(bases, KnownLinesOf(entry));
+  if (!best) return std::nullopt;
+  return std::move(best->vin);
+}
 
-  const int knownAsGiven = KnownLinesOf(entry);
-  const Candidate* best = nullptr;
-  bool tied = false;
-  for (const Candidate& candidate : candidates) {
-    if (best == nullptr || candidate.known > best->known ||
-        (candidate.known == best->known && candidate.changes < best->changes)) {
-      best = &candidate;
-      tied = false;
-    } else if (candidate.known == best->known && candidate.changes == best->changes &&
-               candidate.text != best->text) {
-      tied = true;
+std::optional<VinSuggestion> SuggestPastedVin(std::string_view text) {
+  text = text.substr(0, kPastedVinMaxLength);
+  // The entry is what the window and the decode read of the text.
+  const std::string_view entry = text.substr(0, static_cast<std::size_t>(kVinEntryMaxLength));
+  std::vector<Base> bases{{std::string(entry), 0, {}}};
+  const auto add = [&](const std::string& vin, std::string change) {
+    if (vin.size() != static_cast<std::size_t>(VinEntry::kDecodedPositions) || vin == entry) return;
+    bases.push_back({vin, 1, std::move(change)});
+  };
+  const PastedText pasted = ReadPasted(text);
+  const std::string label =
+      pasted.label.empty() ? std::string() : "the label \"" + pasted.label + "\" dropped";
+  const auto changes = [&](std::string_view taken, const std::string& vin, std::string word) {
+    std::string said = label;
+    const std::string separators(vin.size() != taken.size() ? kSeparatorsDropped : "");
+    for (const std::string& part : {word, separators}) {
+      if (part.empty()) continue;
+      if (!said.empty()) said += "; ";
+      said += part;
+    }
+    return said;
+  };
+  std::string_view rest = pasted.rest;
+  // The blanks between the label and the VIN are no separators of it.
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  std::string whole = WithoutSeparators(pasted.rest);
+  add(whole, changes(rest, whole, {}));
+  if (pasted.words.size() > 1) {
+    for (const std::string_view word : pasted.words) {
+      std::string vin = WithoutSeparators(word);
+      add(vin, changes(word, vin, "the VIN-shaped word \"" + std::string(word) + "\" taken from the line"));
     }
   }
-  if (best == nullptr || tied || best->known <= knownAsGiven) return std::nullopt;
-  return best->text;
+  return BestOf(bases, KnownLinesOf(entry));
 }
 
 VinCheck CheckVin(std::string_view entry) {

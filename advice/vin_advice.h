@@ -4,6 +4,7 @@
 // and what is wrong with it, and an explanation of each decoded line. DecodeVin's answers are
 // never changed by any of this.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +45,28 @@ int KnownLineCount(const DecodedVehicle& vehicle);
 /// where two different ones tie there is no suggestion. Deterministic, and cheap: a few dozen
 /// decodes at most.
 std::optional<std::string> SuggestVin(std::string_view entry);
+
+/// The most characters of a pasted text that SuggestPastedVin reads: a line of input is kept
+/// so far for it, however long it is.
+inline constexpr std::size_t kPastedVinMaxLength = 512;
+
+/// A VIN to try, and what was changed to make it, for people: e.g. "the 0 at position 2 read
+/// as O", "the label \"VIN:\" dropped; separators dropped", each change after a "; ".
+struct VinSuggestion {
+  std::string vin;
+  std::string changes;
+};
+
+/// A VIN to try in place of `text` as people paste it (ends trimmed, letters in upper case, as
+/// for DecodeVin, but not cut: up to its first kPastedVinMaxLength characters), with what was
+/// changed: SuggestVin's reading of the entry (its first kVinEntryMaxLength characters), or a
+/// 13-character text read from the whole: a leading label of the words VIN, Serial, Number,
+/// No, Nr or # (any case, with their dots, colons and #) dropped, with every separator (blanks,
+/// dashes, dots, quotes, ASCII or Windows-1252's) gone, or the one word of several (words are
+/// broken at blanks, commas and brackets) that is 13 characters with its separators gone; each
+/// with SuggestVin's swaps. Of them, the one SuggestVin's rule picks; where two different ones
+/// do as well, there is none.
+std::optional<VinSuggestion> SuggestPastedVin(std::string_view text);
 
 /// One thing the check found wrong with a VIN, in words for people.
 struct VinProblem {

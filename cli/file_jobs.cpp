@@ -151,11 +151,12 @@ class FileDecoding {
   // whether a line starts there) to past `end`, and on until the line that `end` falls in ends.
   void Decode(Slot& slot, char* read, std::uint64_t begin, std::uint64_t end) {
     EntryReader reader(options_.mode, text_);
+    if (options_.advice.suggestion) reader.KeepPasted();
     auto decode = [&](std::string_view entry) {
       if (reader.FirstReplaced().replaced != platform::core::DecodedByte::Replaced::kNothing) {
         slot.replaced.emplace_back(reader.Lines(), reader.FirstReplaced());
       }
-      run_.DecodeEntry(slot.writer, slot.tally, entry);
+      run_.DecodeEntry(slot.writer, slot.tally, entry, reader.Pasted());
     };
     std::uint64_t at = begin == 0 ? 0 : begin - 1;  // where the buffer's bytes are in the input
     std::size_t from = 0;                            // the first byte not yet fed, in the buffer

@@ -19,10 +19,11 @@ namespace fendral::cli {
 /// What the threads of FileJobs ask of the run they decode for.
 class FileJobsRun {
  public:
-  /// Decodes `entry` (line numbers play no part) into `writer`, counting it in `tally` where
-  /// --strict checks it. Called on several threads at once, each with writers of its own.
-  virtual void DecodeEntry(lists::RecordWriter& writer, StrictTally& tally,
-                           std::string_view entry) = 0;
+  /// Decodes `entry` (line numbers play no part), with `pasted` its line as pasted for
+  /// --suggest, into `writer`, counting it in `tally` where --strict checks it. Called on
+  /// several threads at once, each with writers of its own.
+  virtual void DecodeEntry(lists::RecordWriter& writer, StrictTally& tally, std::string_view entry,
+                           std::string_view pasted) = 0;
   /// Says that in the entry of line `line` a '?' stands for `replaced`. Called in the order of
   /// the lines, one call at a time, each just before the records of its part of the file go out.
   virtual void SayReplaced(const platform::core::DecodedByte& replaced, std::uint64_t line) = 0;

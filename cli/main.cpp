@@ -159,11 +159,11 @@ class Run {
   void DecodeArgument(const char* argument) {
     SayIfAFile(argument);
     ++lines_;
-    EntryBuilder builder(options_.mode, text_);
+    EntryBuilder builder = Builder();
     builder.Add(argument);
     const std::string_view entry = builder.Finish();
     SayReplaced(builder.FirstReplaced(), false, lines_);
-    if (!entry.empty()) Decode(writer_, tally_, entry, lines_, nullptr);
+    if (!entry.empty()) Decode(writer_, tally_, entry, builder.Pasted(), lines_, nullptr);
   }
 
   /// Reads standard input to its end, decoding each line (or CSV row) as soon as it has
@@ -226,11 +226,12 @@ class Run {
   template <typename Feed>
   void DecodeLines(Feed&& feed) {
     EntryReader reader(options_.mode, text_);
+    if (options_.advice.suggestion) reader.KeepPasted();
     const std::uint64_t before = lines_;
     auto decode = [&](std::string_view entry) {
       lines_ = before + reader.Lines();
       SayReplaced(reader.FirstReplaced(), false, lines_);
-      Decode(writer_, tally_, entry, lines_, nullptr);
+      Decode(writer_, tally_, entry, reader.Pasted(), lines_, nullptr);
     };
     feed(reader, decode);
     lines_ = before + reader.Lines();
@@ -315,8 +316,9 @@ class Run {
   class JobsRun final : public FileJobsRun {
    public:
     explicit JobsRun(Run& run) : run_(run) {}
-    void DecodeEntry(RecordWriter& writer, StrictTally& tally, std::string_view entry) override {
-      run_.Decode(writer, tally, entry, 0, nullptr);
+    void DecodeEntry(RecordWriter& writer, StrictTally& tally, std::string_view entry,
+                     std::string_view pasted) override {
+      run_.Decode(writer, tally, entry, pasted, 0, nullptr);
     }
     void SayReplaced(const platform::core::DecodedByte& replaced, std::uint64_t line) override {
       run_.SayReplaced(replaced, false, line);
@@ -327,10 +329,18 @@ class Run {
   };
 #endif
 
-  // Decodes an entry into `writer`, counted in `tally` where --strict checks it. Safe on
-  // several threads at once with writers and tallies of their own, but for --duplicates.
+  // A builder of entries for this run: with the text as pasted kept where --suggest reads it.
+  EntryBuilder Builder() const {
+    EntryBuilder builder(options_.mode, text_);
+    if (options_.advice.suggestion) builder.KeepPasted();
+    return builder;
+  }
+
+  // Decodes an entry into `writer`, `pasted` its text as pasted (EntryBuilder::Pasted) for
+  // --suggest, counted in `tally` where --strict checks it. Safe on several threads at once
+  // with writers and tallies of their own, but for --duplicates.
   void Decode(RecordWriter& writer, StrictTally& tally, std::string_view entry,
-              std::uint64_t number, const InputRow* input) {
+              std::string_view pasted, std::uint64_t number, const InputRow* input) {
     if (!advised_ && input == nullptr) {
       writer.Write(entry, DecodeVinCombinations(VinEntry(entry)));
       return;
@@ -338,7 +348,12 @@ class Run {
     const DecodedVehicle vehicle = DecodeVin(VinEntry(entry));
     RecordAdvice advice;
     const AdviceColumns& asked = options_.advice;
-    if (asked.suggestion) advice.suggestion = SuggestVin(entry);
+    if (asked.suggestion) {
+      if (std::optional<VinSuggestion> suggestion = SuggestPastedVin(pasted)) {
+        advice.suggestion = std::move(suggestion->vin);
+        advice.suggestionChanges = std::move(suggestion->changes);
+      }
+    }
     if (asked.check || options_.strict) {
       VinCheck check = CheckVin(entry);
       if (options_.strict) {
@@ -373,14 +388,14 @@ class Run {
       writer_.WriteUndecoded(input);
       return;
     }
-    EntryBuilder builder(options_.mode, text_);
+    EntryBuilder builder = Builder();
     if (column_ < input.cells.size()) builder.Add(input.cells[column_]);
     const std::string_view entry = builder.Finish();
     SayReplaced(builder.FirstReplaced(), true, number);
     if (entry.empty()) {
       writer_.WriteUndecoded(input);
     } else {
-      Decode(writer_, tally_, entry, number, &input);
+      Decode(writer_, tally_, entry, builder.Pasted(), number, &input);
     }
   }
 

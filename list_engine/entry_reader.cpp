@@ -8,6 +8,7 @@ namespace fendral::lists {
 
 void EntryBuilder::Add(std::string_view bytes) {
   if (mode_ == EntryMode::kRaw) {
+    if (keepPasted_) pasted_.append(bytes.substr(0, kPastedMaxLength - pasted_.size()));
     const std::size_t taken = std::min(bytes.size(), kMaxLength - size_);
     bytes.copy(chars_.data() + size_, taken);
     size_ += taken;
@@ -41,6 +42,9 @@ void EntryBuilder::AddDecoded(const platform::core::DecodedByte& decoded) {
 }
 
 void EntryBuilder::AddChar(char c) {
+  if (keepPasted_ && pasted_.size() < kPastedMaxLength && !(pasted_.empty() && IsBlank(c))) {
+    pasted_ += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
   if (IsBlank(c)) {
     if (size_ == 0) return;  // leading blanks are dropped
     if (size_ < kMaxLength) chars_[size_++] = c;
@@ -88,7 +92,8 @@ bool CopyUpperCase(char* out, const char* in, std::size_t n) {
 }  // namespace
 
 void EntryBuilder::AddWholeLine(std::string_view line) {
-  if (mode_ == EntryMode::kRaw) {
+  // The pasted text reads past the entry's characters: the line is taken byte by byte.
+  if (mode_ == EntryMode::kRaw || keepPasted_) {
     Add(line);
     return;
   }
@@ -112,6 +117,13 @@ void EntryBuilder::AddWholeLine(std::string_view line) {
 std::string_view EntryBuilder::Finish() {
   if (utf8_) decoder_.End([this](const platform::core::DecodedByte& d) { AddDecoded(d); });
   finishedReplaced_ = replaced_;
+  if (keepPasted_) {
+    if (mode_ == EntryMode::kNormalised) {
+      while (!pasted_.empty() && IsBlank(pasted_.back())) pasted_.pop_back();
+    }
+    finishedPasted_.swap(pasted_);
+    pasted_.clear();
+  }
   replaced_ = platform::core::DecodedByte{0};
   std::size_t length = size_;
   if (mode_ == EntryMode::kNormalised && !textAfterKept_) length = sizeWithoutTrailingBlanks_;

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "vin_advice.h"
 #include "vin_entry.h"
 #include "windows1252.h"
 
@@ -68,8 +70,18 @@ class EntryBuilder {
   /// The most characters an entry keeps, as many as the window reads of its entry field.
   static constexpr std::size_t kMaxLength = kVinEntryMaxLength;
 
+  /// The most characters the pasted text keeps (KeepPasted): a line of any length costs no more.
+  static constexpr std::size_t kPastedMaxLength = kPastedVinMaxLength;
+
   explicit EntryBuilder(EntryMode mode, InputText text = InputText::kWindows1252)
       : mode_(mode), utf8_(mode == EntryMode::kNormalised && text == InputText::kUtf8) {}
+
+  /// From the next line on, keeps beside each entry the line's text as pasted (Pasted), for
+  /// --suggest: made as the entry is, but of its first kPastedMaxLength characters.
+  void KeepPasted() {
+    keepPasted_ = true;
+    pasted_.reserve(kPastedMaxLength);
+  }
 
   /// Adds bytes of the line (none of them its line ending).
   void Add(std::string_view bytes);
@@ -86,7 +98,7 @@ class EntryBuilder {
   bool IsOwnEntry(std::string_view line) {
     static_assert(kMaxLength <= 3 * 8);
     const std::size_t n = line.size();
-    if (n < 8 || n > kMaxLength) return false;
+    if (n < 8 || n > kMaxLength || keepPasted_) return false;
     if ((PlainMarks(word_bytes::Load(line.data())) &
          PlainMarks(word_bytes::Load(line.data() + (n < 16 ? n - 8 : 8))) &
          PlainMarks(word_bytes::Load(line.data() + n - 8))) != word_bytes::kTops) {
@@ -104,6 +116,11 @@ class EntryBuilder {
   /// character with no Windows-1252 form, or a byte that is not UTF-8), or a DecodedByte with
   /// nothing replaced.
   const platform::core::DecodedByte& FirstReplaced() const { return finishedReplaced_; }
+
+  /// For the entry Finish gave last, where KeepPasted was asked: the line as pasted, its ends
+  /// trimmed and a to z upper case as in the entry, up to kPastedMaxLength characters; valid
+  /// until the next Add.
+  std::string_view Pasted() const { return finishedPasted_; }
 
  private:
   static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -126,6 +143,9 @@ class EntryBuilder {
   // unless something other than a blank follows them further on.
   std::size_t sizeWithoutTrailingBlanks_ = 0;
   bool textAfterKept_ = false;
+  bool keepPasted_ = false;
+  std::string pasted_;
+  std::string finishedPasted_;
 };
 
 /// FindLineEnd's way where there is no SSE2: eight bytes tested in a word (on a little-endian
@@ -177,6 +197,9 @@ class EntryReader {
   std::uint64_t Lines() const { return lines_; }
   /// For the entry `onEntry` was given: EntryBuilder::FirstReplaced.
   const platform::core::DecodedByte& FirstReplaced() const { return builder_.FirstReplaced(); }
+  /// EntryBuilder::KeepPasted, and for the entry `onEntry` was given, EntryBuilder::Pasted.
+  void KeepPasted() { builder_.KeepPasted(); }
+  std::string_view Pasted() const { return builder_.Pasted(); }
 
   /// Feeds a chunk of input; `onEntry(std::string_view)` is called for every non-empty entry
   /// whose line ends within it.

@@ -647,7 +647,7 @@ void RecordWriter::Begin() {
     out = Append(out, kRecordColumns[i].key);
   }
   out_.Commit(out);
-  if (advice_.suggestion) Put(",suggestion");
+  if (advice_.suggestion) Put(",suggestion,suggestionChanges");
   if (advice_.check) Put(",check");
   if (advice_.asRead) Put(advice_.check ? ",vinAsRead,checkAsRead" : ",vinAsRead");
   if (advice_.duplicateOf) Put(",duplicateOf");
@@ -909,7 +909,7 @@ void RecordWriter::PutCsvCells(const InputRow& input) {
 
 void RecordWriter::PutEmptyColumns() {
   std::size_t columns = kRecordColumns.size();
-  columns += advice_.suggestion + advice_.check + advice_.duplicateOf;
+  columns += 2 * advice_.suggestion + advice_.check + advice_.duplicateOf;
   if (advice_.asRead) columns += 1 + advice_.check;
   if (advice_.explanation) columns += kRecordColumns.size() - 1;
   Put(std::string(columns - 1, ','));
@@ -921,6 +921,7 @@ void RecordWriter::PutAdvice(const RecordAdvice& advice) {
     case Format::kText:
       if (advice_.suggestion && advice.suggestion) {
         PutTextLine("Did you mean:", *advice.suggestion, false);
+        PutTextLine("Changes made:", advice.suggestionChanges, false);
       }
       if (advice_.check) PutTextCheck("Check:", advice.problems);
       if (advice_.asRead) {
@@ -935,8 +936,11 @@ void RecordWriter::PutAdvice(const RecordAdvice& advice) {
       if (advice_.suggestion) {
         if (advice.suggestion) {
           PutJsonString("suggestion", *advice.suggestion);
+          PutJsonString("suggestionChanges", advice.suggestionChanges);
         } else {
           PutJsonKey("suggestion");
+          Put("null");
+          PutJsonKey("suggestionChanges");
           Put("null");
         }
       }
@@ -962,7 +966,10 @@ void RecordWriter::PutAdvice(const RecordAdvice& advice) {
       }
       break;
     case Format::kCsv:
-      if (advice_.suggestion) PutCsvField(advice.suggestion.value_or(std::string()));
+      if (advice_.suggestion) {
+        PutCsvField(advice.suggestion.value_or(std::string()));
+        PutCsvField(advice.suggestion ? advice.suggestionChanges : std::string());
+      }
       if (advice_.check) PutCsvField(ProblemsText(advice.problems));
       if (advice_.asRead) {
         PutCsvField(advice.vinAsRead);

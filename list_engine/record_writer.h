@@ -66,7 +66,7 @@ inline constexpr std::array<RecordColumn, 8> kRecordColumns{{
 
 /// The columns a record carries after the decode, as the options ask for them, in this order.
 struct AdviceColumns {
-  bool suggestion = false;   ///< --suggest
+  bool suggestion = false;   ///< --suggest: the suggestion and what it changed
   bool check = false;        ///< --check
   /// Where the VIN decoded may be a suggestion in place of the one read (the page's "Decode the
   /// suggestions"): the VIN as read, and with `check` its check too.
@@ -78,6 +78,7 @@ struct AdviceColumns {
 /// What one record carries after the decode: the values of the AdviceColumns asked for.
 struct RecordAdvice {
   std::optional<std::string> suggestion;
+  std::string suggestionChanges;      ///< what the suggestion changed, in words
   std::vector<std::string> problems;  ///< the check's findings; none means "ok"
   std::string vinAsRead;              ///< the entry as read, for `asRead`
   std::vector<std::string> problemsAsRead;  ///< the check's findings of vinAsRead

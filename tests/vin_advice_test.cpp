@@ -23,6 +23,7 @@ TEST(SuggestVin, VinsAsPeopleWriteThem) {
   struct Case {
     std::string_view entry;
     std::optional<std::string_view> want;
+    std::string_view changes = {};  // what the suggestion says it changed, where given
   };
   const Case cases[] = {
       // Found on public sale and forum pages, with the letter O for the digit 0 at position 6:
@@ -67,13 +68,40 @@ TEST(SuggestVin, VinsAsPeopleWriteThem) {
       {"2A4GM684X6R632476", std::nullopt},  // 17-character VIN, check digit X
       {"rm23n0a123456", std::nullopt},
       {"", std::nullopt},
+      // Pasted whole, past the window's 24 characters. RM23V0A179697: Plymouth RoadRunner
+      // hardtop, 440 3x2bbl V8 (V with year 0: 390HP), 1970, Lynch Road, 179697.
+      {"R-M-2-3-V-0-A-1-7-9-6-9-7", "RM23V0A179697", "separators dropped"},
+      {"VIN:RM23V0A179697, 440-6", "RM23V0A179697",
+       "the label \"VIN:\" dropped; the VIN-shaped word \"RM23V0A179697\" taken from the line"},
+      {"\xA0RM23V0A179697", "RM23V0A179697", "separators dropped"},  // a web page's no-break space
+      {"VIN #: RM23-V0A-179697", "RM23V0A179697", "the label \"VIN #:\" dropped; separators dropped"},
+      {"Serial: RM23V0A179697", "RM23V0A179697", "the label \"Serial:\" dropped"},
+      {"\"RM23V0A179697\"", "RM23V0A179697", "separators dropped"},
+      {"\x93RM23V0A179697\x94", "RM23V0A179697", "separators dropped"},  // typographic quotes
+      {"RM23\x96V0A\x96" "179697", "RM23V0A179697", "separators dropped"},  // en dashes
+      {"RM23?V0A?179697", "RM23V0A179697", "separators dropped"},  // thin spaces, no 1252 byte
+      {"VIN NO. RM23V0A179697", "RM23V0A179697", "the label \"VIN NO.\" dropped"},
+      // A newsletter's and a registry's line: the one VIN-shaped word. RM23U0A174597 and
+      // RM23U0A169451: RoadRunner hardtop, 440 4bbl V8 375HP, 1970, Lynch Road.
+      {"1970 EV2 SUPERBIRD RM23UOA174597", "RM23U0A174597",
+       "the VIN-shaped word \"RM23UOA174597\" taken from the line; the O at position 6 read as 0"},
+      {"LOT F221 - RM23U0A169451, 440 4-BBL", "RM23U0A169451",
+       "the VIN-shaped word \"RM23U0A169451\" taken from the line"},
+      // Two words as good: neither is offered.
+      {"LOT 7: RM23V0A179697 OR RM23U0A174597", std::nullopt},
+      // The 0 at position 2 read as the series letter O, Super Stock: said so.
+      {"R021N0A123456", "RO21N0A123456", "the 0 at position 2 read as O"},
+      {"RM23-UOA-174597", "RM23U0A174597", "separators dropped; the O at position 6 read as 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "entry \"" << c.entry << "\"");
-    const std::optional<std::string> got = SuggestVin(c.entry);
+    const std::optional<VinSuggestion> got = SuggestPastedVin(c.entry);
     EXPECT_EQ(got.has_value(), c.want.has_value());
     if (got && c.want) {
-      EXPECT_EQ(*got, *c.want);
+      EXPECT_EQ(got->vin, *c.want);
+      if (!c.changes.empty()) {
+        EXPECT_EQ(got->changes, c.changes);
+      }
     }
   }
 }

@@ -407,19 +407,32 @@ TEST(VindecodeSuggest, OffersTheVinAsStamped) {
   struct Case {
     std::string written;
     std::string want;  // the JSON value
+    std::string changes = "null";  // the JSON value of what the suggestion changed
   };
   const Case cases[] = {
       // O for the year's 0, as written on public sale, registry and forum pages: the model and
       // engine rules read position 6 literally.
-      {"RM23UOA174597", "\"RM23U0A174597\""},  // RoadRunner, 440 4bbl V8, 375HP
-      {"WS23UOA224126", "\"WS23U0A224126\""},  // Coronet R/T, 440 4bbl V8, 375HP
-      {"XP29GOG178701", "\"XP29G0G178701\""},  // Charger 500, 318 2bbl V8, 230HP
-      {"VL29GOE160820", "\"VL29G0E160820\""},  // Valiant 100 / Duster, 318 2bbl V8, 230HP
+      {"RM23UOA174597", "\"RM23U0A174597\"", "\"the O at position 6 read as 0\""},  // RoadRunner, 440 4bbl V8, 375HP
+      {"WS23UOA224126", "\"WS23U0A224126\"", "\"the O at position 6 read as 0\""},  // Coronet R/T, 440 4bbl V8, 375HP
+      {"XP29GOG178701", "\"XP29G0G178701\"", "\"the O at position 6 read as 0\""},  // Charger 500, 318 2bbl V8, 230HP
+      {"VL29GOE160820", "\"VL29G0E160820\"", "\"the O at position 6 read as 0\""},  // Valiant 100 / Duster, 318 2bbl V8, 230HP
       // Printed with dashes and blanks, and with a prefix, as registries list them.
-      {"RP23-H61-240525", "\"RP23H61240525\""},  // 1966 Satellite, 426 Hemi: all seven lines
+      {"RP23-H61-240525", "\"RP23H61240525\"", "\"separators dropped\""},  // 1966 Satellite, 426 Hemi
       {"PP43-K3D-148853", "\"PP43K3D148853\""},  // year, plant and sequence become known
       {"XS29 L9B 111149", "\"XS29L9B111149\""},
-      {"VIN: XS29L9B111149", "\"XS29L9B111149\""},
+      {"VIN: XS29L9B111149", "\"XS29L9B111149\"", "\"the label \\\"VIN:\\\" dropped\""},
+      // Pasted whole, as UTF-8, past the 24 characters the decode reads: RoadRunner hardtop,
+      // 440 3x2bbl V8, 390HP, 1970, Lynch Road.
+      {"R-M-2-3-V-0-A-1-7-9-6-9-7", "\"RM23V0A179697\"", "\"separators dropped\""},
+      {"\u00A0RM23V0A179697", "\"RM23V0A179697\"", "\"separators dropped\""},
+      {"RM23\u2013V0A\u2013" "179697", "\"RM23V0A179697\"", "\"separators dropped\""},
+      {"\u201CRM23V0A179697\u201D", "\"RM23V0A179697\"", "\"separators dropped\""},
+      {"RM23\u2009V0A\u2009" "179697", "\"RM23V0A179697\"", "\"separators dropped\""},
+      {"Vin No. RM23V0A179697", "\"RM23V0A179697\"", "\"the label \\\"VIN NO.\\\" dropped\""},
+      {"1970 EV2 Superbird RM23UOA174597", "\"RM23U0A174597\"",
+       "\"the VIN-shaped word \\\"RM23UOA174597\\\" taken from the line; the O at position 6 read as 0\""},
+      {"Lot F221 - RM23U0A169451, 440 4-bbl", "\"RM23U0A169451\"",
+       "\"the VIN-shaped word \\\"RM23U0A169451\\\" taken from the line\""},
       {"RM23N0A123456", "null"},
   };
   std::string input;
@@ -429,9 +442,20 @@ TEST(VindecodeSuggest, OffersTheVinAsStamped) {
   ASSERT_EQ(records.size(), std::size(cases));
   for (std::size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(JsonValue(records[i], "suggestion"), cases[i].want) << cases[i].written;
+    if (cases[i].changes != "null" || cases[i].want == "null") {
+      EXPECT_EQ(JsonValue(records[i], "suggestionChanges"), cases[i].changes) << cases[i].written;
+    }
   }
-  EXPECT_NE(Vindecode({"--suggest", "RM23UOA174597"}).out.find("\nDid you mean:   RM23U0A174597\n"),
-            std::string::npos);
+  // The guess at position 2, said in every format: the series letter O is Super Stock.
+  const std::string text = Vindecode({"--suggest", "R021N0A123456"}).out;
+  EXPECT_NE(text.find("\nDid you mean:   RO21N0A123456\nChanges made:   the 0 at position 2 read as O\n"),
+            std::string::npos)
+      << text;
+  const std::vector<std::string> csv = Lines(Vindecode({"--suggest", "-fcsv", "R021N0A123456", "RM23N0A123456"}).out);
+  ASSERT_EQ(csv.size(), 3U);
+  EXPECT_NE(csv[0].find(",suggestion,suggestionChanges\r\n"), std::string::npos) << csv[0];
+  EXPECT_NE(csv[1].find(",RO21N0A123456,the 0 at position 2 read as O\r\n"), std::string::npos) << csv[1];
+  EXPECT_NE(csv[2].find(",,\r\n"), std::string::npos) << csv[2];
   EXPECT_EQ(Vindecode({"--suggest", "RM23N0A123456"}).out.find("Did you mean"), std::string::npos);
 }
 
@@ -486,7 +510,8 @@ TEST(VindecodeAdvice, AddsColumnsInOneOrderInEveryFormat) {
   std::vector<std::string> args = all;
   args.push_back("-fcsv");
   EXPECT_EQ(Lines(Vindecode(args).out).at(0),
-            "vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence,suggestion,check,"
+            "vin,modelYear,make,model,bodyStyle,engine,assemblyPlant,sequence,suggestion,"
+            "suggestionChanges,check,"
             "duplicateOf,modelYearExplanation,makeExplanation,modelExplanation,"
             "bodyStyleExplanation,engineExplanation,assemblyPlantExplanation,"
             "sequenceExplanation\r\n");
@@ -494,7 +519,7 @@ TEST(VindecodeAdvice, AddsColumnsInOneOrderInEveryFormat) {
   args.push_back("RM23N0A123456");
   const std::string json = Vindecode(args).out;
   EXPECT_EQ(json.rfind(kFullJson.substr(0, kFullJson.size() - 2) +
-                           R"(,"suggestion":null,"check":"ok","duplicateOf":null,"explanation":{"modelYear":")",
+                           R"(,"suggestion":null,"suggestionChanges":null,"check":"ok","duplicateOf":null,"explanation":{"modelYear":")",
                        0),
             0U)
       << json;

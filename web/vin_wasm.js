@@ -138,7 +138,10 @@ class VinWasm {
         for (const name of this.rowFields) answer[name] = string();
       }
       if (parts & part.decodeSuggestion) answer.given = string();
-      if (parts & part.suggestion) answer.suggestion = string() || null;
+      if (parts & part.suggestion) {
+        answer.suggestion = string() || null;
+        answer.suggestionChanges = string() || null;
+      }
       if (parts & part.check) {
         const problems = [];
         for (let count = unit(); count > 0; count--) {

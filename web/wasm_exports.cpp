@@ -56,7 +56,7 @@ alignas(16) char g_input[kInputSize];
 /// What an answer holds besides (or instead of) the row; JavaScript names the same bits.
 enum AnswerParts : std::uint32_t {
   kRow = 1,          // the entry and its seven decoded texts
-  kSuggestion = 2,   // one text: SuggestVin's, empty where there is none
+  kSuggestion = 2,   // two texts: SuggestPastedVin's VIN and what it changed, empty where none
   kCheck = 4,        // a count, then for each problem: its kind, position, line + 1 (0 for
                      // none) and its text
   kExplanation = 8,  // for each of the seven lines: its positions and its reading
@@ -131,12 +131,14 @@ void PutCheck(std::u16string& out, const fendral::VinCheck& check) {
   }
 }
 
-// An entry and what is asked of it: the suggestion, the text decoded (the suggestion in
-// place of the entry, where one is made and that is asked for) and its check.
+// An entry and what is asked of it: the suggestion (from `pasted`, its text as pasted), the
+// text decoded (the suggestion in place of the entry, where one is made and that is asked for)
+// and its check.
 struct EntryAnswer {
-  EntryAnswer(std::string_view entry, std::uint32_t parts) : given(entry), decoded(entry) {
-    if (parts & (kSuggestion | kDecodeSuggestion)) suggestion = fendral::SuggestVin(entry);
-    if ((parts & kDecodeSuggestion) && suggestion) decoded = *suggestion;
+  EntryAnswer(std::string_view entry, std::string_view pasted, std::uint32_t parts)
+      : given(entry), decoded(entry) {
+    if (parts & (kSuggestion | kDecodeSuggestion)) suggestion = fendral::SuggestPastedVin(pasted);
+    if ((parts & kDecodeSuggestion) && suggestion) decoded = suggestion->vin;
     if (parts & kCheck) check = fendral::CheckVin(decoded);
   }
 
@@ -160,7 +162,10 @@ struct EntryAnswer {
     if (parts & kDuplicateOf) PutNumber(out, duplicateOf);
     if (parts & kRow) PutRow(out, decoded, fendral::DecodeVin(fendral::VinEntry(decoded)));
     if (parts & kDecodeSuggestion) PutText(out, decoded == given ? std::string_view() : given);
-    if (parts & kSuggestion) PutText(out, suggestion ? std::string_view(*suggestion) : std::string_view());
+    if (parts & kSuggestion) {
+      PutText(out, suggestion ? std::string_view(suggestion->vin) : std::string_view());
+      PutText(out, suggestion ? std::string_view(suggestion->changes) : std::string_view());
+    }
     if (check) PutCheck(out, *check);
     if (parts & kExplanation) {
       for (const fendral::LineExplanation& line : fendral::ExplainVin(decoded)) {
@@ -171,7 +176,7 @@ struct EntryAnswer {
   }
 
   std::string_view given;
-  std::optional<std::string> suggestion;
+  std::optional<fendral::VinSuggestion> suggestion;
   std::string_view decoded;
   std::optional<fendral::VinCheck> check;
 };
@@ -236,6 +241,7 @@ struct ListRun {
                                                  .explanation = explain});
     }
     if (writer && column == 0) writer->Begin();
+    if (parts & (kSuggestion | kDecodeSuggestion)) reader.KeepPasted();
   }
 
   void Feed(std::string_view bytes) {
@@ -264,7 +270,7 @@ struct ListRun {
   }
 
   void DecodeLine(std::string_view entry) {
-    Decode(entry, static_cast<double>(reader.Lines()), reader.FirstReplaced(), nullptr);
+    Decode(entry, reader.Pasted(), static_cast<double>(reader.Lines()), reader.FirstReplaced(), nullptr);
   }
 
   // A row of CSV, as vindecode --column takes it: the first is the header.
@@ -283,17 +289,18 @@ struct ListRun {
       return;
     }
     fendral::lists::EntryBuilder builder(EntryMode::kNormalised, inputText);
+    if (parts & (kSuggestion | kDecodeSuggestion)) builder.KeepPasted();
     if (column <= row.cells.size()) builder.Add(row.cells[column - 1]);
     const std::string_view entry = builder.Finish();
     if (entry.empty()) {
       if (writer) writer->WriteUndecoded(row);
     } else {
-      Decode(entry, static_cast<double>(csv.Rows()), builder.FirstReplaced(), &row);
+      Decode(entry, builder.Pasted(), static_cast<double>(csv.Rows()), builder.FirstReplaced(), &row);
     }
   }
 
-  void Decode(std::string_view entry, double line, const platform::core::DecodedByte& replaced,
-              const fendral::lists::InputRow* input) {
+  void Decode(std::string_view entry, std::string_view pasted, double line,
+              const platform::core::DecodedByte& replaced, const fendral::lists::InputRow* input) {
     ++entries;
     if (replaced.replaced != platform::core::DecodedByte::Replaced::kNothing) {
       ++entriesReplaced;
@@ -307,7 +314,7 @@ struct ListRun {
       if (writer) writer->Write(entry, fendral::DecodeVin(fendral::VinEntry(entry)));
       return;
     }
-    const EntryAnswer answer(entry, asked);
+    const EntryAnswer answer(entry, pasted, asked);
     const DecodedVehicle vehicle = fendral::DecodeVin(fendral::VinEntry(answer.decoded));
     const std::uint64_t duplicateOf =
         duplicates ? cars.EarlierWithTheSameCar(vehicle, answer.suggestion, static_cast<std::uint64_t>(line)) : 0;
@@ -343,7 +350,10 @@ struct ListRun {
       return problems;
     };
     fendral::lists::RecordAdvice advice;
-    if (parts & kSuggestion) advice.suggestion = answer.decoded == answer.given ? answer.suggestion : std::nullopt;
+    if ((parts & kSuggestion) && answer.suggestion && answer.decoded == answer.given) {
+      advice.suggestion = answer.suggestion->vin;
+      advice.suggestionChanges = answer.suggestion->changes;
+    }
     if (answer.check) advice.problems = texts(*answer.check);
     if (parts & kDecodeSuggestion) {
       advice.vinAsRead = answer.given;
@@ -490,7 +500,13 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t fv_answer_size() { return static_cast<std::ui
 EMSCRIPTEN_KEEPALIVE std::uint32_t fv_entry_max_length() { return fendral::lists::EntryBuilder::kMaxLength; }
 
 /// Starts an entry taken as vindecode takes a VIN given as an argument.
-EMSCRIPTEN_KEEPALIVE void fv_entry_begin() { g_entry = fendral::lists::EntryBuilder(EntryMode::kNormalised); }
+EMSCRIPTEN_KEEPALIVE void fv_entry_begin() {
+  g_entry = fendral::lists::EntryBuilder(EntryMode::kNormalised);
+  g_entry.KeepPasted();
+}
+
+/// The most characters of an entry's text that its suggestion reads.
+EMSCRIPTEN_KEEPALIVE std::uint32_t fv_pasted_max_length() { return fendral::lists::EntryBuilder::kPastedMaxLength; }
 
 /// Adds the first `length` bytes of the input area to the entry.
 EMSCRIPTEN_KEEPALIVE void fv_entry_add(std::uint32_t length) {
@@ -503,7 +519,7 @@ EMSCRIPTEN_KEEPALIVE int fv_entry_answer(std::uint32_t parts) {
   g_taken = g_entry.Finish();
   g_answer.clear();
   if (g_taken.empty()) return 0;
-  EntryAnswer(g_taken, parts).Put(g_answer, parts);
+  EntryAnswer(g_taken, g_entry.Pasted(), parts).Put(g_answer, parts);
   return 1;
 }
 
@@ -516,6 +532,7 @@ EMSCRIPTEN_KEEPALIVE void fv_batch(std::uint32_t count, std::uint32_t parts) {
   const char* at = g_input;
   const char* const end = g_input + kInputSize;
   fendral::lists::EntryBuilder builder(EntryMode::kNormalised);
+  if (parts & (kSuggestion | kDecodeSuggestion)) builder.KeepPasted();
   for (std::uint32_t i = 0; i < count && end - at >= static_cast<std::ptrdiff_t>(sizeof(BatchHead)); ++i) {
     BatchHead head;
     std::memcpy(&head, at, sizeof head);
@@ -529,7 +546,7 @@ EMSCRIPTEN_KEEPALIVE void fv_batch(std::uint32_t count, std::uint32_t parts) {
     if (entry.empty()) {
       g_answer.push_back(kNoEntry);
     } else {
-      EntryAnswer(entry, parts).Put(g_answer, parts);
+      EntryAnswer(entry, builder.Pasted(), parts).Put(g_answer, parts);
     }
   }
 }

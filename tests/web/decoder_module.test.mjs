@@ -148,10 +148,23 @@ const SUGGESTIONS = [
   ['RM23N0AI23456', 'RM23N0A123456'],
   // An O at position 2 is the series letter of "Super Stock": it stays; the one at 6 goes.
   ['RO23NOA123456', 'RO23N0A123456'],
+  // Pasted whole, past the 24 characters the decode reads: RoadRunner hardtop, 440 3x2bbl V8
+  // 390HP, 1970, Lynch Road; and the one VIN-shaped word of a newsletter's line.
+  ['R-M-2-3-V-0-A-1-7-9-6-9-7', 'RM23V0A179697'],
+  ['VIN:RM23V0A179697, 440-6', 'RM23V0A179697'],
+  ['\u00a0RM23V0A179697', 'RM23V0A179697'],  // copied from a web page
+  ['VIN #: RM23-V0A-179697', 'RM23V0A179697'],
+  ['Serial: RM23V0A179697', 'RM23V0A179697'],
+  ['\u201cRM23V0A179697\u201d', 'RM23V0A179697'],
+  ['RM23\u2013V0A\u2013179697', 'RM23V0A179697'],
+  ['Vin No. RM23V0A179697', 'RM23V0A179697'],
+  ['1970 EV2 Superbird RM23UOA174597', 'RM23U0A174597'],
+  ['Lot F221 - RM23U0A169451, 440 4-bbl', 'RM23U0A169451'],
 ];
 // Texts that get no suggestion: decoded fully as given, a letter where no digit fits either
 // (Q at position 1 stays an unknown car line), nothing left, a modern VIN with nothing to swap.
-const NO_SUGGESTION = ['RM23N0A123456', 'QM23N0A123456', '', '  ', '2A4GM684X6R632476'];
+const NO_SUGGESTION = ['RM23N0A123456', 'QM23N0A123456', '', '  ', '2A4GM684X6R632476',
+  'Lot 7: RM23V0A179697 or RM23U0A174597'];  // two VIN-shaped words as good
 
 test('suggestVin offers the VIN as stamped for the VIN as written', () => {
   for (const [text, suggestion] of SUGGESTIONS) assert.equal(suggestVin(text), suggestion, text);
@@ -226,9 +239,14 @@ test('decodeMany on an array gives a record, or null, for each text', () => {
     {...FULL, vin: 'RM23N0A1\n', sequence: '0\n'},  // a line break in a text is a character
   ]);
   assert.deepEqual(decodeMany([]), []);
-  const [plain, written] = decodeMany(['RM23N0A123456', 'RM23UOA174597'], {suggest: true, check: true});
-  assert.deepEqual(plain, {...FULL, suggestion: null, check: {ok: true, problems: []}});
+  const [plain, written, seriesZero] = decodeMany(['RM23N0A123456', 'RM23UOA174597', 'R021N0A123456'],
+      {suggest: true, check: true});
+  assert.deepEqual(plain, {...FULL, suggestion: null, suggestionChanges: null, check: {ok: true, problems: []}});
   assert.equal(written.suggestion, 'RM23U0A174597');
+  assert.equal(written.suggestionChanges, 'the O at position 6 read as 0');
+  // The series letter O, Super Stock, is a guess: said as one.
+  assert.equal(seriesZero.suggestion, 'RO21N0A123456');
+  assert.equal(seriesZero.suggestionChanges, 'the 0 at position 2 read as O');
   assert.equal(written.check.ok, false);
   assert.equal(written.engine, 'Unknown Engine');
 });

@@ -324,7 +324,9 @@ class ListHelpTest(BrowserTest):
         self.decode_text(text.decode())
         self.assertEqual(self.save(), vindecode(text, "--format=csv", "--suggest"))
         self.assertEqual(self.head()[-1], "Suggestion")
-        self.assertEqual([row[-1] for row in self.rows()], ["RM23U0A174597", "RP23H61240525", ""])
+        self.assertEqual([row[-1] for row in self.rows()],
+                         ["RM23U0A174597 (the O at position 6 read as 0)",
+                          "RP23H61240525 (separators dropped)", ""])
         self.assertEqual(self.rows()[0][5], "Unknown Engine")
         self.element("#list-decode-suggestions").click()
         self.wait_for(lambda: self.rows() and self.rows()[0][0] == "RM23U0A174597",
@@ -336,7 +338,8 @@ class ListHelpTest(BrowserTest):
         self.assertEqual(self.rows()[1][:3], ["RP23H61240525", "1966", "Belvedere"])
         self.assertEqual(self.rows()[1][3], "Satellite")
         self.assertEqual([row[-1] for row in self.rows()],
-                         ["in place of RM23UOA174597", "in place of RP23-H61-240525", ""])
+                         ["in place of RM23UOA174597 (the O at position 6 read as 0)",
+                          "in place of RP23-H61-240525 (separators dropped)", ""])
         # The saved file holds what the table shows, vindecode's record of each suggestion, with
         # the VIN as it was read beside it in place of the suggestion column.
         decoded = vindecode(b"RM23U0A174597\nRP23H61240525\nRM23N0A123456", "--format=csv").split(b"\r\n")

@@ -47,11 +47,18 @@ function loaded() {
 }
 
 // What the decoder reads of `text`, which must be a string or a Uint8Array.
-function entryText(name, text) {
+function entryText(name, text, most = mostRead(0)) {
   if (typeof text !== 'string' && !(text instanceof Uint8Array)) {
     throw new TypeError(`${name} takes a string or a Uint8Array`);
   }
-  return entryPart(text);
+  return entryPart(text, most);
+}
+
+// The most characters of a text that an answer of `parts` reads: the suggestion reads past
+// the entry's characters, as far as the pasted text's bound.
+function mostRead(parts) {
+  const {exports, protocol} = loaded();
+  return parts & protocol.part.suggestion ? exports.fv_pasted_max_length() : exports.fv_entry_max_length();
 }
 
 // The first character that is not a blank or a tab, searched for from lastIndex.
@@ -61,8 +68,7 @@ const NOT_BLANK = /[^ \t]/g;
 // the most characters it keeps and, where something other than a blank follows them, one
 // such character (which keeps blanks at their end in the entry). Nothing further can change
 // the entry, so the rest is neither converted nor copied, however long it is.
-function entryPart(text) {
-  const most = loaded().exports.fv_entry_max_length();
+function entryPart(text, most) {
   if (text.length <= most) return text;
   const isText = typeof text === 'string';
   const unit = isText ? (i) => text.charCodeAt(i) : (i) => text[i];
@@ -94,7 +100,8 @@ function decodeVin(text) {
 
 /// The VIN to try in place of `text`, or null; see the declarations.
 function suggestVin(text) {
-  const answer = loaded().answer(entryText('suggestVin', text), loaded().protocol.part.suggestion);
+  const {suggestion} = loaded().protocol.part;
+  const answer = loaded().answer(entryText('suggestVin', text, mostRead(suggestion)), suggestion);
   return answer && answer.suggestion;
 }
 
@@ -162,7 +169,7 @@ async function* decodeStream(input, parts, eachChunkALine) {
   for await (let chunk of chunksOf(input)) {
     // A whole line as text: only what the reader takes of it, after what it drops at its start.
     if (eachChunkALine && typeof chunk === 'string' && !LINE_BREAK.test(chunk)) {
-      chunk = entryPart(chunk.replace(LINE_START, ''));
+      chunk = entryPart(chunk.replace(LINE_START, ''), mostRead(parts));
     }
     if (typeof chunk === 'string') {
       let text = highSurrogate + chunk;
@@ -211,7 +218,7 @@ function decodeMany(input, options = {}) {
           'stream (their lines are read as vindecode reads a file), or each as text, such as ' +
           'new TextDecoder().decode(bytes)');
     }
-    return entryText('decodeMany', text);
+    return entryText('decodeMany', text, mostRead(parts));
   });
   return loaded().answerMany(items, parts);
 }

@@ -96,12 +96,15 @@ export interface LineExplanation {
 }
 
 /**
- * A VIN to try in place of `text`, as people write VINs rather than as they are stamped:
- * separators (dashes, dots, inner blanks) and a leading "VIN", "VIN:", "VIN#" or "#" dropped,
- * and O, I and Q read as 0, 1 and 0 (or back) where the position's rules take the other kind
- * and the character as given is no code known there. Given only when it decodes with more
- * known lines than `text` and no other candidate does as well; null otherwise, and where
- * nothing is left of the text. The text is taken as decodeVin takes it.
+ * A VIN to try in place of `text`, as people paste VINs rather than as they are stamped, read
+ * whole (its first 512 characters): a leading label ("VIN:", "VIN #:", "Serial:", "Vin No.",
+ * any case) and separators and quotes (ASCII or Unicode dashes, blanks and quotes) dropped, or
+ * the one 13-character word of a line of other words taken, and O, I and Q read as 0, 1 and 0
+ * (or back) where the position's rules take the other kind and the character as given is no
+ * code known there. Given only when it decodes with more known lines than `text` and no other
+ * candidate does as well; null otherwise, and where nothing is left of the text. The text is
+ * taken as decodeVin takes it but for the cut to 24 characters. decodeMany's `suggest` says
+ * what was changed, too.
  */
 export function suggestVin(text: string | Uint8Array): string | null;
 
@@ -125,7 +128,10 @@ export interface DecodeManyOptions {
    * them), rather than a piece of the text that may end anywhere.
    */
   lines?: boolean;
-  /** Adds `suggestion`: suggestVin's answer for the entry. */
+  /**
+   * Adds `suggestion`, suggestVin's answer for the entry, and `suggestionChanges`, what it
+   * changed (e.g. "the 0 at position 2 read as O"; null where there is no suggestion).
+   */
   suggest?: boolean;
   /** Adds `check`: checkVin's answer for the entry. */
   check?: boolean;
@@ -134,6 +140,7 @@ export interface DecodeManyOptions {
 /** A record of decodeMany: the decode, and what the options asked for. */
 export interface DecodedVinWithAdvice extends DecodedVin {
   suggestion?: string | null;
+  suggestionChanges?: string | null;
   check?: VinCheck;
 }
 

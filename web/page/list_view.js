@@ -431,7 +431,7 @@ class ListView {
     };
     for (const row of rows) {
       const line = document.createElement('tr');
-      const {number, given, suggestion, check, duplicateOf, ...record} = row;
+      const {number, given, suggestion, suggestionChanges, check, duplicateOf, ...record} = row;
       if (check) {
         line.append(cell(String(number)));
         if (!check.ok) line.className = 'needs-look';
@@ -448,7 +448,9 @@ class ListView {
       for (const value of Object.values(record).slice(1)) line.append(cell(value));
       if (check) line.append(cell(check.ok ? 'ok' : check.problems.map((p) => p.text).join('; ')));
       if (suggestion !== undefined) {
-        line.append(cell(given ? `in place of ${given}` : suggestion || ''));
+        // What was changed goes with it, so that a guess reads as one.
+        const suggested = given ? `in place of ${given}` : suggestion || '';
+        line.append(cell(suggestionChanges ? `${suggested} (${suggestionChanges})` : suggested));
       }
       if (duplicateOf !== undefined) line.append(cell(duplicateOf ? String(duplicateOf) : ''));
       this.shownEntries.push(record.vin);
