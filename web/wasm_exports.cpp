@@ -316,8 +316,10 @@ struct ListRun {
     }
     const EntryAnswer answer(entry, pasted, asked);
     const DecodedVehicle vehicle = fendral::DecodeVin(fendral::VinEntry(answer.decoded));
+    const std::optional<std::string> suggested =
+        answer.suggestion ? std::optional<std::string>(answer.suggestion->vin) : std::nullopt;
     const std::uint64_t duplicateOf =
-        duplicates ? cars.EarlierWithTheSameCar(vehicle, answer.suggestion, static_cast<std::uint64_t>(line)) : 0;
+        duplicates ? cars.EarlierWithTheSameCar(vehicle, suggested, static_cast<std::uint64_t>(line)) : 0;
     if (writer) Write(answer, vehicle, duplicateOf, input);
     if (!answer.ok()) ++needingALook;
     if (shown && !(onlyNeedingALook && answer.ok())) {
