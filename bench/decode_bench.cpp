@@ -94,10 +94,11 @@ std::string RealVin(std::mt19937_64& random) {
 
 constexpr std::size_t kEntryCount = std::size_t{1} << 20;
 
-// kEntryCount entries, each made by `make` from a generator seeded with `seed`.
+// kEntryCount entries, each made by `make` from a generator started from `stream`: each set of
+// entries its own stream, the same in every run.
 template <typename Make>
-Entries Generated(std::uint64_t seed, Make make) {
-  std::mt19937_64 random(seed);
+Entries Generated(std::uint64_t stream, Make make) {
+  std::mt19937_64 random(stream);
   Entries e;
   for (std::size_t i = 0; i < kEntryCount; ++i) e.Add(make(random));
   e.Freeze();
