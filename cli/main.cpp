@@ -366,7 +366,8 @@ class Run {
     }
     if (asked.explanation) advice.explanation = ExplanationColumns(entry);
     if (asked.duplicateOf) {
-      advice.duplicateOf = carsSeen_.EarlierWithTheSameCar(vehicle, advice.suggestion, number);
+      advice.duplicateOf = carsSeen_.EarlierWithTheSameCar(
+          advice.suggestion ? DecodeVin(VinEntry(*advice.suggestion)) : vehicle, number);
     }
     writer.Write(entry, vehicle, advice, input);
   }

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "decode_vin.h"
 #include "vin_advice.h"
 
 namespace fendral::lists {
@@ -20,10 +19,7 @@ decltype(RecordAdvice::explanation) ExplanationColumns(std::string_view entry) {
   return columns;
 }
 
-std::uint64_t CarsSeen::EarlierWithTheSameCar(const DecodedVehicle& entryVehicle,
-                                              const std::optional<std::string>& suggestion,
-                                              std::uint64_t number) {
-  const DecodedVehicle vehicle = suggestion ? DecodeVin(VinEntry(*suggestion)) : entryVehicle;
+std::uint64_t CarsSeen::EarlierWithTheSameCar(const DecodedVehicle& vehicle, std::uint64_t number) {
   for (const VinLine line : {VinLine::kModelYear, VinLine::kAssemblyPlant, VinLine::kSequence}) {
     if (!LineKnown(vehicle, line)) return 0;
   }

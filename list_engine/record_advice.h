@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,13 +20,11 @@ decltype(RecordAdvice::explanation) ExplanationColumns(std::string_view entry);
 /// different cars.
 class CarsSeen {
  public:
-  /// The number of the first record with the year, plant and sequence of the VIN as read, where
-  /// all three are known and that is an earlier one; else 0, the car then kept as record
-  /// `number`. The VIN as read is `suggestion` where one is given (so "RM23-U0A-174597" is the
-  /// car of "RM23U0A174597"), else the entry that `vehicle` is the decode of.
-  std::uint64_t EarlierWithTheSameCar(const DecodedVehicle& vehicle,
-                                      const std::optional<std::string>& suggestion,
-                                      std::uint64_t number);
+  /// The number of the first record with the year, plant and sequence of `vehicle`, where all
+  /// three are known and that is an earlier one; else 0, `vehicle` then kept as record `number`.
+  /// `vehicle` is the decode of the VIN as read: the suggestion where one is given, so that
+  /// "RM23-U0A-174597" is the car of "RM23U0A174597".
+  std::uint64_t EarlierWithTheSameCar(const DecodedVehicle& vehicle, std::uint64_t number);
 
  private:
   std::unordered_map<std::string, std::uint64_t> first_;

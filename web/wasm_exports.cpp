@@ -316,10 +316,11 @@ struct ListRun {
     }
     const EntryAnswer answer(entry, pasted, asked);
     const DecodedVehicle vehicle = fendral::DecodeVin(fendral::VinEntry(answer.decoded));
-    const std::optional<std::string> suggested =
-        answer.suggestion ? std::optional<std::string>(answer.suggestion->vin) : std::nullopt;
-    const std::uint64_t duplicateOf =
-        duplicates ? cars.EarlierWithTheSameCar(vehicle, suggested, static_cast<std::uint64_t>(line)) : 0;
+    // The car is the VIN as read: the suggestion where one is made, decoded or not.
+    const std::uint64_t duplicateOf = !duplicates ? 0
+        : cars.EarlierWithTheSameCar(
+              answer.suggestion ? fendral::DecodeVin(fendral::VinEntry(answer.suggestion->vin)) : vehicle,
+              static_cast<std::uint64_t>(line));
     if (writer) Write(answer, vehicle, duplicateOf, input);
     if (!answer.ok()) ++needingALook;
     if (shown && !(onlyNeedingALook && answer.ok())) {
