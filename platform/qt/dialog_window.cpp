@@ -46,21 +46,11 @@ bool IsCloseKeys(const QKeyEvent& key) {
          core::WindowKey::kClose;
 }
 
-// A key's release waits for the press that would make it half of a repeat only until the
-// events already read are handled: the X server sends the two together. A longer wait would
-// let a reader of the window see it before the release had done its work.
-constexpr int kRepeatPressWait = 0;  // milliseconds
-
 }  // namespace
 
 DialogWindow::DialogWindow(core::Dialog& dialog, const QFont& font, QWidget* owner)
-    : QDialog(owner),
-      dialog_(dialog),
-      timer_(new QTimer(this)),
-      heldReleaseTimer_(new QTimer(this)) {
+    : QDialog(owner), dialog_(dialog), timer_(new QTimer(this)) {
   connect(timer_, &QTimer::timeout, this, [this] { dialog_.Timer(); });
-  heldReleaseTimer_->setSingleShot(true);
-  connect(heldReleaseTimer_, &QTimer::timeout, this, [this] { DeliverHeldRelease(); });
   const DialogTemplate& dialogTemplate = dialog.Template();
   // A window of its own, as an unowned dialog is on the platform: the desktop lists it among
   // the programs' windows. A dialog of the toolkit's would be a transient of a hidden window.
@@ -201,29 +191,14 @@ bool DialogWindow::Key(QKeyEvent* event) {
     if (event->type() == QEvent::KeyPress) SystemMenuKey(*event);
     return true;
   }
-  // The platform repeats a held key as presses only.
+  // The platform repeats a held key as presses only; so does X for this program, asked at
+  // start-up (held_keys.h). A repeat the toolkit still marks is left out all the same.
   if (event->type() == QEvent::KeyRelease) {
-    if (event->isAutoRepeat() || key == 0) return true;
-    DeliverHeldRelease();
-    heldRelease_ = HeldRelease{key, modifiers, event->timestamp()};
-    heldReleaseTimer_->start(kRepeatPressWait);
+    if (!event->isAutoRepeat() && key != 0) dialog_.KeyUp(key, modifiers);
     return true;
   }
-  if (heldRelease_ && heldRelease_->key == key && heldRelease_->timestamp == event->timestamp()) {
-    heldRelease_.reset();  // a repeat: the key is still down
-    heldReleaseTimer_->stop();
-  }
-  DeliverHeldRelease();
   dialog_.KeyDown(key, modifiers, event->text().toStdString());
   return true;
-}
-
-void DialogWindow::DeliverHeldRelease() {
-  heldReleaseTimer_->stop();
-  if (!heldRelease_) return;
-  const HeldRelease release = *heldRelease_;
-  heldRelease_.reset();
-  dialog_.KeyUp(release.key, release.modifiers);
 }
 
 void DialogWindow::SystemMenuKey(const QKeyEvent& event) {
@@ -322,11 +297,6 @@ void DialogWindow::ShowSystemMenu() {
 
 bool DialogWindow::Mouse(QObject* watched, QEvent* event) {
   if (watched != client_) return false;
-  // A key let go before a click is let go before it here too.
-  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
-      event->type() == QEvent::MouseButtonRelease) {
-    DeliverHeldRelease();
-  }
   if (event->type() == QEvent::MouseButtonPress) SetOnSystemMenu(false);
   switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -55,8 +55,6 @@ class DialogWindow : public QDialog {
   bool MenuIsActive() const;
   void CheckMenuModeEnded();
   void CentreOnceFramed();
-  /// Hands the dialog manager the key release held back to be told from a repeat, if any.
-  void DeliverHeldRelease();
   /// A key while menu mode stays on the closed system menu.
   void SystemMenuKey(const QKeyEvent& event);
   /// Puts menu mode on the closed system menu, or takes it off; a screen reader hears which.
@@ -68,16 +66,6 @@ class DialogWindow : public QDialog {
   std::vector<QWidget*> controls_;
   QEventLoop* loop_ = nullptr;
   QTimer* timer_;
-  // X repeats a held key as a release and a press with the same time stamp, and the toolkit
-  // marks the pair as a repeat only where the press has arrived with the release. A release
-  // not so marked waits here for a press that would make it one.
-  struct HeldRelease {
-    int key;
-    core::Modifiers modifiers;
-    quint64 timestamp;
-  };
-  std::optional<HeldRelease> heldRelease_;
-  QTimer* heldReleaseTimer_;
   // A press beside the open menu, held until its release closes the menu.
   std::optional<core::Point> pressBesideMenu_;
   core::Modifiers pressModifiers_ = core::kNoModifier;
