@@ -147,8 +147,8 @@ TEST(Program, AMissingPlatformPluginIsNamedWithThoseInstalled) {
 // word.
 TEST(Program, RunWithNoDisplaySaysWhatToDoAndThatTheWindowTakesNoArguments) {
   namespace fs = std::filesystem;
-  const fs::path tree = fs::path(::testing::TempDir()) / "run-tree";
-  fs::remove_all(tree);
+  const fendral::testing::TempFolder folder("run-tree");
+  const fs::path& tree = folder.path();
   fs::create_directories(tree / "scripts");
   fs::create_directories(tree / "build/release/bin");
   fs::copy_file(FENDRAL_RUN_SCRIPT, tree / "scripts/run");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,20 @@ struct ProgramResult {
 /// test fails.
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {},
                          const char* stdoutPath = nullptr, bool nonBlocking = false);
+
+/// A new folder in the temporary directory, named from `prefix` and made unique, so that runs
+/// of the tests side by side (by other users among them) never share it; removed with all it
+/// holds when this goes.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace fendral::testing

@@ -363,9 +363,8 @@ TEST(Vindecode, SaysWhatItDidWhereThatMayNotBeWhatWasMeant) {
        3, "vindecode: 1000 of 4000 VINs are not ok\n"},
   };
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(::testing::TempDir()) / "vindecode-likely-meant";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const testing::TempFolder made("vindecode-likely-meant");
+  const fs::path& folder = made.path();
   std::ofstream(folder / "vins.txt") << "RM23N0A123456\n";
   for (const Case& c : cases) {
     const std::string command = "cd '" + folder.string() + "' && " + c.command;
